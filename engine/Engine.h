@@ -1,0 +1,486 @@
+// The whole contract between the game and the engine: every service game code may ask for.
+//
+// Game code (settings/, screens/, round/, actors/) includes this header and nothing else of the
+// engine, and never SDL or Box2D. Everything here is single-threaded: call it only from the
+// engine's thread, that is from inside a behaviour's steps or from the host before/after a frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// ---------------------------------------------------------------------------------------------
+// Plain value types
+// ---------------------------------------------------------------------------------------------
+
+struct Vector2 {
+  float x = 0, y = 0;
+};
+struct Vector3 {
+  float x = 0, y = 0, z = 0;
+};
+// RGBA, components 0 to 1; not clamped (fades may run past 0).
+struct Color {
+  float r = 1, g = 1, b = 1, a = 1;
+};
+// x, y, width, height; width or height may be negative (see InBounds in the game).
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+inline Vector2 operator+(Vector2 a, Vector2 b) { return {a.x + b.x, a.y + b.y}; }
+inline Vector2 operator-(Vector2 a, Vector2 b) { return {a.x - b.x, a.y - b.y}; }
+inline Vector2 operator*(Vector2 a, float s) { return {a.x * s, a.y * s}; }
+inline Vector2 operator/(Vector2 a, float s) { return {a.x / s, a.y / s}; }
+inline Vector3 operator+(Vector3 a, Vector3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vector3 operator-(Vector3 a, Vector3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vector3 operator*(Vector3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline Vector3 operator/(Vector3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
+inline Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
+inline bool operator==(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
+inline bool operator==(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool operator==(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// ---------------------------------------------------------------------------------------------
+// Pure math helpers (single precision, deterministic)
+// ---------------------------------------------------------------------------------------------
+
+float Sin(float radians);
+float Cos(float radians);
+float Sqrt(float v);
+float Abs(float v);
+float Floor(float v);
+int FloorToInt(float v);
+// Rounds to the nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
+float Round(float v);
+int RoundToInt(float v);
+float Length(Vector2 v);
+float Length(Vector3 v);
+float Distance(Vector3 a, Vector3 b);
+// Unsigned angle between two directions in degrees, 0 to 180; 0 when either is the zero vector.
+float Angle(Vector2 from, Vector2 to);
+float Angle(Vector3 from, Vector3 to);
+constexpr float kDegToRad = 0.0174532924f;
+
+// ---------------------------------------------------------------------------------------------
+// Resources: shared, immutable handles (except Material, which is shared and mutable).
+// An empty handle is what a missing or unreadable file gives; using it draws or plays nothing.
+// ---------------------------------------------------------------------------------------------
+
+struct SpriteAsset;
+struct AudioAsset;
+struct FontAsset;
+struct MaterialAsset;
+
+class Sprite {
+ public:
+  Sprite() = default;
+  explicit Sprite(std::shared_ptr<const SpriteAsset> a) : asset(std::move(a)) {}
+  bool Empty() const { return !asset; }
+  explicit operator bool() const { return !Empty(); }
+  // Resource path without extension ("Boxes/Box3"); empty for an empty sprite.
+  const std::string& Path() const;
+  // Last component of the path ("Box3").
+  std::string Name() const;
+  int PixelWidth() const;   // 0 when empty
+  int PixelHeight() const;  // 0 when empty
+  bool operator==(const Sprite& o) const { return asset == o.asset; }
+  std::shared_ptr<const SpriteAsset> asset;
+};
+
+class AudioClip {
+ public:
+  AudioClip() = default;
+  explicit AudioClip(std::shared_ptr<const AudioAsset> a) : asset(std::move(a)) {}
+  bool Empty() const { return !asset; }
+  explicit operator bool() const { return !Empty(); }
+  const std::string& Path() const;
+  float Length() const;  // seconds; 0 when empty
+  bool operator==(const AudioClip& o) const { return asset == o.asset; }
+  std::shared_ptr<const AudioAsset> asset;
+};
+
+class Font {
+ public:
+  Font() = default;
+  explicit Font(std::shared_ptr<const FontAsset> a) : asset(std::move(a)) {}
+  bool Empty() const { return !asset; }
+  const std::string& Path() const;
+  std::shared_ptr<const FontAsset> asset;
+};
+
+// A renderer material: a colour, an optional main texture and its tiling. Shared by reference:
+// every renderer holding the same Material sees a change of its colour at once.
+class Material {
+ public:
+  Material() = default;
+  explicit Material(std::shared_ptr<MaterialAsset> a) : asset(std::move(a)) {}
+  // A fresh material of its own (white, no texture), named for diagnostics.
+  static Material Create(const std::string& name);
+  bool Empty() const { return !asset; }
+  explicit operator bool() const { return !Empty(); }
+  const std::string& Name() const;
+  Color GetColor() const;  // white for an empty material
+  void SetColor(Color c);  // ignored on an empty material
+  Vector2 MainTextureScale() const;
+  void SetMainTextureScale(Vector2 s);
+  Sprite MainTexture() const;
+  void SetMainTexture(Sprite s);
+  bool operator==(const Material& o) const { return asset == o.asset; }
+  std::shared_ptr<MaterialAsset> asset;
+};
+
+class Resources {
+ public:
+  // Paths are relative to the assets folder and carry no extension ("Boxes/Box21 - Bomb").
+  // Each path is loaded once per process and cached, misses included: a later call with the
+  // same path touches no file. A missing or unreadable file yields an empty handle, silently.
+  static Sprite LoadSprite(const std::string& path);
+  static AudioClip LoadAudioClip(const std::string& path);
+  static Font LoadFont(const std::string& path);
+  // A material asset: a texture of that path with a white colour ("MAT_DROPPER").
+  static Material LoadMaterial(const std::string& path);
+};
+
+// ---------------------------------------------------------------------------------------------
+// Scene objects
+// ---------------------------------------------------------------------------------------------
+
+class Object;
+class Behaviour;
+class AudioSource;
+
+enum class TextAnchor {
+  UpperLeft, UpperCenter, UpperRight,
+  MiddleLeft, MiddleCenter, MiddleRight,
+  LowerLeft, LowerCenter, LowerRight
+};
+enum class TextAlignment { Left, Center, Right };
+enum class FontStyle { Normal, Bold };
+
+// A safe handle to a scene object. Copy it freely. Every call on a handle whose object no
+// longer exists (or on the null handle) does nothing and returns a default value, so stale
+// handles never crash. Destroy() takes effect at the end of the frame: until then the object
+// still exists, is still found and still works.
+class Object {
+ public:
+  Object() = default;
+  explicit Object(uint32_t objectId) : id(objectId) {}
+  uint32_t Id() const { return id; }
+  bool Exists() const;
+  explicit operator bool() const { return Exists(); }
+  bool operator==(const Object& o) const { return id == o.id; }
+  bool operator!=(const Object& o) const { return id != o.id; }
+
+  // Identity. A new object is named as created, tagged "Untagged", active.
+  const std::string& Name() const;
+  void SetName(const std::string& name);
+  const std::string& Tag() const;
+  void SetTag(const std::string& tag);
+  bool ActiveSelf() const;
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  // Transform. Three-dimensional: Euler angles in degrees, applied about z, then x, then y;
+  // world transforms compose the parents' position, rotation and scale. Setting a world
+  // position inverts the parents' transform, treating a zero scale component as 0.
+  Vector3 Position() const;
+  void SetPosition(Vector3 p);
+  Vector3 LocalPosition() const;
+  void SetLocalPosition(Vector3 p);
+  Vector3 LocalEuler() const;
+  void SetLocalEuler(Vector3 degrees);
+  Vector3 LocalScale() const;
+  void SetLocalScale(Vector3 s);
+  Object Parent() const;  // null handle when at the root
+  // Re-parenting keeps the world position (and world rotation); a null parent moves the
+  // object to the root. Making an object its own ancestor is refused.
+  void SetParent(Object parent);
+  std::vector<Object> Children() const;
+
+  // Sprite renderer: a sprite drawn centred at 100 pixels per unit, tinted, in world space.
+  // With `overlay` the sprite is an overlay image instead (see canvas below).
+  void AddSprite(Sprite sprite = {});
+  void AddOverlayImage(Sprite sprite = {});
+  bool HasSprite() const;
+  Sprite GetSprite() const;
+  void SetSprite(Sprite sprite);
+  Color SpriteColor() const;  // default opaque white
+  void SetSpriteColor(Color c);
+
+  // Text: world-space text (0.1 units per font pixel before scaling) or, with
+  // AddOverlayText, an overlay text element (font pixels, default size 14).
+  void AddText(const std::string& text = "");
+  void AddOverlayText(const std::string& text = "");
+  bool HasText() const;
+  const std::string& Text() const;
+  void SetText(const std::string& text);
+  Color TextColor() const;  // default opaque white
+  void SetTextColor(Color c);
+  int FontSize() const;  // 0 means the default size (13 world, 14 overlay)
+  void SetFontSize(int size);
+  void SetFontStyle(FontStyle style);
+  void SetTextAlignment(TextAlignment alignment);
+  void SetTextAnchor(TextAnchor anchor);  // world texts; overlay texts are laid out upper-left
+  void SetFont(Font font);                // default "Fonts/Arimo_Regular"
+
+  // A plane primitive: a 10 x 10 unit square in its local x-z plane, textured by its
+  // material's main texture repeated by the material's main texture scale.
+  void AddPlane(Material material);
+  // A screen fill: covers the whole view in its material's colour, drawn at its own z.
+  void AddScreenFill(Material material);
+  // The material of the object's renderer (text, plane or screen fill); empty if none.
+  // Text renderers get a material of their own when added.
+  Material RendererMaterial() const;
+  void SetRendererMaterial(Material m);
+
+  // Orthographic camera looking along +z. The view shows 2 x half-height units vertically.
+  void AddCamera(float halfHeight);
+  bool HasCamera() const;
+  float OrthographicSize() const;
+  void SetOrthographicSize(float halfHeight);
+
+  // Screen-space overlay canvas, drawn in front of the main camera at its plane distance
+  // and sorted with the world by that depth. Image and text elements are descendants of the
+  // canvas object; their local positions are pixels from the screen centre (x right, y up)
+  // and their size is 100 x 100 pixels times their local scale.
+  void AddCanvas(float planeDistance);
+  bool HasCanvas() const;
+
+  // Audio player (see AudioSource).
+  AudioSource AddAudioSource();
+  AudioSource GetAudioSource() const;
+
+  // Colliders, for contacts and ray queries only. Sizes are in the object's local units and
+  // follow its world scale; a changed size takes effect at the next physics update.
+  void AddBoxCollider(Vector2 size, Vector2 offset = {});
+  void AddBoxColliderFitted();     // the sprite's bounds (pixels / 100)
+  void AddCircleCollider(float radius, Vector2 offset = {});
+  void AddCircleColliderFitted();  // half the sprite's larger side
+  bool HasCollider() const;
+  Vector2 BoxColliderSize() const;
+  void SetBoxColliderSize(Vector2 size);
+  // A frozen rigid body: gravity 0, never moved by physics. Contacts are reported only
+  // between two colliders of which at least one belongs to an object with a rigid body.
+  void AddRigidBody();
+  bool HasRigidBody() const;
+
+  // Behaviours. The object owns them; the pointer stays valid while the object exists.
+  // A behaviour attached during a frame gets its creation step (Start) and first frame step
+  // in a later frame. Attached disabled, its creation step waits until it is first enabled.
+  template <class T>
+  T* AddBehaviour(bool enabled = true) {
+    return static_cast<T*>(AttachBehaviour(std::make_unique<T>(), enabled));
+  }
+  template <class T>
+  T* GetBehaviour() const {
+    for (Behaviour* b : Behaviours())
+      if (auto* t = dynamic_cast<T*>(b)) return t;
+    return nullptr;
+  }
+  std::vector<Behaviour*> Behaviours() const;
+  Behaviour* AttachBehaviour(std::unique_ptr<Behaviour> behaviour, bool enabled);
+
+ private:
+  uint32_t id = 0;
+};
+
+// A contact report for the contact steps: the other object and the world contact points.
+struct Contact {
+  Object other;
+  Vector2 points[2];
+  int pointCount = 0;
+};
+
+// An audio player, a handle on the object carrying it. Calls on an empty handle do nothing.
+class AudioSource {
+ public:
+  AudioSource() = default;
+  explicit AudioSource(Object o) : object(o) {}
+  bool Exists() const;
+  Object GetObject() const { return object; }
+  AudioClip Clip() const;
+  void SetClip(AudioClip clip);  // stops playback
+  bool Loop() const;
+  void SetLoop(bool loop);
+  float Volume() const;
+  void SetVolume(float volume);
+  float Time() const;           // playback position in seconds
+  void SetTime(float seconds);  // where the next Play starts, or a jump while playing
+  void Play();                  // from the playback position; restarts if already playing
+  void Stop();                  // rewinds to 0
+  bool IsPlaying() const;
+  bool operator==(const AudioSource& o) const { return object == o.object; }
+
+ private:
+  Object object;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Behaviours
+// ---------------------------------------------------------------------------------------------
+
+// Writes a behaviour's fields, in the order of its data table, for the headless runner's dumps.
+class FieldWriter {
+ public:
+  virtual ~FieldWriter() = default;
+  virtual void Write(const char* name, bool v) = 0;
+  virtual void Write(const char* name, int v) = 0;
+  virtual void Write(const char* name, float v) = 0;
+  virtual void Write(const char* name, const char* v) = 0;
+  virtual void Write(const char* name, const std::string& v) = 0;
+  virtual void Write(const char* name, Vector2 v) = 0;
+  virtual void Write(const char* name, Vector3 v) = 0;
+  virtual void Write(const char* name, Rect v) = 0;
+  virtual void Write(const char* name, Color v) = 0;
+  virtual void Write(const char* name, Object v) = 0;          // id or null
+  virtual void Write(const char* name, const AudioSource& v) = 0;  // object id or null
+  virtual void Write(const char* name, const Material& v) = 0;     // name or null
+  virtual void Write(const char* name, const Sprite& v) = 0;       // path or null
+  virtual void Write(const char* name, const std::vector<int>& v) = 0;
+  virtual void Write(const char* name, const std::vector<float>& v) = 0;
+  virtual void Write(const char* name, const std::vector<std::string>& v) = 0;
+  virtual void Write(const char* name, const std::vector<Object>& v) = 0;
+  virtual void Write(const char* name, const std::vector<Sprite>& v) = 0;
+  virtual void Write(const char* name, const std::vector<Vector2>& v) = 0;
+};
+
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+  // The class name as the game knows it ("Script_Game").
+  virtual const char* TypeName() const = 0;
+  // Creation step: once, before the first frame step.
+  virtual void Start() {}
+  // Frame step: every frame while enabled and the object is active in hierarchy.
+  virtual void Update() {}
+  // Contact steps, from the physics update, to enabled behaviours of started objects.
+  virtual void OnContactBegin(const Contact&) {}
+  virtual void OnContactStay(const Contact&) {}
+  virtual void WriteFields(FieldWriter&) const {}
+
+  Object GetObject() const { return gameObject; }
+  bool Enabled() const { return enabled; }
+  void SetEnabled(bool e) { enabled = e; }
+  bool Started() const { return started; }
+
+ private:
+  friend class Object;
+  friend struct SceneAccess;
+  Object gameObject;
+  bool enabled = true;
+  bool started = false;
+  uint64_t order = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Global services
+// ---------------------------------------------------------------------------------------------
+
+class Scene {
+ public:
+  // A new active root object at the origin, scale (1, 1, 1), tagged "Untagged".
+  static Object Create(const std::string& name);
+  // The first object (in creation order) with that exact name that is active in hierarchy,
+  // or the null handle. Objects destroyed in this frame are still found.
+  static Object Find(const std::string& name);
+  // Every object with that tag that is active in hierarchy, in creation order.
+  static std::vector<Object> FindAllWithTag(const std::string& tag);
+  static void FindAllWithTag(const std::string& tag, std::vector<Object>& out);
+  // Destroys the object and its children at the end of the frame.
+  static void Destroy(Object o);
+  // Every existing object, inactive ones included, in creation order (for tools).
+  static std::vector<Object> AllObjects();
+  static size_t ObjectCount();
+};
+
+class Time {
+ public:
+  // Seconds since the previous frame; inside contact steps, the physics step (0.02 s).
+  static float DeltaTime();
+  static float FixedDeltaTime();
+  static double Now();      // seconds of frame time since start
+  static uint64_t Frame();  // frames since start
+};
+
+class Input {
+ public:
+  // Pointer position in screen pixels, origin at the bottom left.
+  static Vector2 PointerPosition();
+  static bool PrimaryPressed();    // primary button (or first touch) went down this frame
+  static bool PrimaryReleased();   // primary button went up this frame
+  static bool SecondaryPressed();  // secondary button went down this frame
+  // A key went down this frame: "0" to "9" (top row), "escape", "m".
+  static bool KeyPressed(const std::string& name);
+};
+
+class Screen {
+ public:
+  static int Width();   // pixels, same pixels as the pointer
+  static int Height();
+};
+
+struct RayHit {
+  Object object;
+  float distance = 0;  // from the origin along the direction; 0 for a collider holding it
+  Vector2 point;
+};
+
+class Physics {
+ public:
+  static constexpr float kUnlimited = -1;
+  // Every collider crossed by the ray from `origin` along `direction` (need not be unit),
+  // within `maxDistance` (kUnlimited for no limit), nearest first, including a collider that
+  // contains the origin (distance 0). Colliders of inactive objects are not seen. The scene's
+  // current transforms are used. `out` is cleared and reused (no allocation once grown).
+  static void RayCastAll(Vector2 origin, Vector2 direction, float maxDistance,
+                         std::vector<RayHit>& out);
+  static std::vector<RayHit> RayCastAll(Vector2 origin, Vector2 direction, float maxDistance);
+};
+
+class Random {
+ public:
+  static void Seed(uint32_t seed);
+  static int Int(int minInclusive, int maxExclusive);          // [a, b); a when b <= a
+  static float Float(float minInclusive, float maxInclusive);  // [a, b], both ends included
+};
+
+class Application {
+ public:
+  static void SetTargetFrameRate(int fps);
+  static void Quit();  // the host stops after this frame
+  static bool IsQuitting();
+};
+
+class Debug {
+ public:
+  // One line to the diagnostic log (standard error).
+  static void Log(const std::string& line);
+};
+
+// Process-wide statics by qualified name, so the headless runner can dump and `set` them.
+// Register each static once at start-up; the pointer must live for the whole process.
+class Statics {
+ public:
+  static void Register(const std::string& name, bool* v);
+  static void Register(const std::string& name, int* v);
+  static void Register(const std::string& name, float* v);
+  static void Register(const std::string& name, std::string* v);
+  static void Register(const std::string& name, Vector2* v);
+  static void Register(const std::string& name, Rect* v);
+  static void Register(const std::string& name, Object* v);
+  static void Register(const std::string& name, AudioSource* v);
+  static void Register(const std::string& name, Material* v);
+  static void Register(const std::string& name, std::vector<std::string>* v);
+  static void Register(const std::string& name, std::vector<Vector2>* v);
+  static void Register(const std::string& name, std::vector<Object>* v);
+  // An optional list: null in dumps while absent.
+  static void Register(const std::string& name, std::optional<std::vector<std::string>>* v);
+  // Sets a static from text: numbers, true/false, or a string (the whole rest). False when
+  // the name is unknown or the text does not parse for its type.
+  static bool Set(const std::string& name, const std::string& value);
+  // Writes every static, in registration order, as fields.
+  static void WriteAll(FieldWriter& out);
+};

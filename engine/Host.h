@@ -1,0 +1,46 @@
+// Starting the engine and running frames: for the two executables, the tools and the tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Engine.h"
+
+// The input of one frame, as the host samples it (or a script gives it).
+struct InputFrame {
+  Vector2 pointer;  // screen pixels, origin bottom left
+  bool primaryPressed = false;
+  bool primaryReleased = false;
+  bool secondaryPressed = false;
+  std::vector<std::string> keys;  // went down this frame: "0".."9", "escape", "m"
+  int screenWidth = 1136, screenHeight = 640;
+};
+
+struct HostConfig {
+  bool headless = false;  // no window, no sound device: software render target only
+  int width = 1136, height = 640;
+  std::string assetsDir;  // empty: the "assets" folder next to the executable
+  uint32_t seed = 1;
+  std::string title = "Tavik";
+};
+
+class Host {
+ public:
+  // Opens the window (or the headless render target) and the mixer, seeds the random source.
+  // Without a sound device it falls back to silence with one line on standard error.
+  // Returns false with a one-line reason when no display can be opened.
+  static bool Init(const HostConfig& config, std::string* error);
+  // The real window's loop: events, frames at the target rate (absolute deadlines), focus
+  // pause, F11 / Alt+Enter fullscreen, until the game quits or the window closes.
+  // Returns the process exit status.
+  static int RunWindowLoop();
+  // One frame with the given input and frame time: input, physics, creation steps, frame steps,
+  // end-of-frame destruction, audio clock. Draws only when `draw` is set.
+  static void RunFrame(const InputFrame& input, float dt, bool draw);
+  // Draws the current scene into a PNG of the current screen size. False on failure.
+  static bool SaveScreenshot(const std::string& pngPath);
+  static void Shutdown();
+  // The folder the executable lives in (for finding assets), with a trailing '/'.
+  static std::string ExecutableDir();
+};

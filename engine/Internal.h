@@ -1,0 +1,223 @@
+// The engine's own shared state and the seams between its parts; never included by game code.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Engine.h"
+#include "Host.h"
+
+// ---------------------------------------------------------------------------------------------
+// Assets (the SDL pointers are kept as void* so that this header stays free of SDL)
+// ---------------------------------------------------------------------------------------------
+
+struct SpriteAsset {
+  std::string path;
+  int width = 0, height = 0;
+  void* surface = nullptr;  // SDL_Surface*, owned; the pixels, kept for re-uploads
+  mutable void* texture = nullptr;  // SDL_Texture*, owned by the current renderer
+  ~SpriteAsset();
+};
+struct AudioAsset {
+  std::string path;
+  float length = 0;
+  void* chunk = nullptr;  // Mix_Chunk*, owned; null when the mixer is not open
+  ~AudioAsset();
+};
+struct FontAsset {
+  std::string path;
+  std::string file;  // the font file; TTF_Font objects are opened per pixel size by the renderer
+};
+struct MaterialAsset {
+  std::string name;
+  Color color;
+  Vector2 mainTextureScale{1, 1};
+  Sprite mainTexture;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Transform math: column-major affine 4x4 (the last row is 0 0 0 1 and not stored).
+// ---------------------------------------------------------------------------------------------
+
+struct Matrix {
+  // m[row][col] for the upper 3x4 part.
+  float m[3][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+  Vector3 TransformPoint(Vector3 p) const;
+  Vector3 TransformVector(Vector3 v) const;
+  Matrix operator*(const Matrix& o) const;
+  // Inverse that treats singular directions (zero scale) as mapping to 0; never NaN.
+  Matrix InverseSafe() const;
+  static Matrix TRS(Vector3 t, Vector3 eulerDegrees, Vector3 s);
+  static Matrix Rotation(Vector3 eulerDegrees);  // about z, then x, then y
+};
+
+// ---------------------------------------------------------------------------------------------
+// Components, plain data held by an object
+// ---------------------------------------------------------------------------------------------
+
+struct SpriteComp {
+  Sprite sprite;
+  Color color;
+  bool overlay = false;
+};
+struct TextComp {
+  std::string text;
+  Color color;
+  int fontSize = 0;
+  FontStyle style = FontStyle::Normal;
+  TextAlignment alignment = TextAlignment::Left;
+  TextAnchor anchor = TextAnchor::UpperLeft;
+  Font font;
+  Material material;
+  bool overlay = false;
+  // Renderer cache: the rasterised text, rebuilt only when text, font, size or style change.
+  void* cacheTexture = nullptr;  // SDL_Texture*
+  std::string cacheKey;
+  int cacheW = 0, cacheH = 0;
+  ~TextComp();
+};
+struct PlaneComp {
+  Material material;
+};
+struct FillComp {
+  Material material;
+};
+struct CameraComp {
+  float halfHeight = 5;
+};
+struct CanvasComp {
+  float planeDistance = 1;
+};
+struct AudioComp {
+  AudioClip clip;
+  bool loop = false;
+  float volume = 1;
+  float time = 0;  // playback position, advanced by the frame clock while playing
+  bool playing = false;
+  int channel = -1;  // mixer channel while really playing
+};
+enum class ColliderKind { None, Box, Circle };
+struct ColliderComp {
+  ColliderKind kind = ColliderKind::None;
+  Vector2 size{1, 1};  // box, local units
+  float radius = 0.5f;  // circle, local units
+  Vector2 offset;
+  void* fixture = nullptr;  // physics-owned
+  uint32_t version = 1;     // bumped when shape parameters change
+};
+
+struct ObjectData {
+  uint32_t id = 0;
+  uint64_t order = 0;  // creation order
+  std::string name;
+  std::string tag = "Untagged";
+  bool activeSelf = true;
+  bool pendingDestroy = false;
+  uint32_t parent = 0;
+  std::vector<uint32_t> children;  // in order of becoming children
+
+  Vector3 localPosition;
+  Vector3 localEuler;
+  Vector3 localScale{1, 1, 1};
+
+  // Cached world matrix; `worldDirty` is set on this object and its descendants by any
+  // transform or hierarchy change.
+  mutable Matrix world;
+  mutable bool worldDirty = true;
+  // Bumped on every change of the world transform or activity, for the physics sync.
+  uint32_t transformVersion = 1;
+
+  std::unique_ptr<SpriteComp> sprite;
+  std::unique_ptr<TextComp> text;
+  std::unique_ptr<PlaneComp> plane;
+  std::unique_ptr<FillComp> fill;
+  std::unique_ptr<CameraComp> camera;
+  std::unique_ptr<CanvasComp> canvas;
+  std::unique_ptr<AudioComp> audio;
+  std::unique_ptr<ColliderComp> collider;
+  bool rigidBody = false;
+  void* body = nullptr;  // physics-owned b2Body*
+
+  std::vector<std::unique_ptr<Behaviour>> behaviours;
+};
+
+// Grants the engine access to Behaviour's private bookkeeping.
+struct SceneAccess {
+  static Object& Owner(Behaviour& b) { return b.gameObject; }
+  static bool& Started(Behaviour& b) { return b.started; }
+  static uint64_t& Order(Behaviour& b) { return b.order; }
+};
+
+// ---------------------------------------------------------------------------------------------
+// The scene (engine/Scene.cpp)
+// ---------------------------------------------------------------------------------------------
+
+namespace scene {
+// Lookup; null when the id names no existing object.
+ObjectData* Get(uint32_t id);
+// Every existing object in creation order (pending-destroy ones included).
+const std::vector<ObjectData*>& All();
+bool ActiveInHierarchy(const ObjectData& o);
+const Matrix& WorldMatrix(const ObjectData& o);
+Object MainCamera();  // the first active object with a camera, or null
+
+// Frame phases, called by the host in this order each frame.
+void RunPendingStarts();  // creation steps of behaviours attached in earlier frames
+void RunUpdates();        // frame steps, in behaviour creation order
+void FlushDestroyed();    // end-of-frame destruction
+// Delivers a contact step to the enabled, started behaviours of `self`.
+void DeliverContact(uint32_t self, const Contact& c, bool begin);
+// Drops every object (between tests, at shutdown).
+void Clear();
+}  // namespace scene
+
+// ---------------------------------------------------------------------------------------------
+// Physics (engine/Physics.cpp, Box2D)
+// ---------------------------------------------------------------------------------------------
+
+namespace physics {
+void Init();
+void Shutdown();
+// The scene tells physics about lifecycle; physics pulls shapes and poses itself.
+void OnColliderChanged(ObjectData& o);  // collider or rigid body added or resized
+void OnObjectDestroyed(ObjectData& o);  // before the data goes away
+// Pushes the poses of changed objects (transformVersion) and activity to Box2D.
+void Sync();
+// One fixed step of `dt`: sync, step Box2D, then deliver the contact steps (begin for new
+// touching pairs, stay for continuing ones) through scene::DeliverContact.
+void Step(float dt);
+}  // namespace physics
+
+// ---------------------------------------------------------------------------------------------
+// Time, input and the rest of the host state (engine/Host.cpp)
+// ---------------------------------------------------------------------------------------------
+
+
+namespace host {
+InputFrame& CurrentInput();
+float& DeltaTime();  // what Time::DeltaTime returns at the moment
+double& Now();
+uint64_t& FrameCount();
+std::string& AssetsDir();
+bool& QuitRequested();
+int& TargetFrameRate();
+}  // namespace host
+
+// ---------------------------------------------------------------------------------------------
+// Media (engine/Render.cpp, engine/Audio.cpp, engine/Resources.cpp)
+// ---------------------------------------------------------------------------------------------
+
+namespace render {
+// Draws the scene as seen by the main camera into the current render target.
+void DrawFrame();
+}
+namespace audio {
+void Update(float dt);         // advances playback positions, ends non-looping clips
+void Apply(ObjectData& o);     // pushes a player's state to the mixer
+void OnObjectDestroyed(ObjectData& o);
+void SetPaused(bool paused);
+}  // namespace audio

@@ -1,0 +1,6 @@
+// What the executables ask of the game: its statics and its first scene.
+#pragma once
+
+// Builds the first scene: "Main Camera", "Logo", "Music", "Transition", "Background",
+// "FontSource" and the object carrying Script_Logo. Call once, after Host::Init.
+void BuildFirstScene();

@@ -1,0 +1,26 @@
+// The start-up logo screen and the build switches.
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+
+class Script_Logo : public Behaviour {
+ public:
+  const char* TypeName() const override { return "Script_Logo"; }
+  void Start() override;
+  void Update() override;
+  void WriteFields(FieldWriter& out) const override;
+
+  bool GotoTitle = false;
+  Material transitionMaterial;
+  float waitTime = 0;
+  Object logo;
+  AudioSource music;
+
+  // Build switches (set from the CMake options) and the floating-text material.
+  static std::string PLATFORM;
+  static bool MASS_PRODUCTION;
+  static int INPUT_METHOD;
+  static Material fontMaterial;
+};

@@ -1,0 +1,17 @@
+// The Play, Custom and Credits sub-menu screens.
+#pragma once
+
+#include <vector>
+
+#include "engine/Engine.h"
+
+class Script_SubMenu : public Behaviour {
+ public:
+  const char* TypeName() const override { return "Script_SubMenu"; }
+  void Start() override;
+  void Update() override;
+  void WriteFields(FieldWriter& out) const override;
+
+  static int subMenuCurr;
+  static std::vector<Object> content;
+};

@@ -1,0 +1,15 @@
+# Fails when code outside engine/ includes SDL, Box2D or the engine's internal headers.
+file(GLOB_RECURSE files ${SRC}/settings/*.cpp ${SRC}/settings/*.h ${SRC}/screens/*.cpp ${SRC}/screens/*.h
+     ${SRC}/round/*.cpp ${SRC}/round/*.h ${SRC}/actors/*.cpp ${SRC}/actors/*.h)
+set(bad "")
+foreach(f ${files})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(l ${lines})
+    if(l MATCHES "SDL|box2d|b2_|engine/Internal.h|engine/Host.h")
+      list(APPEND bad "${f}: ${l}")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "Game code reaches past engine/Engine.h:\n${bad}")
+endif()
