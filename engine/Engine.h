@@ -372,7 +372,8 @@ class Behaviour {
   Object gameObject;
   bool enabled = true;
   bool started = false;
-  uint64_t order = 0;
+  uint64_t order = 0;        // attach order: frame steps run in this order
+  uint64_t attachFrame = 0;  // the frame counter when attached
 };
 
 // ---------------------------------------------------------------------------------------------

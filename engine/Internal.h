@@ -150,6 +150,7 @@ struct SceneAccess {
   static Object& Owner(Behaviour& b) { return b.gameObject; }
   static bool& Started(Behaviour& b) { return b.started; }
   static uint64_t& Order(Behaviour& b) { return b.order; }
+  static uint64_t& AttachFrame(Behaviour& b) { return b.attachFrame; }
 };
 
 // ---------------------------------------------------------------------------------------------
