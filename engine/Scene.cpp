@@ -1,0 +1,767 @@
+// The scene graph: objects, transforms, components, behaviours and their scheduling.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/Internal.h"
+
+namespace {
+
+struct SceneState {
+  std::unordered_map<uint32_t, std::unique_ptr<ObjectData>> objects;
+  std::vector<ObjectData*> all;  // creation order
+  std::unordered_map<std::string, std::vector<ObjectData*>> byName;
+  std::unordered_map<std::string, std::vector<ObjectData*>> byTag;
+  std::vector<Behaviour*> behaviours;  // attach order
+  std::vector<uint32_t> pendingDestroy;
+  uint32_t nextId = 1;
+  uint64_t nextOrder = 1;
+  uint64_t nextBehaviourOrder = 1;
+  bool behavioursDirty = false;  // null entries to compact
+  uint32_t mainCamera = 0;
+};
+
+SceneState& S() {
+  static SceneState state;
+  return state;
+}
+
+const std::string kEmpty;
+
+// Inserts keeping creation order (renames and re-tags may insert an older object).
+void IndexInsert(std::vector<ObjectData*>& list, ObjectData* d) {
+  if (list.empty() || list.back()->order < d->order) {
+    list.push_back(d);
+    return;
+  }
+  auto it = std::lower_bound(list.begin(), list.end(), d,
+                             [](ObjectData* a, ObjectData* b) { return a->order < b->order; });
+  list.insert(it, d);
+}
+
+void IndexErase(std::unordered_map<std::string, std::vector<ObjectData*>>& index,
+                const std::string& key, ObjectData* d) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  auto& list = it->second;
+  list.erase(std::remove(list.begin(), list.end(), d), list.end());
+  if (list.empty()) index.erase(it);
+}
+
+// Marks an object and its descendants as moved: world matrices and physics poses are stale.
+void MarkMoved(ObjectData& d) {
+  d.worldDirty = true;
+  d.transformVersion++;
+  for (uint32_t c : d.children)
+    if (ObjectData* cd = scene::Get(c)) MarkMoved(*cd);
+}
+
+Matrix LocalMatrix(const ObjectData& d) {
+  return Matrix::TRS(d.localPosition, d.localEuler, d.localScale);
+}
+
+Matrix WorldRotation(const ObjectData* d) {
+  if (!d) return Matrix{};
+  Matrix r = Matrix::Rotation(d->localEuler);
+  return WorldRotation(scene::Get(d->parent)) * r;
+}
+
+// World point to the local space of `parent` (null: the root). Inverts translation, rotation
+// and scale one level at a time, so a zero scale maps to 0 instead of dividing by it.
+Vector3 ToLocal(const ObjectData* parent, Vector3 p) {
+  if (!parent) return p;
+  Vector3 q = ToLocal(scene::Get(parent->parent), p) - parent->localPosition;
+  Matrix r = Matrix::Rotation(parent->localEuler);
+  // R^T q
+  Vector3 u{r.m[0][0] * q.x + r.m[1][0] * q.y + r.m[2][0] * q.z,
+            r.m[0][1] * q.x + r.m[1][1] * q.y + r.m[2][1] * q.z,
+            r.m[0][2] * q.x + r.m[1][2] * q.y + r.m[2][2] * q.z};
+  const Vector3 s = parent->localScale;
+  return {s.x != 0 ? u.x / s.x : 0, s.y != 0 ? u.y / s.y : 0, s.z != 0 ? u.z / s.z : 0};
+}
+
+// Euler angles (degrees, z then x then y) of a pure rotation matrix.
+Vector3 EulerOf(const Matrix& r) {
+  const float rad = 57.2957795f;
+  float sx = -r.m[1][2];
+  sx = std::max(-1.0f, std::min(1.0f, sx));
+  float x = std::asin(sx);
+  float y, z;
+  if (std::fabs(sx) < 0.99999f) {
+    z = std::atan2(r.m[1][0], r.m[1][1]);
+    y = std::atan2(r.m[0][2], r.m[2][2]);
+  } else {
+    z = 0;
+    y = std::atan2(-r.m[2][0], r.m[0][0]);
+  }
+  auto wrap = [](float deg) {
+    if (std::fabs(deg) < 1e-4f) return 0.0f;
+    if (deg < 0) deg += 360.0f;
+    if (deg >= 360.0f) deg -= 360.0f;
+    return deg;
+  };
+  return {wrap(x * rad), wrap(y * rad), wrap(z * rad)};
+}
+
+bool IsAncestor(const ObjectData* maybeAncestor, const ObjectData* d) {
+  for (const ObjectData* p = d; p; p = scene::Get(p->parent))
+    if (p == maybeAncestor) return true;
+  return false;
+}
+
+void DestroyNow(ObjectData* d) {
+  // Children first, so hooks see a consistent parent.
+  std::vector<uint32_t> children = d->children;
+  for (uint32_t c : children)
+    if (ObjectData* cd = scene::Get(c)) DestroyNow(cd);
+  SceneState& s = S();
+  physics::OnObjectDestroyed(*d);
+  audio::OnObjectDestroyed(*d);
+  if (ObjectData* p = scene::Get(d->parent)) {
+    p->children.erase(std::remove(p->children.begin(), p->children.end(), d->id),
+                      p->children.end());
+  }
+  IndexErase(s.byName, d->name, d);
+  IndexErase(s.byTag, d->tag, d);
+  for (auto& b : d->behaviours) {
+    auto it = std::find(s.behaviours.begin(), s.behaviours.end(), b.get());
+    if (it != s.behaviours.end()) {
+      *it = nullptr;
+      s.behavioursDirty = true;
+    }
+  }
+  if (s.mainCamera == d->id) s.mainCamera = 0;
+  auto it = std::find(s.all.begin(), s.all.end(), d);
+  if (it != s.all.end()) s.all.erase(it);
+  s.objects.erase(d->id);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// scene:: (engine internal)
+// ---------------------------------------------------------------------------------------------
+
+namespace scene {
+
+ObjectData* Get(uint32_t id) {
+  if (id == 0) return nullptr;
+  auto& objects = S().objects;
+  auto it = objects.find(id);
+  return it == objects.end() ? nullptr : it->second.get();
+}
+
+const std::vector<ObjectData*>& All() { return S().all; }
+
+bool ActiveInHierarchy(const ObjectData& o) {
+  for (const ObjectData* p = &o; p; p = Get(p->parent))
+    if (!p->activeSelf) return false;
+  return true;
+}
+
+const Matrix& WorldMatrix(const ObjectData& o) {
+  if (o.worldDirty) {
+    const ObjectData* parent = Get(o.parent);
+    o.world = parent ? WorldMatrix(*parent) * LocalMatrix(o) : LocalMatrix(o);
+    o.worldDirty = false;
+  }
+  return o.world;
+}
+
+Object MainCamera() {
+  SceneState& s = S();
+  if (ObjectData* d = Get(s.mainCamera))
+    if (d->camera && ActiveInHierarchy(*d)) return Object(d->id);
+  for (ObjectData* d : s.all) {
+    if (d->camera && ActiveInHierarchy(*d)) {
+      s.mainCamera = d->id;
+      return Object(d->id);
+    }
+  }
+  return Object();
+}
+
+void RunPendingStarts() {
+  SceneState& s = S();
+  const uint64_t frame = host::FrameCount();
+  // Index loop: a creation step may attach further behaviours (they wait for a later frame).
+  for (size_t i = 0; i < s.behaviours.size(); ++i) {
+    Behaviour* b = s.behaviours[i];
+    if (!b || SceneAccess::Started(*b) || !b->Enabled()) continue;
+    if (SceneAccess::AttachFrame(*b) >= frame) continue;
+    ObjectData* d = Get(SceneAccess::Owner(*b).Id());
+    if (!d || !ActiveInHierarchy(*d)) continue;
+    SceneAccess::Started(*b) = true;
+    b->Start();
+  }
+}
+
+void RunUpdates() {
+  SceneState& s = S();
+  const size_t count = s.behaviours.size();
+  for (size_t i = 0; i < count && i < s.behaviours.size(); ++i) {
+    Behaviour* b = s.behaviours[i];
+    if (!b || !SceneAccess::Started(*b) || !b->Enabled()) continue;
+    ObjectData* d = Get(SceneAccess::Owner(*b).Id());
+    if (!d || !ActiveInHierarchy(*d)) continue;
+    b->Update();
+  }
+}
+
+void FlushDestroyed() {
+  SceneState& s = S();
+  // Destruction may be requested again while flushing (none of our hooks do), so loop.
+  while (!s.pendingDestroy.empty()) {
+    std::vector<uint32_t> ids;
+    ids.swap(s.pendingDestroy);
+    for (uint32_t id : ids)
+      if (ObjectData* d = Get(id)) DestroyNow(d);
+  }
+  if (s.behavioursDirty) {
+    s.behaviours.erase(std::remove(s.behaviours.begin(), s.behaviours.end(), nullptr),
+                       s.behaviours.end());
+    s.behavioursDirty = false;
+  }
+}
+
+void DeliverContact(uint32_t self, const Contact& c, bool begin) {
+  ObjectData* d = Get(self);
+  if (!d || !ActiveInHierarchy(*d)) return;
+  // Index loop over a snapshot count: a contact step may attach behaviours.
+  const size_t count = d->behaviours.size();
+  for (size_t i = 0; i < count; ++i) {
+    d = Get(self);
+    if (!d || i >= d->behaviours.size()) return;
+    Behaviour* b = d->behaviours[i].get();
+    if (!SceneAccess::Started(*b) || !b->Enabled() || !ActiveInHierarchy(*d)) continue;
+    if (begin)
+      b->OnContactBegin(c);
+    else
+      b->OnContactStay(c);
+  }
+}
+
+void Clear() {
+  SceneState& s = S();
+  std::vector<ObjectData*> roots;
+  for (ObjectData* d : s.all)
+    if (!d->parent) roots.push_back(d);
+  for (ObjectData* d : roots)
+    if (Get(d->id)) DestroyNow(d);
+  s.objects.clear();
+  s.all.clear();
+  s.byName.clear();
+  s.byTag.clear();
+  s.behaviours.clear();
+  s.pendingDestroy.clear();
+  s.nextId = 1;
+  s.nextOrder = 1;
+  s.nextBehaviourOrder = 1;
+  s.behavioursDirty = false;
+  s.mainCamera = 0;
+}
+
+}  // namespace scene
+
+// ---------------------------------------------------------------------------------------------
+// Scene
+// ---------------------------------------------------------------------------------------------
+
+Object Scene::Create(const std::string& name) {
+  SceneState& s = S();
+  auto d = std::make_unique<ObjectData>();
+  d->id = s.nextId++;
+  d->order = s.nextOrder++;
+  d->name = name;
+  ObjectData* raw = d.get();
+  s.objects.emplace(raw->id, std::move(d));
+  s.all.push_back(raw);
+  IndexInsert(s.byName[raw->name], raw);
+  IndexInsert(s.byTag[raw->tag], raw);
+  return Object(raw->id);
+}
+
+Object Scene::Find(const std::string& name) {
+  auto& byName = S().byName;
+  auto it = byName.find(name);
+  if (it == byName.end()) return Object();
+  for (ObjectData* d : it->second)
+    if (scene::ActiveInHierarchy(*d)) return Object(d->id);
+  return Object();
+}
+
+void Scene::FindAllWithTag(const std::string& tag, std::vector<Object>& out) {
+  out.clear();
+  auto& byTag = S().byTag;
+  auto it = byTag.find(tag);
+  if (it == byTag.end()) return;
+  for (ObjectData* d : it->second)
+    if (scene::ActiveInHierarchy(*d)) out.push_back(Object(d->id));
+}
+
+std::vector<Object> Scene::FindAllWithTag(const std::string& tag) {
+  std::vector<Object> out;
+  FindAllWithTag(tag, out);
+  return out;
+}
+
+void Scene::Destroy(Object o) {
+  ObjectData* d = scene::Get(o.Id());
+  if (!d || d->pendingDestroy) return;
+  d->pendingDestroy = true;
+  S().pendingDestroy.push_back(d->id);
+}
+
+std::vector<Object> Scene::AllObjects() {
+  std::vector<Object> out;
+  out.reserve(S().all.size());
+  for (ObjectData* d : S().all) out.push_back(Object(d->id));
+  return out;
+}
+
+size_t Scene::ObjectCount() { return S().all.size(); }
+
+// ---------------------------------------------------------------------------------------------
+// Object
+// ---------------------------------------------------------------------------------------------
+
+bool Object::Exists() const { return scene::Get(id) != nullptr; }
+
+const std::string& Object::Name() const {
+  ObjectData* d = scene::Get(id);
+  return d ? d->name : kEmpty;
+}
+
+void Object::SetName(const std::string& name) {
+  ObjectData* d = scene::Get(id);
+  if (!d || d->name == name) return;
+  IndexErase(S().byName, d->name, d);
+  d->name = name;
+  IndexInsert(S().byName[name], d);
+}
+
+const std::string& Object::Tag() const {
+  ObjectData* d = scene::Get(id);
+  return d ? d->tag : kEmpty;
+}
+
+void Object::SetTag(const std::string& tag) {
+  ObjectData* d = scene::Get(id);
+  if (!d || d->tag == tag) return;
+  IndexErase(S().byTag, d->tag, d);
+  d->tag = tag;
+  IndexInsert(S().byTag[tag], d);
+}
+
+bool Object::ActiveSelf() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->activeSelf;
+}
+
+bool Object::ActiveInHierarchy() const {
+  ObjectData* d = scene::Get(id);
+  return d && scene::ActiveInHierarchy(*d);
+}
+
+void Object::SetActive(bool active) {
+  ObjectData* d = scene::Get(id);
+  if (!d || d->activeSelf == active) return;
+  d->activeSelf = active;
+  MarkMoved(*d);  // physics must enable or disable the bodies below
+}
+
+Vector3 Object::Position() const {
+  ObjectData* d = scene::Get(id);
+  if (!d) return {};
+  const Matrix& w = scene::WorldMatrix(*d);
+  return {w.m[0][3], w.m[1][3], w.m[2][3]};
+}
+
+void Object::SetPosition(Vector3 p) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  d->localPosition = ToLocal(scene::Get(d->parent), p);
+  MarkMoved(*d);
+}
+
+Vector3 Object::LocalPosition() const {
+  ObjectData* d = scene::Get(id);
+  return d ? d->localPosition : Vector3{};
+}
+
+void Object::SetLocalPosition(Vector3 p) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  d->localPosition = p;
+  MarkMoved(*d);
+}
+
+Vector3 Object::LocalEuler() const {
+  ObjectData* d = scene::Get(id);
+  return d ? d->localEuler : Vector3{};
+}
+
+void Object::SetLocalEuler(Vector3 degrees) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  d->localEuler = degrees;
+  MarkMoved(*d);
+}
+
+Vector3 Object::LocalScale() const {
+  ObjectData* d = scene::Get(id);
+  return d ? d->localScale : Vector3{};
+}
+
+void Object::SetLocalScale(Vector3 s) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  d->localScale = s;
+  MarkMoved(*d);
+}
+
+Object Object::Parent() const {
+  ObjectData* d = scene::Get(id);
+  return d && scene::Get(d->parent) ? Object(d->parent) : Object();
+}
+
+void Object::SetParent(Object parent) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  ObjectData* np = scene::Get(parent.Id());
+  ObjectData* op = scene::Get(d->parent);
+  if (np == op) return;
+  if (np && IsAncestor(d, np)) return;  // would make a cycle
+  const Vector3 world = Position();
+  const Matrix worldRot = WorldRotation(d);
+  if (op)
+    op->children.erase(std::remove(op->children.begin(), op->children.end(), d->id),
+                       op->children.end());
+  d->parent = np ? np->id : 0;
+  if (np) np->children.push_back(d->id);
+  // Keep the world rotation: local = parentWorld^T * world.
+  Matrix pr = WorldRotation(np);
+  Matrix prT;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) prT.m[i][j] = pr.m[j][i];
+  d->localEuler = np ? EulerOf(prT * worldRot) : EulerOf(worldRot);
+  if (!np && d->localEuler == Vector3{}) d->localEuler = {};
+  d->localPosition = ToLocal(np, world);
+  MarkMoved(*d);
+}
+
+std::vector<Object> Object::Children() const {
+  std::vector<Object> out;
+  ObjectData* d = scene::Get(id);
+  if (!d) return out;
+  for (uint32_t c : d->children)
+    if (scene::Get(c)) out.push_back(Object(c));
+  return out;
+}
+
+// Sprites ------------------------------------------------------------------------------------
+
+void Object::AddSprite(Sprite sprite) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  if (!d->sprite) d->sprite = std::make_unique<SpriteComp>();
+  d->sprite->sprite = std::move(sprite);
+  d->sprite->overlay = false;
+}
+
+void Object::AddOverlayImage(Sprite sprite) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  if (!d->sprite) d->sprite = std::make_unique<SpriteComp>();
+  d->sprite->sprite = std::move(sprite);
+  d->sprite->overlay = true;
+}
+
+bool Object::HasSprite() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->sprite;
+}
+
+Sprite Object::GetSprite() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->sprite ? d->sprite->sprite : Sprite();
+}
+
+void Object::SetSprite(Sprite sprite) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->sprite) d->sprite->sprite = std::move(sprite);
+}
+
+Color Object::SpriteColor() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->sprite ? d->sprite->color : Color{};
+}
+
+void Object::SetSpriteColor(Color c) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->sprite) d->sprite->color = c;
+}
+
+// Texts --------------------------------------------------------------------------------------
+
+namespace {
+void MakeText(ObjectData* d, const std::string& text, bool overlay) {
+  if (!d->text) {
+    d->text = std::make_unique<TextComp>();
+    d->text->font = Resources::LoadFont("Fonts/Arimo_Regular");
+    d->text->material = Material::Create("Font Material");
+  }
+  d->text->text = text;
+  d->text->overlay = overlay;
+}
+}  // namespace
+
+void Object::AddText(const std::string& text) {
+  if (ObjectData* d = scene::Get(id)) MakeText(d, text, false);
+}
+
+void Object::AddOverlayText(const std::string& text) {
+  if (ObjectData* d = scene::Get(id)) MakeText(d, text, true);
+}
+
+bool Object::HasText() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->text;
+}
+
+const std::string& Object::Text() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->text ? d->text->text : kEmpty;
+}
+
+void Object::SetText(const std::string& text) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->text) d->text->text = text;
+}
+
+Color Object::TextColor() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->text ? d->text->color : Color{};
+}
+
+void Object::SetTextColor(Color c) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->text) d->text->color = c;
+}
+
+int Object::FontSize() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->text ? d->text->fontSize : 0;
+}
+
+void Object::SetFontSize(int size) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->text) d->text->fontSize = size;
+}
+
+void Object::SetFontStyle(FontStyle style) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->text) d->text->style = style;
+}
+
+void Object::SetTextAlignment(TextAlignment alignment) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->text) d->text->alignment = alignment;
+}
+
+void Object::SetTextAnchor(TextAnchor anchor) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->text) d->text->anchor = anchor;
+}
+
+void Object::SetFont(Font font) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->text) d->text->font = std::move(font);
+}
+
+// Planes, fills, materials -------------------------------------------------------------------
+
+void Object::AddPlane(Material material) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  if (!d->plane) d->plane = std::make_unique<PlaneComp>();
+  d->plane->material = std::move(material);
+}
+
+void Object::AddScreenFill(Material material) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  if (!d->fill) d->fill = std::make_unique<FillComp>();
+  d->fill->material = std::move(material);
+}
+
+Material Object::RendererMaterial() const {
+  ObjectData* d = scene::Get(id);
+  if (!d) return Material();
+  if (d->text) return d->text->material;
+  if (d->plane) return d->plane->material;
+  if (d->fill) return d->fill->material;
+  return Material();
+}
+
+void Object::SetRendererMaterial(Material m) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  if (d->text)
+    d->text->material = std::move(m);
+  else if (d->plane)
+    d->plane->material = std::move(m);
+  else if (d->fill)
+    d->fill->material = std::move(m);
+}
+
+// Camera and canvas --------------------------------------------------------------------------
+
+void Object::AddCamera(float halfHeight) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  if (!d->camera) d->camera = std::make_unique<CameraComp>();
+  d->camera->halfHeight = halfHeight;
+}
+
+bool Object::HasCamera() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->camera;
+}
+
+float Object::OrthographicSize() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->camera ? d->camera->halfHeight : 0;
+}
+
+void Object::SetOrthographicSize(float halfHeight) {
+  ObjectData* d = scene::Get(id);
+  if (d && d->camera) d->camera->halfHeight = halfHeight;
+}
+
+void Object::AddCanvas(float planeDistance) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  if (!d->canvas) d->canvas = std::make_unique<CanvasComp>();
+  d->canvas->planeDistance = planeDistance;
+}
+
+bool Object::HasCanvas() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->canvas;
+}
+
+// Audio --------------------------------------------------------------------------------------
+
+AudioSource Object::AddAudioSource() {
+  ObjectData* d = scene::Get(id);
+  if (!d) return AudioSource();
+  if (!d->audio) d->audio = std::make_unique<AudioComp>();
+  return AudioSource(*this);
+}
+
+AudioSource Object::GetAudioSource() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->audio ? AudioSource(*this) : AudioSource();
+}
+
+// Colliders ----------------------------------------------------------------------------------
+
+namespace {
+ColliderComp& Collider(ObjectData* d) {
+  if (!d->collider) d->collider = std::make_unique<ColliderComp>();
+  d->collider->version++;
+  return *d->collider;
+}
+}  // namespace
+
+void Object::AddBoxCollider(Vector2 size, Vector2 offset) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  ColliderComp& c = Collider(d);
+  c.kind = ColliderKind::Box;
+  c.size = size;
+  c.offset = offset;
+  physics::OnColliderChanged(*d);
+}
+
+void Object::AddBoxColliderFitted() {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  Sprite s = GetSprite();
+  Vector2 size =
+      s.Empty() ? Vector2{1, 1} : Vector2{s.PixelWidth() / 100.0f, s.PixelHeight() / 100.0f};
+  AddBoxCollider(size, {});
+}
+
+void Object::AddCircleCollider(float radius, Vector2 offset) {
+  ObjectData* d = scene::Get(id);
+  if (!d) return;
+  ColliderComp& c = Collider(d);
+  c.kind = ColliderKind::Circle;
+  c.radius = radius;
+  c.offset = offset;
+  physics::OnColliderChanged(*d);
+}
+
+void Object::AddCircleColliderFitted() {
+  Sprite s = GetSprite();
+  float radius = s.Empty() ? 0.5f : std::max(s.PixelWidth(), s.PixelHeight()) / 200.0f;
+  AddCircleCollider(radius, {});
+}
+
+bool Object::HasCollider() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->collider && d->collider->kind != ColliderKind::None;
+}
+
+Vector2 Object::BoxColliderSize() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->collider ? d->collider->size : Vector2{};
+}
+
+void Object::SetBoxColliderSize(Vector2 size) {
+  ObjectData* d = scene::Get(id);
+  if (!d || !d->collider || d->collider->kind != ColliderKind::Box) return;
+  if (d->collider->size == size) return;
+  d->collider->size = size;
+  d->collider->version++;
+  physics::OnColliderChanged(*d);
+}
+
+void Object::AddRigidBody() {
+  ObjectData* d = scene::Get(id);
+  if (!d || d->rigidBody) return;
+  d->rigidBody = true;
+  if (d->collider) d->collider->version++;
+  physics::OnColliderChanged(*d);
+}
+
+bool Object::HasRigidBody() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->rigidBody;
+}
+
+// Behaviours ---------------------------------------------------------------------------------
+
+std::vector<Behaviour*> Object::Behaviours() const {
+  std::vector<Behaviour*> out;
+  ObjectData* d = scene::Get(id);
+  if (!d) return out;
+  for (auto& b : d->behaviours) out.push_back(b.get());
+  return out;
+}
+
+Behaviour* Object::AttachBehaviour(std::unique_ptr<Behaviour> behaviour, bool enabled) {
+  ObjectData* d = scene::Get(id);
+  if (!d || !behaviour) return nullptr;
+  SceneState& s = S();
+  Behaviour* b = behaviour.get();
+  SceneAccess::Owner(*b) = *this;
+  b->SetEnabled(enabled);
+  SceneAccess::Order(*b) = s.nextBehaviourOrder++;
+  SceneAccess::AttachFrame(*b) = host::FrameCount();
+  d->behaviours.push_back(std::move(behaviour));
+  s.behaviours.push_back(b);
+  return b;
+}
