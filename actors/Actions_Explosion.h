@@ -1,4 +1,4 @@
-// Explosion behaviour.
+// A bomb's blast: clears the crates around it, spins, fades and burns the hero who touches it.
 #pragma once
 
 #include "engine/Engine.h"
@@ -9,4 +9,6 @@ class Actions_Explosion : public Behaviour {
   void Start() override;
   void Update() override;
   void WriteFields(FieldWriter& out) const override;
+
+  Object thisRenderer;
 };
