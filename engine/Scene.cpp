@@ -1,6 +1,8 @@
 // The scene graph: objects, transforms, components, behaviours and their scheduling.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_map>
 
 #include "engine/Internal.h"
@@ -27,6 +29,20 @@ SceneState& S() {
 }
 
 const std::string kEmpty;
+
+// NaN or infinity in a transform is always a game bug: checked builds stop at once, shipped
+// builds keep the last good value so the picture never breaks.
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool CheckFinite(Vector3 v, const char* what) {
+  if (Finite(v)) return true;
+#ifdef TAVIK_CHECKS
+  std::fprintf(stderr, "non-finite %s (%g, %g, %g)\n", what, v.x, v.y, v.z);
+  std::abort();
+#else
+  (void)what;
+  return false;
+#endif
+}
 
 // Inserts keeping creation order (renames and re-tags may insert an older object).
 void IndexInsert(std::vector<ObjectData*>& list, ObjectData* d) {
@@ -379,7 +395,7 @@ Vector3 Object::Position() const {
 
 void Object::SetPosition(Vector3 p) {
   ObjectData* d = scene::Get(id);
-  if (!d) return;
+  if (!d || !CheckFinite(p, "SetPosition")) return;
   d->localPosition = ToLocal(scene::Get(d->parent), p);
   MarkMoved(*d);
 }
@@ -391,7 +407,7 @@ Vector3 Object::LocalPosition() const {
 
 void Object::SetLocalPosition(Vector3 p) {
   ObjectData* d = scene::Get(id);
-  if (!d) return;
+  if (!d || !CheckFinite(p, "SetLocalPosition")) return;
   d->localPosition = p;
   MarkMoved(*d);
 }
@@ -403,7 +419,7 @@ Vector3 Object::LocalEuler() const {
 
 void Object::SetLocalEuler(Vector3 degrees) {
   ObjectData* d = scene::Get(id);
-  if (!d) return;
+  if (!d || !CheckFinite(degrees, "SetLocalEuler")) return;
   d->localEuler = degrees;
   MarkMoved(*d);
 }
@@ -415,7 +431,7 @@ Vector3 Object::LocalScale() const {
 
 void Object::SetLocalScale(Vector3 s) {
   ObjectData* d = scene::Get(id);
-  if (!d) return;
+  if (!d || !CheckFinite(s, "SetLocalScale")) return;
   d->localScale = s;
   MarkMoved(*d);
 }
