@@ -222,3 +222,14 @@ void Apply(ObjectData& o);     // pushes a player's state to the mixer
 void OnObjectDestroyed(ObjectData& o);
 void SetPaused(bool paused);
 }  // namespace audio
+
+// ---------------------------------------------------------------------------------------------
+// Physics additions (engine/Physics.cpp)
+// ---------------------------------------------------------------------------------------------
+
+namespace physics {
+// For the scene to call wherever it bumps an object's transformVersion (a move, a re-parent,
+// an activity change), so Sync touches only the colliders that changed. Until the scene calls
+// it, Sync compares the versions of every collider instead.
+void OnTransformChanged(ObjectData& o);
+}  // namespace physics
