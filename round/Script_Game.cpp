@@ -1,6 +1,264 @@
-// Placeholder until the round is built.
+// The round's creation step (settings, hero, arena, overlay, music, special crates) and the
+// order of its frame step; the phases live in the other files of round/.
 #include "round/Script_Game.h"
 
-void Script_Game::Start() {}
-void Script_Game::Update() {}
-void Script_Game::WriteFields(FieldWriter&) const {}
+#include "actors/Actions_Player.h"
+#include "round/Crate_Effects.h"
+#include "screens/Script_Menu.h"
+#include "settings/Settings.h"
+
+namespace {
+
+std::vector<std::string> ListOrEmpty(const std::optional<std::vector<std::string>>& list) {
+  return list ? *list : std::vector<std::string>{};
+}
+
+bool NonEmpty(const std::optional<std::vector<std::string>>& list) {
+  return list && !list->empty();
+}
+
+Object MakeSpriteObject(const std::string& name, const std::string& sprite) {
+  Object o = Scene::Create(name);
+  o.SetTag("Game");
+  o.AddSprite(Resources::LoadSprite(sprite));
+  return o;
+}
+
+}  // namespace
+
+std::string FormatClock(float seconds) {
+  const int m = FloorToInt(seconds / 60);
+  const int s = FloorToInt(seconds) - 60 * m;
+  return std::to_string(m) + (s > 9 ? ":" : ":0") + std::to_string(s);
+}
+
+void Script_Game::Start() {
+  SetUpSettings();
+
+  if (Object top = Scene::Find("TransDoorTop")) {
+    doorTop = top;
+    doorBottom = Scene::Find("TransDoorBottom");
+  }
+
+  background = Scene::Find("Background");
+  mainCamera = Scene::Find("Main Camera");
+  mainCamera.SetPosition({0, 3.2f, -10});
+  cameraLens = mainCamera;
+  cameraLens.SetOrthographicSize(3.2f);
+
+  BuildHero();
+  BuildArena();
+  BuildOverlay();
+
+  Script_Menu::music.SetTime(0);
+  Script_Menu::music.SetClip(
+      Resources::LoadAudioClip("Music/Tetris Theme (Korobeiniki ) - Metal Remix"));
+  Script_Menu::music.Play();
+
+  if (NonEmpty(Script_Menu::Hazards)) specialInc.push_back(0);
+  if (NonEmpty(Script_Menu::Enemies)) specialInc.push_back(1);
+  if (NonEmpty(Script_Menu::Powerups)) specialInc.push_back(2);
+  for (const auto* list : {&Script_Menu::Hazards, &Script_Menu::Enemies, &Script_Menu::Powerups})
+    for (const std::string& entry : ListOrEmpty(*list)) specialCrates.push_back(entry);
+}
+
+void Script_Game::SetUpSettings() {
+  for (const DifficultyPreset& preset : DifficultyPresets()) {
+    if (preset.difficulty == Script_Menu::difficulty) {
+      Script_Menu::dropDelay = preset.dropDelay;
+      Script_Menu::movementSpeed = preset.movementSpeed;
+      Script_Menu::specialPropability = preset.specialPropability;
+    }
+  }
+  if (!Script_Menu::customGame) {
+    // A round from Play uses every special crate and no mode, whatever Custom left behind.
+    // Absent groups (the main menu never ran) count as empty.
+    Script_Menu::Hazards = ListOrEmpty(Script_Menu::iniHazards);
+    Script_Menu::Enemies = ListOrEmpty(Script_Menu::iniEnemies);
+    Script_Menu::Powerups = ListOrEmpty(Script_Menu::iniPowerups);
+    Script_Menu::hazardzone = false;
+    Script_Menu::towerfall = false;
+    Script_Menu::offgrid = false;
+    Script_Menu::disguise = false;
+    Script_Menu::floorSize = 10;
+    Script_Menu::swipeMax = 3;
+  }
+  if (Script_Menu::hazardzone) Script_Menu::specialPropability = 1;
+}
+
+void Script_Game::BuildHero() {
+  const float range = static_cast<float>(Script_Menu::floorSize - 1) / 2;
+  const float x0 = Random::Float(-range, range);
+  player = Scene::Create("Player");
+  player.SetTag("Player");
+  player.SetPosition({x0, 1, -0.5f});
+  mainCamera.SetPosition(mainCamera.Position() + Vector3{x0, 0, 0});
+  // The z of the hero's scale is his health.
+  player.SetLocalScale({0.4f, 0.4f, 100});
+  player.AddSprite(Resources::LoadSprite("Character/Character - Standing/Standing0"));
+  player.AddBoxCollider({1, 2.3f}, {0.03f, -0.1f});
+  player.AddRigidBody();
+
+  player_anim = Scene::Create(player.Name() + "_anim");
+  player_anim.SetTag("animation");
+  player_anim.SetParent(player);
+  player_anim.SetPosition(player.Position());
+  // Its scale is the hero's velocity: at rest until his behaviour takes over.
+  player_anim.SetLocalScale({0, 0, 0});
+
+  player.AddBehaviour<Actions_Player>(false);
+}
+
+void Script_Game::BuildArena() {
+  if (Object existing = Scene::Find("Ground")) {
+    ground = existing;
+    dropper = Scene::Find("Dropper");
+    lava = Scene::Find("Lava");
+    railLeft = Scene::Find("RailLeft");
+    railRight = Scene::Find("RailRight");
+    cables = Scene::Find("Cables");
+  } else {
+    ground = MakeSpriteObject("Ground", "Sprites/Ground");
+    if (ground.GetSprite().Empty())
+      ground.AddBoxCollider({2.5f, 2.5f});  // the floor's 250-pixel box even without its picture
+    else
+      ground.AddBoxColliderFitted();
+    dropper = Scene::Create("Dropper");
+    dropper.SetTag("Game");
+    dropper.AddPlane(Resources::LoadMaterial("MAT_DROPPER"));
+    dropper.SetLocalEuler({90, 180, 0});  // the plane faces the camera
+    lava = MakeSpriteObject("Lava", "Background/BackgroundLava");
+    railLeft = MakeSpriteObject("RailLeft", "Background/Rail");
+    railRight = MakeSpriteObject("RailRight", "Background/Rail");
+    cables = MakeSpriteObject("Cables", "Background/Cable");
+  }
+
+  const float fs = static_cast<float>(Script_Menu::floorSize);
+  const float w = Script_Menu::towerfall ? 0.4f : fs / 10;
+  ground.SetPosition({0, 0, -0.3f});
+  ground.SetLocalScale({fs / 2.5f, 0.4f, 0});
+  dropper.SetPosition({0, static_cast<float>(topHeight), -0.3f});
+  dropper.SetLocalScale({w, 0, 0.14f});
+  // One repeat of the dropper's texture per world unit of its width.
+  dropper.RendererMaterial().SetMainTextureScale({w, 1});
+  lava.SetPosition({0, 2.25f, -0.1f});
+  lava.SetLocalScale({(fs * 0.125f + 10) / 7.5f, 1.5f, 0});
+  railLeft.SetPosition({-5 * w + 0.5f, 50.5f, -0.2f});
+  railLeft.SetLocalScale({0.2f, 20, 0});
+  railRight.SetPosition({5 * w - 0.5f, 50.5f, -0.2f});
+  railRight.SetLocalScale({0.2f, 20, 0});
+  cables.SetParent(dropper);
+  const float cableX = w > 4 ? 5 * w - 2.5f : 5 * w - 1.5f;
+  cables.SetPosition({cableX, dropper.Position().y + 15.7f, -0.2f});
+  cables.SetLocalScale({0.4f / w, 6 / 0.14f, 0});
+}
+
+void Script_Game::BuildOverlay() {
+  const int W = Screen::Width();
+  const int H = Screen::Height();
+  const float halfW = static_cast<float>(W) / 2;
+  const float halfH = static_cast<float>(H) / 2;
+  const float s = static_cast<float>(H) / 640;
+  // Pixel products are taken as integers and divided without rounding.
+  auto px = [H](int factor) { return static_cast<float>(factor * H) / 640; };
+
+  uiCanvas = Scene::Create("Canvas");
+  uiCanvas.SetTag("UI");
+  uiCanvas.AddCanvas(8);
+
+  auto element = [this](const std::string& name, Vector3 scale, Vector3 position) {
+    Object o = Scene::Create(name);
+    o.SetParent(uiCanvas);
+    o.SetLocalScale(scale);
+    o.SetLocalPosition(position);
+    return o;
+  };
+  healthBack = element("healthBack", {2.56f * s, 1.56f * s, 0},
+                       {27 - halfW + px(128), halfH - 17 - px(78), 0});
+  healthBack.AddOverlayImage(Resources::LoadSprite("Gui/Health_back.fw"));
+  healthBack.SetSpriteColor({1, 1, 1, 0.5f});
+  healthBar =
+      element("healthBar", {2.5f * s, 0.5f * s, 0}, {30 - halfW + px(125), halfH - 20 - px(25), 0});
+  healthBar.AddOverlayImage(Resources::LoadSprite("Gui/Health_bar.fw"));
+  healthBar.SetSpriteColor({0, 1, 0, 0.5f});
+  healthBarBack =
+      element("healthBarBack", {0, 0.5f * s, 0}, {30 - halfW + px(250), halfH - 20 - px(25), 0});
+  healthBarBack.AddOverlayImage(Resources::LoadSprite("Gui/Health_bar.fw"));
+  healthBarBack.SetSpriteColor({0.05f, 0.05f, 0.05f, 0.5f});
+
+  const Font font = Resources::LoadFont("Fonts/Arimo_Regular");
+  textTime =
+      element("textTime", {2.5f * s, 2.5f * s, 0}, {30 - halfW + px(125), halfH - px(200), 0});
+  textTime.AddOverlayText("TIME: 0:00");
+  textTime.SetFont(font);
+  textTime.SetTextColor({0, 0, 0, 1});
+  textScore =
+      element("textScore", {2.5f * s, 2.5f * s, 0}, {30 - halfW + px(125), halfH - px(250), 0});
+  textScore.AddOverlayText("SCORE: 0");
+  textScore.SetFont(font);
+  textScore.SetTextColor({0, 0, 0, 1});
+}
+
+void Script_Game::Update() {
+  if (loaded) {
+    DropCrate();
+    RiseDropper();
+    CratePass();  // with the hero's ride and the destruction of the listed crates
+    FadeParticles();
+    CameraPass();
+    HealthBar();
+    DeathDetection();
+  }
+  ClockAndScore();
+  DeathCountdown();
+  if (deathScreen) DeathScreenFade();
+  if (deathWait == 0 && !deathScreen) BuildDeathScreen();
+  if (DoorStep()) return;  // handed over to the main menu: nothing of the round is left
+  if (Input::KeyPressed("0")) GameReset();
+}
+
+void Script_Game::GameReset() {
+  if (ended) return;
+  ended = true;
+  for (const char* tag :
+       {"Box", "Enemy", "Player", "contact", "Projectile", "Explosion", "Particle", "UI"}) {
+    Scene::FindAllWithTag(tag, tagged);
+    for (Object o : tagged) Scene::Destroy(o);
+  }
+  roundTime = 0;
+  scoreTotal = 0;
+  Scene::Create("Script_Game").AddBehaviour<Script_Game>();
+  Scene::Destroy(GetObject());
+}
+
+void Script_Game::WriteFields(FieldWriter& out) const {
+  out.Write("waitTime", waitTime);
+  out.Write("loaded", loaded);
+  out.Write("topHeight", topHeight);
+  out.Write("specialInc", specialInc);
+  out.Write("specialCrates", specialCrates);
+  out.Write("deathScreen", deathScreen);
+  out.Write("deathWait", deathWait);
+  out.Write("deathContent", deathContent);
+  out.Write("zoom", zoom);
+  out.Write("introzoom", introzoom);
+  out.Write("doorTop", doorTop);
+  out.Write("doorBottom", doorBottom);
+  out.Write("background", background);
+  out.Write("mainCamera", mainCamera);
+  out.Write("cameraLens", cameraLens);
+  out.Write("player", player);
+  out.Write("player_anim", player_anim);
+  out.Write("ground", ground);
+  out.Write("dropper", dropper);
+  out.Write("lava", lava);
+  out.Write("railLeft", railLeft);
+  out.Write("railRight", railRight);
+  out.Write("cables", cables);
+  out.Write("uiCanvas", uiCanvas);
+  out.Write("healthBack", healthBack);
+  out.Write("healthBar", healthBar);
+  out.Write("healthBarBack", healthBarBack);
+  out.Write("textTime", textTime);
+  out.Write("textScore", textScore);
+}

@@ -1,6 +1,9 @@
 // One round of play: arena, dropper, crate pass, camera, clock, score, death screen.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/Engine.h"
 
 class Script_Game : public Behaviour {
@@ -10,6 +13,65 @@ class Script_Game : public Behaviour {
   void Update() override;
   void WriteFields(FieldWriter& out) const override;
 
+  // Takes the hero out of play; does nothing when he already is.
+  void PlayerDead();
+  // Replaces this round by a fresh one on the same arena objects.
+  void GameReset();
+
+  // Seconds since the last drop; 3 makes the first drop happen on the first loaded frame.
+  float waitTime = 3;
+  bool loaded = false;
+  int topHeight = 10;
+  std::vector<int> specialInc;  // group codes present: 0 hazards, 1 enemies, 2 powerups
+  std::vector<std::string> specialCrates;
+  bool deathScreen = false;
+  float deathWait = 2;
+  std::vector<Object> deathContent;
+  float zoom = 10;
+  float introzoom = 20;
+  Object doorTop, doorBottom;
+  Object background;
+  Object mainCamera;
+  Object cameraLens;  // the object carrying the main camera component
+  Object player;
+  Object player_anim;
+  Object ground, dropper, lava, railLeft, railRight, cables;
+  Object uiCanvas;
+  Object healthBack, healthBar, healthBarBack;
+  Object textTime, textScore;
+
   static float roundTime;
   static float scoreTotal;
+
+ private:
+  // Phases of the frame step, each in its own file under round/.
+  void SetUpSettings();
+  void BuildHero();
+  void BuildArena();
+  void BuildOverlay();
+  void DropCrate();
+  void RiseDropper();
+  void CratePass();
+  void CameraPass();
+  void HealthBar();
+  void ClockAndScore();
+  void DeathDetection();
+  void DeathCountdown();
+  void DeathScreenFade();
+  void BuildDeathScreen();
+  // Returns true when the round handed over to the main menu this frame.
+  bool DoorStep();
+  void WayBackToMenu();
+
+  // Set once this round has replaced itself, so that a second request in the same frame
+  // (a press on Play Again and the key "0" together) does not start two rounds.
+  bool ended = false;
+  // Reused by the crate pass so that ray queries and lists never allocate once grown.
+  std::vector<Object> crates;
+  std::vector<int> destroyList;
+  std::vector<RayHit> hits;
+  std::vector<Object> tagged;
 };
+
+// "TIME" text of the clock and the death screen: minutes, ":" or ":0", seconds.
+std::string FormatClock(float seconds);

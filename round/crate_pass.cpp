@@ -1,0 +1,94 @@
+// The crate pass: falling, landing one unit above the support, the load and drill and glass
+// breaks, the hero's ride on his crate and the destruction of the listed crates.
+#include <algorithm>
+
+#include "round/Crate_Effects.h"
+#include "round/Script_Game.h"
+#include "screens/Script_Menu.h"
+
+namespace {
+
+constexpr Vector2 kDown{0, -1};
+
+// Adds `index` to the destroy list unless it is there already; true when it was added.
+bool ListOnce(std::vector<int>& list, int index) {
+  if (std::find(list.begin(), list.end(), index) != list.end()) return false;
+  list.push_back(index);
+  return true;
+}
+
+int IndexOf(const std::vector<Object>& crates, Object crate) {
+  auto it = std::find(crates.begin(), crates.end(), crate);
+  return it == crates.end() ? -1 : static_cast<int>(it - crates.begin());
+}
+
+}  // namespace
+
+void Script_Game::CratePass() {
+  const float dt = Time::DeltaTime();
+  // Crates fall 0.1 units per 60th of a second at movementSpeed 1: 6 x movementSpeed units a
+  // second.
+  const float fall = dt * 0.1f * 60 * Script_Menu::movementSpeed;
+
+  Object marker = Scene::Find(player.Name() + "_contact");
+  const Vector3 p0 = marker ? marker.Position() : Vector3{};
+
+  destroyList.clear();
+  Scene::FindAllWithTag("Box", crates);
+
+  for (size_t i = 0; i < crates.size(); ++i) {
+    Object crate = crates[i];
+    const Vector3 c = crate.Position();
+
+    // Support probe: this frame's fall plus half a crate, so a crate stops as soon as the gap
+    // below it is at most one fall step and never passes through its support.
+    Physics::RayCastAll({c.x, c.y}, kDown, fall + 0.5f, hits);
+    Object support;
+    for (const RayHit& hit : hits) {
+      if (hit.object == crate) continue;
+      if (hit.object.Tag() == "Box" || hit.object.Name() == "Ground") {
+        support = hit.object;
+        break;
+      }
+    }
+    if (!support) {
+      crate.SetPosition({c.x, c.y - fall, c.z});
+      continue;
+    }
+
+    const float ys = support.Position().y;
+    const float restY = ys + 1;
+    const bool wasResting = c.y == restY;
+    crate.SetPosition({c.x, restY, c.z});
+    topHeight = std::max(topHeight, RoundToInt(restY + 10));
+
+    // Column test: everything below this crate, however far. Listed crates are still in the
+    // scene, so they keep holding up the crates treated after them in this pass.
+    Physics::RayCastAll({c.x, restY - 0.5f}, kDown, Physics::kUnlimited, hits);
+    const bool driller = crate.Name() == "Driller";
+    for (const RayHit& hit : hits) {
+      Object below = hit.object;
+      if (below.Tag() != "Box") continue;
+      const int d = RoundToInt(restY - below.Position().y);
+      const bool overloaded = RoundToInt(below.LocalScale().z) < d;
+      const bool drilled = driller && d == 1;
+      const bool glassHit = below.Name() == "Glass" && !wasResting && below != crate;
+      if (!overloaded && !drilled && !glassHit) continue;
+      const int index = IndexOf(crates, below);
+      if (index >= 0 && ListOnce(destroyList, index)) RunCrateEffect(below, crate, crates);
+    }
+
+    if (crate.Name() == "InstaBomb") {
+      ListOnce(destroyList, static_cast<int>(i));
+      MakeExplosion(crate.Position());
+    }
+  }
+
+  // Ride: the marker hangs on the hero's support, so it moved exactly as that crate did.
+  if (player.ActiveSelf() && marker) {
+    const Vector3 p1 = marker.Position();
+    player.SetPosition(player.Position() + (p1 - p0));
+  }
+
+  for (int index : destroyList) Scene::Destroy(crates[static_cast<size_t>(index)]);
+}

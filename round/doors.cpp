@@ -1,0 +1,96 @@
+// The round's door step: doors scaled with the camera's view, the way back to the main menu
+// behind closed doors, and the load gate on the frames that open them.
+#include "actors/Actions_Player.h"
+#include "round/Script_Game.h"
+#include "screens/Script_Menu.h"
+
+namespace {
+
+Object MakeDoor(const std::string& name, Object camera, float k, float rollDegrees) {
+  Object door = Scene::Create(name);
+  door.AddSprite(Resources::LoadSprite("Background/TransDoor"));
+  door.SetParent(camera);
+  door.SetLocalEuler({0, 0, rollDegrees});
+  door.SetLocalScale({k, k, k});
+  return door;
+}
+
+}  // namespace
+
+bool Script_Game::DoorStep() {
+  const float dt = Time::DeltaTime();
+  float& status = Script_Menu::DoorStatus;
+  const bool haveDoors = doorTop.Exists();
+  bool handedOver = false;
+
+  if (status > 0 && !haveDoors) {
+    const float k = cameraLens.OrthographicSize() / 3.2f;
+    doorTop = MakeDoor("TransDoorTop", mainCamera, k, 0);
+    doorBottom = MakeDoor("TransDoorBottom", mainCamera, k, 180);
+  }
+  if (status == 0 && haveDoors) {
+    // Gone at the end of this frame; a later change makes new ones.
+    Scene::Destroy(doorTop);
+    Scene::Destroy(doorBottom);
+  }
+
+  if (Script_Menu::IsChanging) {
+    if (status + 3 * dt < 1) {
+      status += 3 * dt;  // closing takes a third of a second
+    } else {
+      status = 1;
+      Script_Menu::DoorWait += dt;
+      if (Script_Menu::DoorWait >= 0.6f) {
+        Script_Menu::DoorWait = 0;
+        WayBackToMenu();
+        handedOver = true;
+      }
+    }
+  } else if (dt <= 0.2f) {
+    // The load gate: long frames (resource loading) neither start the round nor open the doors.
+    loaded = true;
+    if (auto* hero = player.GetBehaviour<Actions_Player>()) hero->SetEnabled(true);
+    status = status - 3 * dt > 0 ? status - 3 * dt : 0;
+  }
+
+  if (doorTop.Exists()) {
+    const float k = cameraLens.OrthographicSize() / 3.2f;
+    const Vector3 cam = mainCamera.Position();
+    const float offset = (5.09f - 3.78f * status) * k;
+    doorTop.SetLocalScale({k, k, k});
+    doorBottom.SetLocalScale({k, k, k});
+    doorTop.SetPosition({cam.x, cam.y + offset, -3});
+    doorBottom.SetPosition({cam.x, cam.y - offset, -3});
+  }
+  return handedOver;
+}
+
+void Script_Game::WayBackToMenu() {
+  for (const char* tag :
+       {"Box", "Enemy", "Player", "contact", "Projectile", "Explosion", "Particle", "UI", "Game"}) {
+    Scene::FindAllWithTag(tag, tagged);
+    for (Object o : tagged) Scene::Destroy(o);
+  }
+  roundTime = 0;
+  scoreTotal = 0;
+
+  cameraLens.SetOrthographicSize(3.2f);
+  mainCamera.SetPosition({5.68f, -3.2f, -10});
+  background.SetLocalScale({1, 1, 1});
+
+  // The menu's decoration: its dropper and the game's title.
+  Object menuDropper = Scene::Create("Dropper");
+  menuDropper.SetPosition({3.5f, -0.664f, -0.1f});
+  menuDropper.SetLocalScale({1.2f, 1.5f, 0});
+  menuDropper.AddSprite(Resources::LoadSprite("Background/Dropper"));
+  Object title = Scene::Create("Title");
+  title.SetPosition({3.5f, -3, -0.3f});
+  title.SetLocalScale({0.75f, 0.75f, 0});
+  title.AddSprite(Resources::LoadSprite("GameTitle"));
+  title.SetSpriteColor({1, 1, 1, 0.85f});
+
+  Script_Menu::IsChanging = false;
+  ended = true;
+  Scene::Create("Script_Menu").AddBehaviour<Script_Menu>();
+  Scene::Destroy(GetObject());
+}

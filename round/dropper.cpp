@@ -1,0 +1,35 @@
+// The dropper: one crate every dropDelay seconds into a random lane, and its climb above the
+// towers.
+#include "round/Crate_Factory.h"
+#include "round/Script_Game.h"
+#include "screens/Script_Menu.h"
+
+void Script_Game::DropCrate() {
+  waitTime += Time::DeltaTime();
+  // One crate at most per frame; time beyond the delay is not carried over.
+  if (waitTime < Script_Menu::dropDelay) return;
+  waitTime = 0;
+
+  const int r = Random::Int(0, Script_Menu::specialPropability);
+  std::string entry;
+  if (r == 0 && !specialInc.empty() && !specialCrates.empty()) {
+    entry =
+        specialCrates[static_cast<size_t>(Random::Int(0, static_cast<int>(specialCrates.size())))];
+  } else {
+    entry = "Box" + std::to_string(Random::Int(0, 18));
+  }
+  const int lanes = LaneCount(dropper.LocalScale().x);
+  const float x = LaneCentre(Random::Int(0, lanes), lanes);
+  SpawnCrate(entry, {x, dropper.Position().y, -0.4f});
+}
+
+void Script_Game::RiseDropper() {
+  const float step = 2.5f * Time::DeltaTime();
+  Vector3 p = dropper.Position();
+  const float top = static_cast<float>(topHeight);
+  if (top > p.y + step) {
+    dropper.SetPosition({p.x, p.y + step, p.z});
+  } else if (p.y != top) {
+    dropper.SetPosition({p.x, top, p.z});
+  }
+}
