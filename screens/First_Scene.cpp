@@ -1,10 +1,37 @@
-// Placeholder first scene until the logo screen is built.
+// The first scene: the handful of named objects the logo screen starts from.
 #include "screens/Game_Entry.h"
-
-#include "engine/Engine.h"
+#include "screens/Script_Logo.h"
 
 void BuildFirstScene() {
   Object camera = Scene::Create("Main Camera");
   camera.AddCamera(3.2f);
   camera.SetPosition({5.68f, -3.2f, -10});
+
+  Object logo = Scene::Create("Logo");
+  logo.AddSprite(Resources::LoadSprite("Sprites/Logo"));
+  logo.SetPosition({5.68f, -3.2f, -0.2f});
+
+  Object music = Scene::Create("Music");
+  music.AddAudioSource();
+
+  // The black overlay rides with the camera half a unit in front of it, nearer than anything
+  // the screens make, and fills the view at any zoom.
+  Object transition = Scene::Create("Transition");
+  Material black = Material::Create("Transition");
+  black.SetColor({0, 0, 0, 1});
+  transition.AddScreenFill(black);
+  transition.SetParent(camera);
+  transition.SetLocalPosition({0, 0, 0.5f});
+
+  // Behind everything and following the camera, so the round's scaling keeps it filling the
+  // view; the title gives it its picture.
+  Object background = Scene::Create("Background");
+  background.AddSprite();
+  background.SetParent(camera);
+  background.SetLocalPosition({0, 0, 20});
+
+  Object fontSource = Scene::Create("FontSource");
+  fontSource.AddText("");
+
+  Scene::Create("Script_Logo").AddBehaviour<Script_Logo>();
 }

@@ -1,6 +1,346 @@
-// Placeholder until the screen is built.
+// The content page frame: hides the sub-menu, builds the page chosen by the button that opened
+// it, dispatches presses by the words in the buttons' names and closes again.
 #include "screens/Script_ContMenu.h"
 
-void Script_ContMenu::Start() {}
-void Script_ContMenu::Update() {}
-void Script_ContMenu::WriteFields(FieldWriter&) const {}
+#include "screens/Menu_Input.h"
+#include "screens/Script_Menu.h"
+#include "screens/Script_SubMenu.h"
+
+namespace {
+
+// The three crate groups of the selection page: the word in the buttons' names, the full
+// group and the allowed list.
+struct CrateGroup {
+  const char* word;
+  std::optional<std::vector<std::string>>* full;
+  std::optional<std::vector<std::string>>* allowed;
+};
+
+const CrateGroup kGroups[] = {
+    {"Hazards", &Script_Menu::iniHazards, &Script_Menu::Hazards},
+    {"Enemies", &Script_Menu::iniEnemies, &Script_Menu::Enemies},
+    {"Powerups", &Script_Menu::iniPowerups, &Script_Menu::Powerups},
+};
+
+const std::vector<std::string>& Entries(const std::optional<std::vector<std::string>>& list) {
+  static const std::vector<std::string> none;
+  return list ? *list : none;
+}
+
+size_t GroupSize(const CrateGroup& g) { return Entries(*g.full).size(); }
+
+bool Holds(const std::vector<std::string>& list, const std::string& entry) {
+  for (const std::string& e : list)
+    if (e == entry) return true;
+  return false;
+}
+
+Rect CrateArea(Vector3 c) { return {c.x - 0.6f, c.y + 0.6f, 1.2f, -1.2f}; }
+Rect GroupArea(Vector3 c) { return {c.x - 0.6f, c.y + 0.25f, 1.2f, -0.5f}; }
+
+std::string UpperCase(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  return s;
+}
+
+struct DifficultyRow {
+  const char* difficulty;
+  const char* description;
+  size_t button;
+};
+
+const DifficultyRow kDifficultyRows[] = {
+    {"safe", "For Unexperienced Players.", 1},
+    {"standard", "Recommended for Most Players.", 2},
+    {"dangerous", "For Experienced Players", 3},
+    {"overload", "Will Challenge The Experienced.\n\nDon't say I didn't warn you...", 4},
+};
+
+}  // namespace
+
+Object Script_ContMenu::AddSpriteObject(const std::string& name, const std::string& sprite, float x,
+                                        float y) {
+  Object o = Scene::Create(name);
+  o.SetPosition({x, y, 0});
+  o.AddSprite(Resources::LoadSprite(sprite));
+  content.push_back(o);
+  return o;
+}
+
+Object Script_ContMenu::AddTextObject(const char* name, const char* text, int size, FontStyle style,
+                                      TextAlignment alignment, TextAnchor anchor, float x,
+                                      float y) {
+  Object o = Scene::Create(name);
+  o.SetPosition({x, y, -0.1f});  // texts stand a little in front of the page's sprites
+  o.AddText(text);
+  o.SetFontSize(size);
+  o.SetFontStyle(style);
+  o.SetTextAlignment(alignment);
+  o.SetTextAnchor(anchor);
+  content.push_back(o);
+  return o;
+}
+
+void Script_ContMenu::Start() {
+  menu = Scene::Find("Menu");
+  menu.SetActive(false);
+
+  const Object self = GetObject();
+  backPanel = Scene::Create("SubMenuBack");
+  backPanel.SetParent(self);
+  backPanel.SetPosition({5.68f, -3.2f, -0.6f});
+  backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
+  backPanel.SetSpriteColor(kBaseColor);
+
+  const int index = Script_SubMenu::subMenuCurr;
+  if (index >= 0 && index < static_cast<int>(Script_SubMenu::content.size()))
+    opener = Script_SubMenu::content[index].Name();
+  if (Contains(opener, "Difficulty")) BuildDifficulty();
+  if (Contains(opener, "Help")) BuildHelp();
+  if (Contains(opener, "Gameplay")) BuildGameplay();
+  if (Contains(opener, "Hazards")) BuildHazards();
+
+  for (Object o : content) {
+    o.SetParent(self);
+    o.SetPosition(o.Position() + Vector3{0, 0, -0.7f});
+    if (Contains(o.Name(), "text")) {
+      o.SetTextColor(kBaseColor);
+      o.SetLocalScale({1 / 7.5f, 1 / 7.5f, 1 / 7.5f});
+    } else {
+      o.SetSpriteColor(kBaseColor);
+    }
+  }
+  Refresh();
+}
+
+void Script_ContMenu::BuildDifficulty() {
+  AddSpriteObject("Title", "Menu/Difficulty/TitleDifficulty", 5.68f, -1);
+  AddSpriteObject("buttonSafe", "Menu/Difficulty/ButtonSafe", 2.98f, -2);
+  AddSpriteObject("buttonStandard", "Menu/Difficulty/ButtonStandard", 2.98f, -3);
+  AddSpriteObject("buttonDangerous", "Menu/Difficulty/ButtonDangerous", 2.98f, -4);
+  AddSpriteObject("buttonOverload", "Menu/Difficulty/ButtonOverload", 2.98f, -5);
+  AddTextObject("textTitle", "DIFFICULTY ----", 26, FontStyle::Bold, TextAlignment::Left,
+                TextAnchor::UpperLeft, 5.21f, -1.7f);
+  AddTextObject("textDifficulty", "----", 22, FontStyle::Normal, TextAlignment::Left,
+                TextAnchor::UpperLeft, 5.21f, -2.2f);
+  AddSpriteObject("buttonDone", "Menu/Difficulty/ButtonDone", 8.38f, -5);
+}
+
+void Script_ContMenu::BuildHelp() {
+  AddSpriteObject("Title", "Menu/Help/TitleHelp", 5.68f, -1);
+  AddSpriteObject("buttonHelpBack", "Menu/Play/ButtonBack", 3.98f, -5);
+  AddSpriteObject("buttonHelpNext", "Menu/Help/ButtonNext", 7.38f, -5);
+  // Both texts hang on one point: the title above it, the page text below.
+  AddTextObject("textTitle", "----", 26, FontStyle::Bold, TextAlignment::Center,
+                TextAnchor::LowerCenter, 5.68f, -2.2f);
+  AddTextObject("textHelp", "----", 22, FontStyle::Normal, TextAlignment::Center,
+                TextAnchor::UpperCenter, 5.68f, -2.2f);
+}
+
+void Script_ContMenu::BuildGameplay() {
+  AddSpriteObject("Title", "Menu/Gameplay/TitleGameplay", 5.68f, -1);
+  // "400" marks the mode buttons for the wider press area.
+  AddSpriteObject("buttonHazardzone400", "Menu/Gameplay/ButtonHazardzone", 3.48f, -2.5f);
+  AddSpriteObject("buttonTowerfall400", "Menu/Gameplay/ButtonTowerfall", 7.88f, -2.5f);
+  AddSpriteObject("buttonDisguise400", "Menu/Gameplay/ButtonDisguise", 3.48f, -3.75f);
+  AddSpriteObject("buttonOffGrid400", "Menu/Gameplay/ButtonOffGrid", 7.88f, -3.75f);
+  AddSpriteObject("buttonDone", "Menu/Difficulty/ButtonDone", 8.38f, -5);
+}
+
+void Script_ContMenu::BuildHazards() {
+  AddSpriteObject("Title", "Menu/Hazards/TitleHazards", 5.68f, -1);
+  // Per group: All above Off at the left, the crates in a row between their heights.
+  const float allY[] = {-1.75f, -3.1f, -4.45f};
+  for (int g = 0; g < 3; ++g) {
+    const std::string word = kGroups[g].word;
+    AddSpriteObject("button" + word + "All", "Menu/Hazards/ButtonAll", 1.93f, allY[g]);
+    AddSpriteObject("button" + word + "Off", "Menu/Hazards/ButtonOff", 1.93f, allY[g] - 0.7f);
+    const std::vector<std::string>& full = Entries(*kGroups[g].full);
+    for (size_t i = 0; i < full.size(); ++i) {
+      Object crate = AddSpriteObject("buttonBox" + word + std::to_string(i), "Boxes/" + full[i],
+                                     3.43f + 1.5f * static_cast<float>(i), allY[g] - 0.35f);
+      crate.SetLocalScale({0.48f, 0.48f, 0});
+    }
+  }
+  AddSpriteObject("buttonDone", "Menu/Difficulty/ButtonDone", 8.38f, -5);
+}
+
+void Script_ContMenu::Refresh() {
+  if (Contains(opener, "Difficulty")) UpdateDifficulty();
+  if (Contains(opener, "Help")) UpdateHelp();
+  if (Contains(opener, "Gameplay")) UpdateGameplay();
+  if (Contains(opener, "Hazards")) UpdateHazards();
+}
+
+void Script_ContMenu::SetColor(size_t index, Color c) {
+  if (index < content.size()) content[index].SetSpriteColor(c);
+}
+
+void Script_ContMenu::UpdateDifficulty() {
+  if (content.size() < 8) return;
+  content[5].SetText("DIFFICULTY " + UpperCase(Script_Menu::difficulty) + ":");
+  content[6].SetText("----");
+  for (size_t i = 1; i <= 4; ++i) SetColor(i, kBaseColor);
+  for (const DifficultyRow& row : kDifficultyRows) {
+    if (Script_Menu::difficulty != row.difficulty) continue;
+    content[6].SetText(row.description);
+    SetColor(row.button, kBaseColor + kHighlightOffset);
+  }
+}
+
+void Script_ContMenu::UpdateHelp() {
+  if (content.size() < 5 || HelpPage < 0 || HelpPage >= static_cast<int>(HelpTitles.size())) return;
+  content[3].SetText(HelpTitles[HelpPage]);
+  content[4].SetText(HelpPage < static_cast<int>(HelpText.size()) ? HelpText[HelpPage] : "");
+  // On the last page the right button shows Done: pressing it there closes the page.
+  const bool last = HelpPage >= static_cast<int>(HelpTitles.size()) - 1;
+  content[2].SetSprite(
+      Resources::LoadSprite(last ? "Menu/Difficulty/ButtonDone" : "Menu/Help/ButtonNext"));
+}
+
+void Script_ContMenu::UpdateGameplay() {
+  const bool modes[] = {Script_Menu::hazardzone, Script_Menu::towerfall, Script_Menu::disguise,
+                        Script_Menu::offgrid};
+  for (size_t i = 0; i < 4; ++i) {
+    SetColor(i + 1, kBaseColor);
+    if (modes[i]) SetColor(i + 1, kBaseColor + kHighlightOffset);
+  }
+}
+
+void Script_ContMenu::UpdateHazards() {
+  size_t index = 1;  // the first group's All button
+  for (const CrateGroup& g : kGroups) {
+    const std::vector<std::string>& full = Entries(*g.full);
+    const std::vector<std::string>& allowed = Entries(*g.allowed);
+    SetColor(index, kBaseColor);
+    SetColor(index + 1, kBaseColor);
+    if (allowed.size() == full.size()) SetColor(index, kBaseColor + kHighlightOffset);
+    if (allowed.empty()) SetColor(index + 1, kBaseColor + kHighlightOffset);
+    for (size_t i = 0; i < full.size(); ++i) {
+      SetColor(index + 2 + i, kBaseColor);
+      if (!Holds(allowed, full[i])) SetColor(index + 2 + i, kBaseColor + kDimOffset);
+    }
+    index += 2 + full.size();
+  }
+}
+
+void Script_ContMenu::Close() {
+  menu.SetActive(true);
+  // Gone at the end of the frame: the sub-menu still sees the page now and skips this press.
+  Scene::Destroy(GetObject());
+}
+
+void Script_ContMenu::Update() {
+  if (!Input::PrimaryPressed() || Script_Menu::IsChanging) return;
+  const Vector2 p = Script_Menu::mousePosition;
+  // Every object, all four tests, no stop at the first hit.
+  for (size_t i = 0; i < content.size(); ++i) {
+    const Object o = content[i];
+    const std::string name = o.Name();
+    if (!Contains(name, "button")) continue;
+    const Vector3 c = o.Position();
+    if (InBounds(p, StandardArea(c))) PressStandard(name);
+    if (InBounds(p, WideArea(c)) && Contains(name, "400")) PressWide(name);
+    if (InBounds(p, CrateArea(c)) && Contains(name, "Box")) PressCrate(name);
+    if (InBounds(p, GroupArea(c)) && (Contains(name, "All") || Contains(name, "Off")))
+      PressGroup(name);
+  }
+}
+
+void Script_ContMenu::PressStandard(const std::string& name) {
+  PlayClick();
+  if (Contains(name, "Done")) Close();
+  const char* words[] = {"Safe", "Standard", "Dangerous", "Overload"};
+  const char* values[] = {"safe", "standard", "dangerous", "overload"};
+  for (int d = 0; d < 4; ++d) {
+    if (!Contains(name, words[d])) continue;
+    Script_Menu::difficulty = values[d];
+    UpdateDifficulty();
+  }
+  const int pages = static_cast<int>(HelpTitles.size());
+  if (Contains(name, "HelpNext")) {
+    if (HelpPage < pages - 1) {
+      ++HelpPage;
+      UpdateHelp();
+    } else {
+      Close();
+    }
+  }
+  if (Contains(name, "HelpBack")) {
+    if (HelpPage < 1) {
+      Close();
+    } else {
+      --HelpPage;
+      UpdateHelp();
+    }
+  }
+}
+
+void Script_ContMenu::PressWide(const std::string& name) {
+  PlayClick();
+  struct Mode {
+    const char* word;
+    bool* flag;
+  };
+  const Mode modes[] = {{"Hazardzone", &Script_Menu::hazardzone},
+                        {"Towerfall", &Script_Menu::towerfall},
+                        {"Disguise", &Script_Menu::disguise},
+                        {"OffGrid", &Script_Menu::offgrid}};
+  for (const Mode& m : modes) {
+    if (!Contains(name, m.word)) continue;
+    *m.flag = !*m.flag;
+    UpdateGameplay();
+  }
+}
+
+void Script_ContMenu::PressCrate(const std::string& name) {
+  for (const CrateGroup& g : kGroups) {
+    const size_t at = name.find(g.word);
+    if (at == std::string::npos) continue;
+    // The crate's index in its full group is written right after the group word.
+    const std::string digits = name.substr(at + std::string(g.word).size());
+    size_t i = 0;
+    for (char ch : digits) {
+      if (ch < '0' || ch > '9') break;
+      i = i * 10 + static_cast<size_t>(ch - '0');
+    }
+    const std::vector<std::string>& full = Entries(*g.full);
+    if (i >= full.size()) continue;
+    if (!*g.allowed) *g.allowed = std::vector<std::string>{};
+    std::vector<std::string>& allowed = **g.allowed;
+    bool removed = false;
+    for (auto it = allowed.begin(); it != allowed.end(); ++it) {
+      if (*it != full[i]) continue;
+      allowed.erase(it);
+      removed = true;
+      break;
+    }
+    if (!removed) allowed.push_back(full[i]);  // switched back on: it goes last
+    UpdateHazards();
+  }
+}
+
+void Script_ContMenu::PressGroup(const std::string& name) {
+  bool any = false;
+  for (const CrateGroup& g : kGroups) {
+    if (!Contains(name, g.word)) continue;
+    any = true;
+    if (!*g.allowed) *g.allowed = std::vector<std::string>{};
+    std::vector<std::string>& allowed = **g.allowed;
+    if (Contains(name, "All"))
+      for (const std::string& entry : Entries(*g.full))
+        if (!Holds(allowed, entry)) allowed.push_back(entry);
+    if (Contains(name, "Off")) allowed.clear();
+  }
+  if (any) UpdateHazards();
+}
+
+void Script_ContMenu::WriteFields(FieldWriter& out) const {
+  out.Write("content", content);
+  out.Write("backPanel", backPanel);
+  out.Write("menu", menu);
+  out.Write("HelpPage", HelpPage);
+  out.Write("HelpTitles", HelpTitles);
+  out.Write("HelpText", HelpText);
+}

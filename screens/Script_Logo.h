@@ -12,6 +12,9 @@ class Script_Logo : public Behaviour {
   void Update() override;
   void WriteFields(FieldWriter& out) const override;
 
+  // Turns the logo into the game title and builds the title screen's objects.
+  void HandOver();
+
   bool GotoTitle = false;
   Material transitionMaterial;
   float waitTime = 0;

@@ -1,6 +1,198 @@
-// Placeholder until the screen is built.
+// The main menu: four buttons slide in, crates fall from the dropper, a press opens a
+// sub-menu or leaves the game.
 #include "screens/Script_Menu.h"
 
-void Script_Menu::Start() {}
-void Script_Menu::Update() {}
-void Script_Menu::WriteFields(FieldWriter&) const {}
+#include "round/Script_Game.h"
+#include "screens/Menu_Input.h"
+#include "screens/Script_ContMenu.h"
+#include "screens/Script_Logo.h"
+#include "screens/Script_SubMenu.h"
+#include "settings/Settings.h"
+
+void Script_Menu::Start() {
+  if (Script_Logo::MASS_PRODUCTION) delayTime = 0.15f;
+  waitTime = delayTime;  // the first crate falls at once
+
+  // Doors a round left closed are opened by this menu.
+  if (Object top = Scene::Find("TransDoorTop")) {
+    doorTop = top;
+    doorBottom = Scene::Find("TransDoorBottom");
+  }
+
+  mainCamera = Scene::Find("Main Camera");
+  title = Scene::Find("Title");
+  dropper = Scene::Find("Dropper");
+  music = Scene::Find("Music").GetAudioSource();
+  soundfx = Scene::Find("SoundFX").GetAudioSource();
+  transitionMaterial = Scene::Find("Transition").RendererMaterial();
+
+  // The buttons start off the right edge, 0.6 apart, and slide to their rest places.
+  const float w = static_cast<float>(Screen::Width());
+  for (size_t i = 0; i < buttonNames.size(); ++i) {
+    Object button = Scene::Create("button" + buttonNames[i]);
+    button.SetTag("Button");
+    button.AddSprite(Resources::LoadSprite("Menu/Buttons/Button" + buttonNames[i]));
+    button.SetPosition({w / 100 + 1.5f + 0.6f * static_cast<float>(i), iniPositions[i].y, -0.2f});
+  }
+
+  MakeCrateGroups();
+}
+
+void Script_Menu::Update() {
+  const float dt = Time::DeltaTime();
+  mousePosition = MenuPointer();
+  SlideButtons(dt);
+  Press();
+  FallAndSpawn(dt);
+  DoorStep(dt);
+}
+
+void Script_Menu::SlideButtons(float dt) {
+  const float w = static_cast<float>(Screen::Width());
+  Scene::FindAllWithTag("Button", tagged);
+  for (Object button : tagged) {
+    for (size_t i = 0; i < buttonNames.size() && i < iniPositions.size(); ++i) {
+      if (button.Name() != "button" + buttonNames[i]) continue;
+      Vector3 p = button.Position();
+      if (p.x > iniPositions[i].x)
+        p.x -= w / 350 * dt;
+      else
+        p.x = iniPositions[i].x;
+      button.SetPosition(p);
+      break;
+    }
+  }
+}
+
+void Script_Menu::Press() {
+  if (Scene::Find("Menu") || Scene::Find("SubMenu")) return;
+  if (!Input::PrimaryPressed() || IsChanging) return;
+  for (size_t i = 0; i < buttonNames.size() && i < iniPositions.size(); ++i) {
+    // The hit area stays at the rest place, also while the button is still sliding in.
+    const Rect area{iniPositions[i].x - 1.5f, iniPositions[i].y + 0.4f, 3, -0.8f};
+    if (!InBounds(mousePosition, area)) continue;
+    PlayClick();
+    if (buttonNames[i] != "Exit") {
+      menuCurr = static_cast<int>(i);
+      if (buttonNames[menuCurr] == "Play") customGame = false;
+      if (buttonNames[menuCurr] == "Custom") customGame = true;
+      Object menu = Scene::Create("Menu");
+      menu.SetPosition({0, 0, -0.4f});
+      menu.AddBehaviour<Script_SubMenu>();
+    } else {
+      IsChanging = true;
+      IsExiting = true;
+    }
+  }
+}
+
+void Script_Menu::FallAndSpawn(float dt) {
+  Scene::FindAllWithTag("Box", tagged);
+  for (Object crate : tagged) {
+    Vector3 p = crate.Position();
+    p.y -= 0.05f;  // per frame, not per second
+    crate.SetPosition(p);
+    if (p.y < -6.75f) Scene::Destroy(crate);
+  }
+
+  waitTime += dt;
+  if (waitTime < delayTime) return;
+  waitTime = 0;
+  if (Script_Logo::MASS_PRODUCTION) {
+    lane += 3;  // 3, 6, 1, 4, 7, 2, 5, 0 and again
+    if (lane > 7) lane -= 8;
+  } else {
+    lane = Random::Int(0, 8);
+  }
+  Object crate = Scene::Create("Box");
+  crate.SetTag("Box");
+  crate.AddSprite(RandomCrateSprite());
+  crate.SetLocalScale({0.3f, 0.3f, 0});
+  crate.SetPosition({static_cast<float>(lane) * 0.75f + 0.85f, -0.65f, -0.2f});
+}
+
+namespace {
+
+Object MakeDoor(const char* name, Object camera, float rollDegrees) {
+  Object door = Scene::Create(name);
+  door.AddSprite(Resources::LoadSprite("Background/TransDoor"));
+  door.SetParent(camera);
+  door.SetLocalEuler({0, 0, rollDegrees});
+  return door;
+}
+
+}  // namespace
+
+void Script_Menu::DoorStep(float dt) {
+  const bool haveDoors = doorTop.Exists();
+  if (DoorStatus > 0 && !haveDoors) {
+    doorTop = MakeDoor("TransDoorTop", mainCamera, 0);
+    doorBottom = MakeDoor("TransDoorBottom", mainCamera, 180);
+  }
+  if (DoorStatus == 0 && haveDoors) {
+    Scene::Destroy(doorTop);
+    Scene::Destroy(doorBottom);
+  }
+
+  if (IsChanging) {
+    if (DoorStatus + 3 * dt < 1) {
+      DoorStatus += 3 * dt;  // closing takes a third of a second
+    } else {
+      DoorStatus = 1;
+      if (IsExiting) {
+        ExitFade -= 1.5f * dt;  // black in two thirds of a second
+      } else {
+        DoorWait += dt;
+        if (DoorWait >= 0.3f) {
+          DoorWait = 0;
+          ChangeToRound();
+        }
+      }
+    }
+  } else {
+    DoorStatus = DoorStatus - 3 * dt > 0 ? DoorStatus - 3 * dt : 0;
+  }
+
+  if (doorTop.Exists()) {
+    const Vector3 cam = mainCamera.Position();
+    const float offset = 5.09f - 3.78f * DoorStatus;
+    doorTop.SetPosition({cam.x, cam.y + offset, -3});
+    doorBottom.SetPosition({cam.x, cam.y - offset, -3});
+  }
+
+  if (ExitFade < 1) {
+    transitionMaterial.SetColor({0, 0, 0, 1 - ExitFade});
+    // Asked again every frame, in case the platform lets the first request pass.
+    if (ExitFade <= 0) Application::Quit();
+  }
+}
+
+void Script_Menu::ChangeToRound() {
+  music.Stop();
+  Scene::Destroy(title);
+  Scene::Destroy(dropper);
+  Scene::FindAllWithTag("Box", tagged);
+  for (Object crate : tagged) Scene::Destroy(crate);
+  if (Object menu = Scene::Find("Menu")) Scene::Destroy(menu);
+  if (Object page = Scene::Find("SubMenu")) {
+    // An open page hides the sub-menu, where finding by name cannot see it.
+    if (auto* contMenu = page.GetBehaviour<Script_ContMenu>()) Scene::Destroy(contMenu->menu);
+    Scene::Destroy(page);
+  }
+  for (const std::string& name : buttonNames)
+    if (Object button = Scene::Find("button" + name)) Scene::Destroy(button);
+  Scene::Find("Music").GetAudioSource().Stop();
+  IsChanging = false;
+  Scene::Create("Script_Game").AddBehaviour<Script_Game>();
+  Scene::Destroy(GetObject());
+}
+
+void Script_Menu::WriteFields(FieldWriter& out) const {
+  out.Write("waitTime", waitTime);
+  out.Write("delayTime", delayTime);
+  out.Write("lane", lane);
+  out.Write("mainCamera", mainCamera);
+  out.Write("transitionMaterial", transitionMaterial);
+  out.Write("doorTop", doorTop);
+  out.Write("doorBottom", doorBottom);
+}

@@ -14,6 +14,13 @@ class Script_Menu : public Behaviour {
   void Update() override;
   void WriteFields(FieldWriter& out) const override;
 
+  float waitTime = 0;
+  float delayTime = 1.5f;
+  int lane = 0;
+  Object mainCamera;
+  Material transitionMaterial;
+  Object doorTop, doorBottom;
+
   // Process-wide settings (initial values in settings/Settings.cpp).
   static int menuCurr;
   static Vector2 mousePosition;
@@ -46,4 +53,13 @@ class Script_Menu : public Behaviour {
   static bool IsExiting;
   static float ExitFade;
   static float DoorWait;
+
+ private:
+  void SlideButtons(float dt);
+  void Press();
+  void FallAndSpawn(float dt);
+  // The doors between the menu and a round, and the fade of the way out.
+  void DoorStep(float dt);
+  void ChangeToRound();
+  std::vector<Object> tagged;  // reused every frame
 };

@@ -1,6 +1,102 @@
-// Placeholder until the screen is built.
+// The sub-menus over the main menu: Play and Custom lead to pages and to a round, Credits
+// shows who made the game; Back returns to the main menu.
 #include "screens/Script_SubMenu.h"
 
-void Script_SubMenu::Start() {}
-void Script_SubMenu::Update() {}
-void Script_SubMenu::WriteFields(FieldWriter&) const {}
+#include "screens/Menu_Input.h"
+#include "screens/Script_ContMenu.h"
+#include "screens/Script_Menu.h"
+
+void Script_SubMenu::AddSpriteObject(const char* name, const char* sprite, float x, float y) {
+  Object o = Scene::Create(name);
+  o.SetPosition({x, y, 0});
+  o.AddSprite(Resources::LoadSprite(sprite));
+  content.push_back(o);
+}
+
+void Script_SubMenu::AddTextObject(const char* name, const char* text, float x, float y) {
+  Object o = Scene::Create(name);
+  o.SetPosition({x, y, 0});
+  o.AddText(text);
+  o.SetFontSize(28);
+  o.SetFontStyle(FontStyle::Bold);
+  o.SetTextAlignment(TextAlignment::Center);
+  o.SetTextAnchor(TextAnchor::MiddleCenter);
+  content.push_back(o);
+}
+
+void Script_SubMenu::Start() {
+  content = {};
+  const Object self = GetObject();
+
+  backPanel = Scene::Create("MenuBack");
+  backPanel.SetParent(self);
+  backPanel.SetPosition({5.68f, -3.2f, -0.4f});  // the centre of the menu view
+  backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
+  backPanel.SetSpriteColor(kBaseColor);
+
+  const std::string label =
+      Script_Menu::menuCurr >= 0 &&
+              Script_Menu::menuCurr < static_cast<int>(Script_Menu::buttonNames.size())
+          ? Script_Menu::buttonNames[Script_Menu::menuCurr]
+          : std::string();
+  if (label == "Play") {
+    AddSpriteObject("Title", "Menu/Play/TitlePlay", 5.68f, -1);
+    AddSpriteObject("buttonDifficulty", "Menu/Play/ButtonDifficulty", 3.98f, -3.5f);
+    AddSpriteObject("buttonHelp", "Menu/Play/ButtonHelp", 7.38f, -3.5f);
+    AddSpriteObject("buttonBack", "Menu/Play/ButtonBack", 3.98f, -5);
+    AddSpriteObject("buttonStart", "Menu/Play/ButtonStart", 7.38f, -5);
+  }
+  if (label == "Custom") {
+    AddSpriteObject("Title", "Menu/Custom/TitleCustom", 5.68f, -1);
+    AddSpriteObject("buttonDifficulty", "Menu/Play/ButtonDifficulty", 3.98f, -3);
+    AddSpriteObject("buttonGameplay", "Menu/Custom/ButtonGameplay", 3.98f, -4);
+    AddSpriteObject("buttonHazards", "Menu/Custom/ButtonHazards", 7.38f, -4);
+    AddSpriteObject("buttonBack", "Menu/Play/ButtonBack", 3.98f, -5);
+    AddSpriteObject("buttonStart", "Menu/Play/ButtonStart", 7.38f, -5);
+  }
+  if (label == "Credits") {
+    AddSpriteObject("Title", "Menu/Credits/TitleCredits", 5.68f, -1);
+    AddTextObject("textCredits", "Tavik the Ninja: a game by the Tavik team", 5.68f, -2.2f);
+    AddTextObject("textCredits2",
+                  "Sad Tetris: a slow Korobeiniki arrangement synthesised by the Tavik team", 5.68f,
+                  -3);
+    AddTextObject("textCredits3", "Korobeiniki metal remix synthesised by the Tavik team", 5.68f,
+                  -3.8f);
+    AddSpriteObject("buttonBack", "Menu/Play/ButtonBack", 3.98f, -5);
+  }
+
+  for (Object o : content) {
+    o.SetParent(self);
+    o.SetPosition(o.Position() + Vector3{0, 0, -0.5f});  // in front of the back panel
+    if (Contains(o.Name(), "text")) {
+      o.SetTextColor(kBaseColor);
+      o.SetLocalScale({1 / 7.5f, 1 / 7.5f, 1 / 7.5f});
+    } else {
+      o.SetSpriteColor(kBaseColor);
+    }
+  }
+}
+
+void Script_SubMenu::Update() {
+  // An open page (it also hides this screen), no press, or doors on the move: nothing to do.
+  if (Scene::Find("SubMenu") || !Input::PrimaryPressed() || Script_Menu::IsChanging) return;
+  const Vector2 p = Script_Menu::mousePosition;
+  // Every object is tested, also after a hit; a "Back" takes effect at the end of the frame.
+  for (size_t i = 0; i < content.size(); ++i) {
+    const Object o = content[i];
+    if (!InBounds(p, StandardArea(o.Position())) || !Contains(o.Name(), "button")) continue;
+    PlayClick();
+    if (Contains(o.Name(), "Start")) {
+      Script_Menu::IsChanging = true;
+    } else if (Contains(o.Name(), "Back")) {
+      Scene::Destroy(GetObject());
+    } else {
+      subMenuCurr = static_cast<int>(i);
+      Object page = Scene::Create("SubMenu");
+      page.SetPosition({0, 0, -0.6f});
+      page.AddBehaviour<Script_ContMenu>();
+    }
+  }
+}
+
+void Script_SubMenu::WriteFields(FieldWriter& out) const { out.Write("backPanel", backPanel); }

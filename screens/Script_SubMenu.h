@@ -12,6 +12,12 @@ class Script_SubMenu : public Behaviour {
   void Update() override;
   void WriteFields(FieldWriter& out) const override;
 
+  Object backPanel;
+
   static int subMenuCurr;
   static std::vector<Object> content;
+
+ private:
+  void AddSpriteObject(const char* name, const char* sprite, float x, float y);
+  void AddTextObject(const char* name, const char* text, float x, float y);
 };

@@ -13,6 +13,23 @@ class Script_Title : public Behaviour {
   void Update() override;
   void WriteFields(FieldWriter& out) const override;
 
+  bool GameStart = false;
+  Material transitionMaterial;
+  float waitTime = 0;
+  float delayTime = 3;
+  Vector2 mousePosition;
+  Object title;
+  Object ground;
+  Object dropper;
+  Object gamestart;
+  AudioSource soundfx;
+
   static std::vector<std::string> crateNames;
   static Rect screen;
+
+ private:
+  void SpawnPair();
+  void MoveCrates(float dt, float s);
+  void Press();
+  std::vector<Object> crates;  // reused every frame
 };

@@ -52,7 +52,8 @@ float Script_Menu::playerFall = 0.06f;
 float Script_Menu::dropDelay = 2;
 int Script_Menu::specialPropability = 4;
 std::vector<std::string> Script_Menu::buttonNames = {"Play", "Custom", "Credits", "Exit"};
-std::vector<Vector2> Script_Menu::iniPositions = {{8.5f, -1.2f}, {8.65f, -2.2f}, {8.8f, -3.2f}, {8.95f, -4.2f}};
+std::vector<Vector2> Script_Menu::iniPositions = {
+    {8.5f, -1.2f}, {8.65f, -2.2f}, {8.8f, -3.2f}, {8.95f, -4.2f}};
 float Script_Menu::DoorStatus = 0;
 bool Script_Menu::IsChanging = false;
 bool Script_Menu::IsExiting = false;
@@ -73,6 +74,33 @@ const std::vector<DifficultyPreset>& DifficultyPresets() {
       {"overload", 0.35f, 0.8f, 2},
   };
   return presets;
+}
+
+std::vector<std::string> CrateCatalogue() {
+  std::vector<std::string> names;
+  for (int i = 0; i < 18; ++i) names.push_back("Box" + std::to_string(i));
+  for (const char* special : {"Box18 - Driller", "Box19 - Fragile", "Box20 - Glass", "Box21 - Bomb",
+                              "Box22 - InstaBomb", "Box23 - Flamable", "Box25 - SmallEnemies",
+                              "Box26 - MediumEnemies", "Box27 - LargeEnemy", "Box28 - Health"})
+    names.push_back(special);
+  return names;
+}
+
+Sprite RandomCrateSprite() {
+  const std::vector<std::string>& names = Script_Title::crateNames;
+  if (names.empty()) return {};
+  return Resources::LoadSprite("Boxes/" + names[Random::Int(0, static_cast<int>(names.size()))]);
+}
+
+void MakeCrateGroups() {
+  if (Script_Menu::iniHazards) return;
+  Script_Menu::Hazards = {"Box18 - Driller", "Box19 - Fragile", "Box21 - Bomb",
+                          "Box22 - InstaBomb"};
+  Script_Menu::Enemies = {"Box25 - SmallEnemies", "Box26 - MediumEnemies", "Box27 - LargeEnemy"};
+  Script_Menu::Powerups = {"Box28 - Health"};
+  Script_Menu::iniHazards = Script_Menu::Hazards;
+  Script_Menu::iniEnemies = Script_Menu::Enemies;
+  Script_Menu::iniPowerups = Script_Menu::Powerups;
 }
 
 void RegisterGameStatics() {

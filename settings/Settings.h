@@ -16,5 +16,17 @@ struct DifficultyPreset {
 // The four presets, "safe" to "overload".
 const std::vector<DifficultyPreset>& DifficultyPresets();
 
+// The crate catalogue's sprite names in catalogue order: "Box0" to "Box17", then the special
+// kinds 18 to 28 (there is no 24).
+std::vector<std::string> CrateCatalogue();
+
+// The sprite of a catalogue entry drawn uniformly from Script_Title::crateNames, for the crates
+// behind the title and the menu; an empty sprite while the list is still empty.
+Sprite RandomCrateSprite();
+
+// Makes the allowed crate lists and the full groups the first time; later calls find
+// Script_Menu::iniHazards present and leave all six as they are.
+void MakeCrateGroups();
+
 // Makes every static known to the headless runner by its qualified name. Call once at start.
 void RegisterGameStatics();

@@ -1,0 +1,50 @@
+// Hit tests, the menus' pointer conversion and the click sound.
+#include "screens/Menu_Input.h"
+
+#include "screens/Script_Menu.h"
+#include "screens/Script_Title.h"
+
+bool InBounds(Vector2 point, Rect bounds) {
+  if (bounds.width < 0) {
+    bounds.x += bounds.width;
+    bounds.width = -bounds.width;
+  }
+  if (bounds.height < 0) {
+    bounds.y += bounds.height;
+    bounds.height = -bounds.height;
+  }
+  return point.x >= bounds.x && point.x <= bounds.x + bounds.width && point.y >= bounds.y &&
+         point.y <= bounds.y + bounds.height;
+}
+
+Vector2 MenuPointer(Vector2 p, float w, float h) {
+  if (h <= 0) return {0, 0};  // no screen yet: nothing sensible to map onto
+  return {(p.x / h * 640 - (w - h / 640 * 1136) / 2) / 100, (p.y / h - 1) * 640 / 100};
+}
+
+Vector2 MenuPointer() {
+  // The size is recorded when the title starts; a window resized since then would shift
+  // every hit area, so the record follows the window.
+  const float w = static_cast<float>(Screen::Width());
+  const float h = static_cast<float>(Screen::Height());
+  Rect& screen = Script_Title::screen;
+  if (screen.width != w || screen.height != h) {
+    screen.width = w;
+    screen.height = h;
+  }
+  return MenuPointer(Input::PointerPosition(), screen.width, screen.height);
+}
+
+Rect StandardArea(Vector3 c) { return {c.x - 1.5f, c.y + 0.4f, 3, -0.8f}; }
+
+Rect WideArea(Vector3 c) { return {c.x - 2, c.y + 0.4f, 4, -0.8f}; }
+
+void PlayClick() {
+  Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/ButtonPress"));
+  Script_Menu::soundfx.SetTime(0);
+  Script_Menu::soundfx.Play();
+}
+
+bool Contains(const std::string& text, const char* word) {
+  return text.find(word) != std::string::npos;
+}

@@ -1,0 +1,36 @@
+// What every menu screen shares: the point-in-rectangle test, the pointer in menu units and
+// the page colours.
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+
+// Point in rectangle, edges included. A negative width or height is turned round first, so
+// (x, y, 3, -0.8) covers x to x + 3 and y - 0.8 to y.
+bool InBounds(Vector2 point, Rect bounds);
+
+// The pointer in world units of the menu view: the 1136 x 640 design view scaled to the
+// screen's height and centred horizontally; the top edge is y 0, the bottom edge y -6.4.
+// Uses Script_Title::screen, which it first brings up to date when the window has changed
+// size since it was recorded, so that buttons stay pressable after a resize.
+Vector2 MenuPointer();
+
+// The conversion itself, for a pointer p on a screen of width w and height h pixels.
+Vector2 MenuPointer(Vector2 p, float w, float h);
+
+// The menus' button areas around a centre: 3 x 0.8 units, and the wider 4 x 0.8 of the
+// gameplay mode buttons.
+Rect StandardArea(Vector3 centre);
+Rect WideArea(Vector3 centre);
+
+// Plays the click on the menus' sound-effect player, from the start.
+void PlayClick();
+
+bool Contains(const std::string& text, const char* word);
+
+// Colours of the sub-menus and pages: every sprite and text starts in the base colour; a
+// chosen option adds the highlight offset, an excluded crate the dimming offset.
+constexpr Color kBaseColor{1, 1, 1, 0.8f};
+constexpr Color kHighlightOffset{0, 0, -0.3f, 0};
+constexpr Color kDimOffset{-0.5f, -0.5f, -0.5f, 0};
