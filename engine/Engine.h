@@ -41,7 +41,9 @@ inline Vector3 operator/(Vector3 a, float s) { return {a.x / s, a.y / s, a.z / s
 inline Color operator+(Color a, Color b) { return {a.r + b.r, a.g + b.g, a.b + b.b, a.a + b.a}; }
 inline bool operator==(Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }
 inline bool operator==(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-inline bool operator==(Color a, Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+inline bool operator==(Color a, Color b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Pure math helpers (single precision, deterministic)
@@ -153,9 +155,15 @@ class Behaviour;
 class AudioSource;
 
 enum class TextAnchor {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 enum class TextAlignment { Left, Center, Right };
 enum class FontStyle { Normal, Bold };
@@ -176,102 +184,103 @@ class Object {
 
   // Identity. A new object is named as created, tagged "Untagged", active.
   const std::string& Name() const;
-  void SetName(const std::string& name);
+  void SetName(const std::string& name) const;
   const std::string& Tag() const;
-  void SetTag(const std::string& tag);
+  void SetTag(const std::string& tag) const;
   bool ActiveSelf() const;
   bool ActiveInHierarchy() const;
-  void SetActive(bool active);
+  void SetActive(bool active) const;
 
   // Transform. Three-dimensional: Euler angles in degrees, applied about z, then x, then y;
   // world transforms compose the parents' position, rotation and scale. Setting a world
   // position inverts the parents' transform, treating a zero scale component as 0.
   Vector3 Position() const;
-  void SetPosition(Vector3 p);
+  void SetPosition(Vector3 p) const;
   Vector3 LocalPosition() const;
-  void SetLocalPosition(Vector3 p);
+  void SetLocalPosition(Vector3 p) const;
   Vector3 LocalEuler() const;
-  void SetLocalEuler(Vector3 degrees);
+  void SetLocalEuler(Vector3 degrees) const;
   Vector3 LocalScale() const;
-  void SetLocalScale(Vector3 s);
+  void SetLocalScale(Vector3 s) const;
   Object Parent() const;  // null handle when at the root
   // Re-parenting keeps the world position (and world rotation); a null parent moves the
   // object to the root. Making an object its own ancestor is refused.
-  void SetParent(Object parent);
+  void SetParent(Object parent) const;
   std::vector<Object> Children() const;
 
   // Sprite renderer: a sprite drawn centred at 100 pixels per unit, tinted, in world space.
   // With `overlay` the sprite is an overlay image instead (see canvas below).
-  void AddSprite(Sprite sprite = {});
-  void AddOverlayImage(Sprite sprite = {});
+  void AddSprite(Sprite sprite = {}) const;
+  void AddOverlayImage(Sprite sprite = {}) const;
   bool HasSprite() const;
   Sprite GetSprite() const;
-  void SetSprite(Sprite sprite);
+  void SetSprite(Sprite sprite) const;
   Color SpriteColor() const;  // default opaque white
-  void SetSpriteColor(Color c);
+  void SetSpriteColor(Color c) const;
 
   // Text: world-space text (0.1 units per font pixel before scaling) or, with
   // AddOverlayText, an overlay text element (font pixels, default size 14).
-  void AddText(const std::string& text = "");
-  void AddOverlayText(const std::string& text = "");
+  void AddText(const std::string& text = "") const;
+  void AddOverlayText(const std::string& text = "") const;
   bool HasText() const;
   const std::string& Text() const;
-  void SetText(const std::string& text);
+  void SetText(const std::string& text) const;
   Color TextColor() const;  // default opaque white
-  void SetTextColor(Color c);
+  void SetTextColor(Color c) const;
   int FontSize() const;  // 0 means the default size (13 world, 14 overlay)
-  void SetFontSize(int size);
-  void SetFontStyle(FontStyle style);
-  void SetTextAlignment(TextAlignment alignment);
-  void SetTextAnchor(TextAnchor anchor);  // world texts; overlay texts are laid out upper-left
-  void SetFont(Font font);                // default "Fonts/Arimo_Regular"
+  void SetFontSize(int size) const;
+  void SetFontStyle(FontStyle style) const;
+  void SetTextAlignment(TextAlignment alignment) const;
+  void SetTextAnchor(
+      TextAnchor anchor) const;   // world texts; overlay texts are laid out upper-left
+  void SetFont(Font font) const;  // default "Fonts/Arimo_Regular"
 
   // A plane primitive: a 10 x 10 unit square in its local x-z plane, textured by its
   // material's main texture repeated by the material's main texture scale.
-  void AddPlane(Material material);
+  void AddPlane(Material material) const;
   // A screen fill: covers the whole view in its material's colour, drawn at its own z.
-  void AddScreenFill(Material material);
+  void AddScreenFill(Material material) const;
   // The material of the object's renderer (text, plane or screen fill); empty if none.
   // Text renderers get a material of their own when added.
   Material RendererMaterial() const;
-  void SetRendererMaterial(Material m);
+  void SetRendererMaterial(Material m) const;
 
   // Orthographic camera looking along +z. The view shows 2 x half-height units vertically.
-  void AddCamera(float halfHeight);
+  void AddCamera(float halfHeight) const;
   bool HasCamera() const;
   float OrthographicSize() const;
-  void SetOrthographicSize(float halfHeight);
+  void SetOrthographicSize(float halfHeight) const;
 
   // Screen-space overlay canvas, drawn in front of the main camera at its plane distance
   // and sorted with the world by that depth. Image and text elements are descendants of the
   // canvas object; their local positions are pixels from the screen centre (x right, y up)
   // and their size is 100 x 100 pixels times their local scale.
-  void AddCanvas(float planeDistance);
+  void AddCanvas(float planeDistance) const;
   bool HasCanvas() const;
 
   // Audio player (see AudioSource).
-  AudioSource AddAudioSource();
+  AudioSource AddAudioSource() const;
   AudioSource GetAudioSource() const;
 
   // Colliders, for contacts and ray queries only. Sizes are in the object's local units and
   // follow its world scale; a changed size takes effect at the next physics update.
-  void AddBoxCollider(Vector2 size, Vector2 offset = {});
-  void AddBoxColliderFitted();     // the sprite's bounds (pixels / 100)
-  void AddCircleCollider(float radius, Vector2 offset = {});
-  void AddCircleColliderFitted();  // half the sprite's larger side
+  void AddBoxCollider(Vector2 size, Vector2 offset = {}) const;
+  void AddBoxColliderFitted() const;  // the sprite's bounds (pixels / 100)
+  void AddCircleCollider(float radius, Vector2 offset = {}) const;
+  void AddCircleColliderFitted() const;  // half the sprite's larger side
   bool HasCollider() const;
   Vector2 BoxColliderSize() const;
-  void SetBoxColliderSize(Vector2 size);
+  void SetBoxColliderSize(Vector2 size) const;
   // A frozen rigid body: gravity 0, never moved by physics. Contacts are reported only
   // between two colliders of which at least one belongs to an object with a rigid body.
-  void AddRigidBody();
+  void AddRigidBody() const;
   bool HasRigidBody() const;
 
   // Behaviours. The object owns them; the pointer stays valid while the object exists.
   // A behaviour attached during a frame gets its creation step (Start) and first frame step
   // in a later frame. Attached disabled, its creation step waits until it is first enabled.
   template <class T>
-  T* AddBehaviour(bool enabled = true) {
+  T* AddBehaviour(bool enabled = true) const {
     return static_cast<T*>(AttachBehaviour(std::make_unique<T>(), enabled));
   }
   template <class T>
@@ -281,7 +290,7 @@ class Object {
     return nullptr;
   }
   std::vector<Behaviour*> Behaviours() const;
-  Behaviour* AttachBehaviour(std::unique_ptr<Behaviour> behaviour, bool enabled);
+  Behaviour* AttachBehaviour(std::unique_ptr<Behaviour> behaviour, bool enabled) const;
 
  private:
   uint32_t id = 0;
@@ -335,7 +344,7 @@ class FieldWriter {
   virtual void Write(const char* name, Vector3 v) = 0;
   virtual void Write(const char* name, Rect v) = 0;
   virtual void Write(const char* name, Color v) = 0;
-  virtual void Write(const char* name, Object v) = 0;          // id or null
+  virtual void Write(const char* name, Object v) = 0;              // id or null
   virtual void Write(const char* name, const AudioSource& v) = 0;  // object id or null
   virtual void Write(const char* name, const Material& v) = 0;     // name or null
   virtual void Write(const char* name, const Sprite& v) = 0;       // path or null
@@ -419,7 +428,7 @@ class Input {
 
 class Screen {
  public:
-  static int Width();   // pixels, same pixels as the pointer
+  static int Width();  // pixels, same pixels as the pointer
   static int Height();
 };
 

@@ -348,7 +348,7 @@ const std::string& Object::Name() const {
   return d ? d->name : kEmpty;
 }
 
-void Object::SetName(const std::string& name) {
+void Object::SetName(const std::string& name) const {
   ObjectData* d = scene::Get(id);
   if (!d || d->name == name) return;
   IndexErase(S().byName, d->name, d);
@@ -361,7 +361,7 @@ const std::string& Object::Tag() const {
   return d ? d->tag : kEmpty;
 }
 
-void Object::SetTag(const std::string& tag) {
+void Object::SetTag(const std::string& tag) const {
   ObjectData* d = scene::Get(id);
   if (!d || d->tag == tag) return;
   IndexErase(S().byTag, d->tag, d);
@@ -379,7 +379,7 @@ bool Object::ActiveInHierarchy() const {
   return d && scene::ActiveInHierarchy(*d);
 }
 
-void Object::SetActive(bool active) {
+void Object::SetActive(bool active) const {
   ObjectData* d = scene::Get(id);
   if (!d || d->activeSelf == active) return;
   d->activeSelf = active;
@@ -393,7 +393,7 @@ Vector3 Object::Position() const {
   return {w.m[0][3], w.m[1][3], w.m[2][3]};
 }
 
-void Object::SetPosition(Vector3 p) {
+void Object::SetPosition(Vector3 p) const {
   ObjectData* d = scene::Get(id);
   if (!d || !CheckFinite(p, "SetPosition")) return;
   d->localPosition = ToLocal(scene::Get(d->parent), p);
@@ -405,7 +405,7 @@ Vector3 Object::LocalPosition() const {
   return d ? d->localPosition : Vector3{};
 }
 
-void Object::SetLocalPosition(Vector3 p) {
+void Object::SetLocalPosition(Vector3 p) const {
   ObjectData* d = scene::Get(id);
   if (!d || !CheckFinite(p, "SetLocalPosition")) return;
   d->localPosition = p;
@@ -417,7 +417,7 @@ Vector3 Object::LocalEuler() const {
   return d ? d->localEuler : Vector3{};
 }
 
-void Object::SetLocalEuler(Vector3 degrees) {
+void Object::SetLocalEuler(Vector3 degrees) const {
   ObjectData* d = scene::Get(id);
   if (!d || !CheckFinite(degrees, "SetLocalEuler")) return;
   d->localEuler = degrees;
@@ -429,7 +429,7 @@ Vector3 Object::LocalScale() const {
   return d ? d->localScale : Vector3{};
 }
 
-void Object::SetLocalScale(Vector3 s) {
+void Object::SetLocalScale(Vector3 s) const {
   ObjectData* d = scene::Get(id);
   if (!d || !CheckFinite(s, "SetLocalScale")) return;
   d->localScale = s;
@@ -441,7 +441,7 @@ Object Object::Parent() const {
   return d && scene::Get(d->parent) ? Object(d->parent) : Object();
 }
 
-void Object::SetParent(Object parent) {
+void Object::SetParent(Object parent) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   ObjectData* np = scene::Get(parent.Id());
@@ -477,7 +477,7 @@ std::vector<Object> Object::Children() const {
 
 // Sprites ------------------------------------------------------------------------------------
 
-void Object::AddSprite(Sprite sprite) {
+void Object::AddSprite(Sprite sprite) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   if (!d->sprite) d->sprite = std::make_unique<SpriteComp>();
@@ -485,7 +485,7 @@ void Object::AddSprite(Sprite sprite) {
   d->sprite->overlay = false;
 }
 
-void Object::AddOverlayImage(Sprite sprite) {
+void Object::AddOverlayImage(Sprite sprite) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   if (!d->sprite) d->sprite = std::make_unique<SpriteComp>();
@@ -503,7 +503,7 @@ Sprite Object::GetSprite() const {
   return d && d->sprite ? d->sprite->sprite : Sprite();
 }
 
-void Object::SetSprite(Sprite sprite) {
+void Object::SetSprite(Sprite sprite) const {
   ObjectData* d = scene::Get(id);
   if (d && d->sprite) d->sprite->sprite = std::move(sprite);
 }
@@ -513,7 +513,7 @@ Color Object::SpriteColor() const {
   return d && d->sprite ? d->sprite->color : Color{};
 }
 
-void Object::SetSpriteColor(Color c) {
+void Object::SetSpriteColor(Color c) const {
   ObjectData* d = scene::Get(id);
   if (d && d->sprite) d->sprite->color = c;
 }
@@ -532,11 +532,11 @@ void MakeText(ObjectData* d, const std::string& text, bool overlay) {
 }
 }  // namespace
 
-void Object::AddText(const std::string& text) {
+void Object::AddText(const std::string& text) const {
   if (ObjectData* d = scene::Get(id)) MakeText(d, text, false);
 }
 
-void Object::AddOverlayText(const std::string& text) {
+void Object::AddOverlayText(const std::string& text) const {
   if (ObjectData* d = scene::Get(id)) MakeText(d, text, true);
 }
 
@@ -550,7 +550,7 @@ const std::string& Object::Text() const {
   return d && d->text ? d->text->text : kEmpty;
 }
 
-void Object::SetText(const std::string& text) {
+void Object::SetText(const std::string& text) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->text = text;
 }
@@ -560,7 +560,7 @@ Color Object::TextColor() const {
   return d && d->text ? d->text->color : Color{};
 }
 
-void Object::SetTextColor(Color c) {
+void Object::SetTextColor(Color c) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->color = c;
 }
@@ -570,41 +570,41 @@ int Object::FontSize() const {
   return d && d->text ? d->text->fontSize : 0;
 }
 
-void Object::SetFontSize(int size) {
+void Object::SetFontSize(int size) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->fontSize = size;
 }
 
-void Object::SetFontStyle(FontStyle style) {
+void Object::SetFontStyle(FontStyle style) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->style = style;
 }
 
-void Object::SetTextAlignment(TextAlignment alignment) {
+void Object::SetTextAlignment(TextAlignment alignment) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->alignment = alignment;
 }
 
-void Object::SetTextAnchor(TextAnchor anchor) {
+void Object::SetTextAnchor(TextAnchor anchor) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->anchor = anchor;
 }
 
-void Object::SetFont(Font font) {
+void Object::SetFont(Font font) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->font = std::move(font);
 }
 
 // Planes, fills, materials -------------------------------------------------------------------
 
-void Object::AddPlane(Material material) {
+void Object::AddPlane(Material material) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   if (!d->plane) d->plane = std::make_unique<PlaneComp>();
   d->plane->material = std::move(material);
 }
 
-void Object::AddScreenFill(Material material) {
+void Object::AddScreenFill(Material material) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   if (!d->fill) d->fill = std::make_unique<FillComp>();
@@ -620,7 +620,7 @@ Material Object::RendererMaterial() const {
   return Material();
 }
 
-void Object::SetRendererMaterial(Material m) {
+void Object::SetRendererMaterial(Material m) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   if (d->text)
@@ -633,7 +633,7 @@ void Object::SetRendererMaterial(Material m) {
 
 // Camera and canvas --------------------------------------------------------------------------
 
-void Object::AddCamera(float halfHeight) {
+void Object::AddCamera(float halfHeight) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   if (!d->camera) d->camera = std::make_unique<CameraComp>();
@@ -650,12 +650,12 @@ float Object::OrthographicSize() const {
   return d && d->camera ? d->camera->halfHeight : 0;
 }
 
-void Object::SetOrthographicSize(float halfHeight) {
+void Object::SetOrthographicSize(float halfHeight) const {
   ObjectData* d = scene::Get(id);
   if (d && d->camera) d->camera->halfHeight = halfHeight;
 }
 
-void Object::AddCanvas(float planeDistance) {
+void Object::AddCanvas(float planeDistance) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   if (!d->canvas) d->canvas = std::make_unique<CanvasComp>();
@@ -669,7 +669,7 @@ bool Object::HasCanvas() const {
 
 // Audio --------------------------------------------------------------------------------------
 
-AudioSource Object::AddAudioSource() {
+AudioSource Object::AddAudioSource() const {
   ObjectData* d = scene::Get(id);
   if (!d) return AudioSource();
   if (!d->audio) d->audio = std::make_unique<AudioComp>();
@@ -691,7 +691,7 @@ ColliderComp& Collider(ObjectData* d) {
 }
 }  // namespace
 
-void Object::AddBoxCollider(Vector2 size, Vector2 offset) {
+void Object::AddBoxCollider(Vector2 size, Vector2 offset) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   ColliderComp& c = Collider(d);
@@ -701,7 +701,7 @@ void Object::AddBoxCollider(Vector2 size, Vector2 offset) {
   physics::OnColliderChanged(*d);
 }
 
-void Object::AddBoxColliderFitted() {
+void Object::AddBoxColliderFitted() const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   Sprite s = GetSprite();
@@ -710,7 +710,7 @@ void Object::AddBoxColliderFitted() {
   AddBoxCollider(size, {});
 }
 
-void Object::AddCircleCollider(float radius, Vector2 offset) {
+void Object::AddCircleCollider(float radius, Vector2 offset) const {
   ObjectData* d = scene::Get(id);
   if (!d) return;
   ColliderComp& c = Collider(d);
@@ -720,7 +720,7 @@ void Object::AddCircleCollider(float radius, Vector2 offset) {
   physics::OnColliderChanged(*d);
 }
 
-void Object::AddCircleColliderFitted() {
+void Object::AddCircleColliderFitted() const {
   Sprite s = GetSprite();
   float radius = s.Empty() ? 0.5f : std::max(s.PixelWidth(), s.PixelHeight()) / 200.0f;
   AddCircleCollider(radius, {});
@@ -736,7 +736,7 @@ Vector2 Object::BoxColliderSize() const {
   return d && d->collider ? d->collider->size : Vector2{};
 }
 
-void Object::SetBoxColliderSize(Vector2 size) {
+void Object::SetBoxColliderSize(Vector2 size) const {
   ObjectData* d = scene::Get(id);
   if (!d || !d->collider || d->collider->kind != ColliderKind::Box) return;
   if (d->collider->size == size) return;
@@ -745,7 +745,7 @@ void Object::SetBoxColliderSize(Vector2 size) {
   physics::OnColliderChanged(*d);
 }
 
-void Object::AddRigidBody() {
+void Object::AddRigidBody() const {
   ObjectData* d = scene::Get(id);
   if (!d || d->rigidBody) return;
   d->rigidBody = true;
@@ -768,7 +768,7 @@ std::vector<Behaviour*> Object::Behaviours() const {
   return out;
 }
 
-Behaviour* Object::AttachBehaviour(std::unique_ptr<Behaviour> behaviour, bool enabled) {
+Behaviour* Object::AttachBehaviour(std::unique_ptr<Behaviour> behaviour, bool enabled) const {
   ObjectData* d = scene::Get(id);
   if (!d || !behaviour) return nullptr;
   SceneState& s = S();

@@ -1,13 +1,78 @@
-// Special crate effects: so far only the bomb's blast object and the particle fade.
+// What special crates do when the crate pass lists them, and the fading of short-lived particles.
 #include "round/Crate_Effects.h"
 
-void RunCrateEffect(Object listed, Object /*lister*/, const std::vector<Object>& /*crates*/) {
-  if (listed.Name() == "Bomb") MakeExplosion(listed.Position());
+#include <string>
+
+#include "actors/Actions_Enemy.h"
+#include "actors/Actions_Explosion.h"
+
+namespace {
+
+bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
+
+// Both rays run past gaps to the arena's ends: the whole row at the fragile crate's height,
+// and any falling crate that overlaps the line, turns to glass.
+void GlassRow(Object fragile) {
+  static std::vector<RayHit> hits;
+  const Vector3 p = fragile.Position();
+  for (float dir : {-1.0f, 1.0f}) {
+    Physics::RayCastAll({p.x, p.y}, {dir, 0}, Physics::kUnlimited, hits);
+    for (const RayHit& hit : hits) {
+      if (hit.object.Tag() != "Box") continue;
+      hit.object.SetName("Glass");
+      hit.object.SetLocalScale({0.4f, 0.4f, 17});
+      hit.object.SetSprite(Resources::LoadSprite("Boxes/Box20 - Glass"));
+    }
+  }
+}
+
+void ReleaseRobots(Object crate, const std::vector<Object>& crates) {
+  const std::string& name = crate.Name();
+  int size = 0, count = 0;
+  if (Contains(name, "Large")) {
+    // Only one large robot at a time: the other large enemy crates become plain crates.
+    for (Object other : crates) {
+      if (other == crate || !Contains(other.Name(), "Large")) continue;
+      other.SetName("Box");
+      other.SetSprite(Resources::LoadSprite("Boxes/Box15"));
+    }
+    size = 30;
+    count = 1;
+  } else if (Contains(name, "Medium")) {
+    size = 5;
+    count = 5;
+  } else if (Contains(name, "Small")) {
+    size = 3;
+    count = 8;
+  }
+  const float spread = size < 11 ? 0.5f - static_cast<float>(size) / 20 : 0;
+  const Vector3 at = crate.Position();
+  for (int i = 0; i < count; ++i) {
+    Object robot = Scene::Create("Enemy");
+    robot.SetTag("Enemy");
+    const float dx = Random::Float(-spread, spread);
+    const float dy = Random::Float(-spread, spread);
+    robot.SetPosition(at + Vector3{dx, dy, 0});
+    const float s = static_cast<float>(size) / 25;
+    robot.SetLocalScale({s, s, 0});
+    robot.AddBehaviour<Actions_Enemy>();
+  }
+}
+
+}  // namespace
+
+void RunCrateEffect(Object listed, Object lister, const std::vector<Object>& crates) {
+  const std::string name = listed.Name();
+  if (name == "Fragile") GlassRow(listed);
+  if (name == "Bomb") MakeExplosion(listed.Position());
+  // A driller's victims release nothing.
+  if (Contains(name, "Enem") && lister.Name() != "Driller") ReleaseRobots(listed, crates);
 }
 
 void MakeExplosion(Vector3 position) {
   Object blast = Scene::Create("Explosion");
   blast.SetPosition(position);
+  blast.AddBehaviour<Actions_Explosion>();
 }
 
 void FadeParticles() {
