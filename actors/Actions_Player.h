@@ -1,5 +1,8 @@
-// Player behaviour.
+// Tavik the hero: animation, climbing, jumping, diving, throwing, contacts and health.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -8,5 +11,79 @@ class Actions_Player : public Behaviour {
   const char* TypeName() const override { return "Actions_Player"; }
   void Start() override;
   void Update() override;
+  void OnContactBegin(const Contact& contactReport) override;
+  void OnContactStay(const Contact& contactReport) override;
   void WriteFields(FieldWriter& out) const override;
+
+  // Sets the animation state (a name kept by Player_anim) and the stored frame index. An empty
+  // name keeps the state and restarts the frame counter at `frame`; a negative frame keeps the
+  // stored index.
+  void SetAnimation(const std::string& animation, float frame);
+  // Sets (or, relative, adds to) the velocity kept in the x and y of Player_anim's scale.
+  void SetVelocity(Vector2 velocity, bool relative);
+  // Jumps in Direction (only its direction counts) when a jump is allowed now.
+  void ActionJump(Vector2 Direction);
+  // Throws a shuriken in Direction (only its direction counts).
+  void ActionAttack(Vector2 Direction);
+
+  Object mainCamera;
+  Object animator;
+  Object spriteRenderer;  // the hero's object, which carries his sprite
+  Object thisCollider;    // the hero's object, which carries his box collider
+  int frameRate = 0;
+  float currentFrame = 0;
+  std::vector<Sprite> sprite_standing;
+  std::vector<Sprite> sprite_jumping;
+  Sprite sprite_jumping_flip;
+  Sprite sprite_jumping_smash;
+  std::vector<Sprite> sprite_standing_attack;
+  std::vector<Sprite> sprite_jumping_attack;
+  Sprite sprite_climbing_front;
+  std::vector<Sprite> sprite_climbing_side;
+  Sprite sprite_climbing_top;
+  std::vector<Sprite> sprite_climbing_under;
+  std::vector<Sprite> sprite_hanging_front;
+  int swipesCnt = 0;
+  float attack_cooldown = 0;
+  Vector2 iniPos;
+  Object contact;
+  AudioSource soundFX;
+
+ private:
+  // Phases of the frame step; the support and input phases live in actors/player_support.cpp.
+  void RecoverMarker();
+  void SupportStep();
+  void CrateSupport(Object support);
+  void RideFallingCrate(Object support);
+  void ClimbRestingCrate(Object support);
+  void FloorSupport(Object support);
+  void PointerInput();
+  void AttackTimer();
+  void FacingRotationFrame();
+  void StateBranches();
+  void StandingBranch();
+  void JumpingBranch();
+  void FlipBranch();
+  void SmashBranch();
+  void HoldingBranch();
+
+  // Small helpers over the transform-held state.
+  std::string State() const;
+  bool StateHas(const char* part) const;
+  // SetAnimation(name, 0) unless the state name already contains `name`.
+  void SetState(const char* name);
+  Vector2 Velocity() const;
+  void MoveBy(float dx, float dy);
+  void NegateFacing();
+  bool FacingRight() const;
+  // Gravity (playerFall / 10 x pull velocity units a second) and one frame of flight.
+  void FallAndFly(float pull);
+  void StandingSnap();
+  void ShowImage(const std::vector<Sprite>& images, float index);
+  void ShowImage(const Sprite& image);
+  void WrapCounter(const std::vector<Sprite>& images);
+  void Play(const char* clip);
+  void NewMarker();
+
+  std::vector<RayHit> hits;  // reused by the support step's ray queries
 };

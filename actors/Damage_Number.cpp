@@ -1,0 +1,24 @@
+// The red damage number that floats up from a struck robot.
+#include "actors/Damage_Number.h"
+
+#include <string>
+
+#include "screens/Script_Logo.h"
+
+Object MakeDamageNumber(Object target, float d) {
+  Object bubble = Scene::Create("textBubble");
+  bubble.SetTag("Particle");
+  bubble.SetPosition(target.Position() + Vector3{0, 0, -0.3f});
+  bubble.SetLocalScale({0.2f, 0.2f, 0.2f});
+
+  // Whole numbers only: "-25", or "0" for no damage. Absurd values are held to a printable range.
+  double value = -static_cast<double>(d);
+  if (!(value > -1e15)) value = -1e15;
+  if (!(value < 1e15)) value = 1e15;
+  const long long shown = static_cast<long long>(value);
+  bubble.AddText(std::to_string(shown));
+  if (!Script_Logo::fontMaterial.Empty()) bubble.SetRendererMaterial(Script_Logo::fontMaterial);
+  bubble.SetTextAnchor(TextAnchor::MiddleCenter);
+  bubble.SetTextColor({1, 0, 0, 1});
+  return bubble;
+}

@@ -1,0 +1,8 @@
+// The red damage number that floats up from a struck robot.
+#pragma once
+
+#include "engine/Engine.h"
+
+// Makes a "textBubble" (tag "Particle") just in front of `target` reading -d; the round fades
+// and removes it.
+Object MakeDamageNumber(Object target, float d);

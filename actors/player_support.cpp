@@ -1,0 +1,187 @@
+// Tavik holding on: marker recovery, climbing and riding crates, the floor, and pointer input.
+#include <cstdlib>
+
+#include "actors/Actions_Player.h"
+#include "screens/Script_Logo.h"
+#include "screens/Script_Menu.h"
+
+namespace {
+
+constexpr Vector2 kUp{0, 1};
+constexpr Vector2 kDown{0, -1};
+
+// Half a crate beyond this frame's crate fall: the same probe the crate pass uses.
+float ProbeLength() { return Time::DeltaTime() * 0.1f * 60 * Script_Menu::movementSpeed + 0.5f; }
+
+// The frame index of a climbing image picked from an offset; halves round to even.
+float PoseFrame(float base, float offset, float perUnit) {
+  return base - static_cast<float>(std::abs(RoundToInt(offset * perUnit)));
+}
+
+bool IsSupport(Object o) { return o.Tag() == "Box" || o.Name() == "Ground"; }
+
+}  // namespace
+
+void Actions_Player::RecoverMarker() {
+  if (contact.Exists()) return;
+  // His crate was destroyed and took the marker with it: he falls from rest.
+  NewMarker();
+  SetAnimation("jumping", 0);
+  SetVelocity({0, 0}, false);
+}
+
+void Actions_Player::SupportStep() {
+  Object support = contact.Parent();
+  contact.SetPosition(support.Position());
+  swipesCnt = 0;
+  if (support.Tag() == "Box")
+    CrateSupport(support);
+  else if (support.Name() == "Ground")
+    FloorSupport(support);
+}
+
+void Actions_Player::CrateSupport(Object support) {
+  const Vector3 c = support.Position();
+  Physics::RayCastAll({c.x, c.y}, kDown, ProbeLength(), hits);
+  int below = 0;  // the crate itself counts
+  for (const RayHit& hit : hits)
+    if (IsSupport(hit.object)) ++below;
+  if (below < 2)
+    RideFallingCrate(support);
+  else
+    ClimbRestingCrate(support);
+}
+
+void Actions_Player::RideFallingCrate(Object support) {
+  const float c = Script_Menu::movementSpeed / 10;
+  Object self = GetObject();
+  auto dx = [&] { return self.Position().x - support.Position().x; };
+  auto dy = [&] { return self.Position().y - support.Position().y; };
+
+  if (dy() > 0.9f) {
+    SetState("standing");
+  } else {
+    if ((dx() < -0.2f && !FacingRight()) || (dx() > 0.2f && FacingRight())) NegateFacing();
+    if (dy() < 0)
+      SetAnimation("climbing_under", PoseFrame(4, dy(), 4));
+    else if (dy() > 0.2f)
+      SetState("climbing_top");
+    else if (dx() > 0.2f || dx() < -0.2f)
+      SetAnimation("climbing_side", PoseFrame(3, dx(), 3));
+    else
+      SetState("hanging_front");
+  }
+
+  // From below he climbs straight up; above the centre he shuffles to the middle, then up.
+  if (dy() > 0) {
+    if (dx() <= -0.2f) MoveBy(c, 0);
+    if (dx() >= 0.2f) MoveBy(-c, 0);
+    if (dy() > 0.2f) MoveBy(0, c);
+  } else {
+    MoveBy(0, c);
+  }
+}
+
+void Actions_Player::ClimbRestingCrate(Object support) {
+  const float c = Script_Menu::movementSpeed / 10;
+  Object self = GetObject();
+
+  // A crate resting on this one takes over, so he climbs the whole tower to its top.
+  const Vector3 sc = support.Position();
+  Physics::RayCastAll({sc.x, sc.y}, kUp, ProbeLength(), hits);
+  int boxes = 0;
+  for (const RayHit& hit : hits) {
+    if (hit.object.Tag() != "Box") continue;
+    if (++boxes == 2) {
+      support = hit.object;
+      contact.SetParent(support);
+      break;
+    }
+  }
+
+  auto dx = [&] { return self.Position().x - support.Position().x; };
+  auto dy = [&] { return self.Position().y - support.Position().y; };
+
+  if (dy() > 0.9f) {
+    SetState("standing");
+  } else if (dy() <= 0.2f) {
+    if (dx() <= -0.2f) {
+      if (!FacingRight()) NegateFacing();
+      SetAnimation("climbing_side", PoseFrame(3, dx(), 3));
+    } else if (dx() >= 0.2f) {
+      if (FacingRight()) NegateFacing();
+      SetAnimation("climbing_side", PoseFrame(3, dx(), 3));
+    } else {
+      SetState("climbing_front");
+    }
+  } else {
+    SetState("climbing_top");
+    if ((dx() <= -0.2f && !FacingRight()) || (dx() >= 0.2f && FacingRight())) NegateFacing();
+  }
+
+  MoveBy(0, c);
+  if (dx() <= -0.2f) MoveBy(c, 0);
+  if (dx() >= 0.2f) MoveBy(-c, 0);
+}
+
+void Actions_Player::FloorSupport(Object support) {
+  const float c = Script_Menu::movementSpeed / 10;
+  Object self = GetObject();
+
+  Physics::RayCastAll({self.Position().x, support.Position().y}, kUp, ProbeLength(), hits);
+  int boxes = 0;
+  for (const RayHit& hit : hits) {
+    if (hit.object.Tag() != "Box") continue;
+    if (++boxes == 2) {
+      support = hit.object;
+      contact.SetParent(support);
+      break;
+    }
+  }
+
+  if (self.Position().y - support.Position().y > 0.9f) {
+    SetState("standing");
+  } else {
+    SetState("climbing_front");
+    MoveBy(0, c);
+  }
+
+  // Keep him within the support's width (half the floor less half a unit; 0 on a crate).
+  const float w = support.LocalScale().x * 1.25f - 0.5f;
+  const float sx = support.Position().x;
+  if (self.Position().x <= sx - 0.2f - w) MoveBy(c, 0);
+  if (self.Position().x >= sx + 0.2f + w) MoveBy(-c, 0);
+}
+
+void Actions_Player::PointerInput() {
+  const std::string& platform = Script_Logo::PLATFORM;
+  const bool desktop = platform == "WINDOWS_OS" || platform == "MAC_OSX";
+  const bool mobile =
+      platform == "ANDROID_OS" || platform == "APPLE_IOS" || platform == "WINDOWS_MOB";
+  const bool pointerScheme = desktop && Script_Logo::INPUT_METHOD == 0;
+  const bool swipeScheme = mobile || (desktop && Script_Logo::INPUT_METHOD == 1);
+  if (!pointerScheme && !swipeScheme) return;
+
+  const float w = static_cast<float>(Screen::Width());
+  const float h = static_cast<float>(Screen::Height());
+  const Vector2 p = Input::PointerPosition();
+  // The hero's screen point at 100 pixels a unit, whatever the zoom.
+  const Vector3 hero = GetObject().Position();
+  const Vector3 k = mainCamera.Position();
+  const Vector2 q{(hero.x - k.x) * 100 + w / 2, (hero.y - k.y) * 100 + h / 2};
+
+  if (pointerScheme) {
+    if (Input::PrimaryPressed()) ActionJump(p - q);
+    if (Input::SecondaryPressed()) ActionAttack(p - q);
+    return;
+  }
+
+  if (Input::PrimaryPressed()) iniPos = p;
+  if (Input::PrimaryReleased()) {
+    // A drag of at least (W + H) / 50 pixels is a swipe, anything shorter a tap.
+    if (Length(p - iniPos) >= (w + h) / 50)
+      ActionJump(p - iniPos);
+    else
+      ActionAttack(p - q);
+  }
+}
