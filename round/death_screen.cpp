@@ -3,43 +3,21 @@
 #include <cstdio>
 
 #include "round/Script_Game.h"
+#include "screens/Menu_Input.h"
 #include "screens/Script_Menu.h"
-#include "screens/Script_Title.h"
 
 namespace {
 
-// Point in rectangle, both ends included; a negative width or height extends to the left or
-// downwards from x or y.
-bool InBounds(Vector2 point, Rect bounds) {
-  if (bounds.width < 0) {
-    bounds.x += bounds.width;
-    bounds.width = -bounds.width;
-  }
-  if (bounds.height < 0) {
-    bounds.y += bounds.height;
-    bounds.height = -bounds.height;
-  }
-  return point.x >= bounds.x && point.x <= bounds.x + bounds.width && point.y >= bounds.y &&
-         point.y <= bounds.y + bounds.height;
+std::string RectText(Rect r) {
+  char line[96];
+  std::snprintf(line, sizeof line, "(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width,
+                r.height);
+  return line;
 }
 
-// The pointer in the menus' design space (1136 x 640 design pixels, 100 to the unit, origin at
-// the top left of the design view), from the screen size the title screen recorded.
-Vector2 DesignPointer() {
-  float Ws = Script_Title::screen.width;
-  float Hs = Script_Title::screen.height;
-  if (Hs <= 0) {
-    // No recorded size (the title never ran): the current screen stands in for it.
-    Ws = static_cast<float>(Screen::Width());
-    Hs = static_cast<float>(Screen::Height());
-  }
-  const Vector2 m = Input::PointerPosition();
-  return {(m.x * 640 / Hs - (Ws - 1136 * Hs / 640) / 2) / 100, (m.y / Hs - 1) * 640 / 100};
-}
-
-std::string Format(const char* format, float a, float b, float c = 0, float d = 0) {
-  char line[160];
-  std::snprintf(line, sizeof line, format, a, b, c, d);
+std::string PointText(Vector2 p) {
+  char line[48];
+  std::snprintf(line, sizeof line, "(%.2f, %.2f)", p.x, p.y);
   return line;
 }
 
@@ -88,7 +66,7 @@ void Script_Game::DeathScreenFade() {
 
   // The buttons take presses only once the screen is fully shown.
   if (deathWait != 0 || !Input::PrimaryPressed()) return;
-  const Vector2 p = DesignPointer();
+  const Vector2 p = MenuPointer();
   const float h = cameraLens.OrthographicSize();
   const float k = h / 3.2f;
   const float aspect = static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
@@ -100,8 +78,7 @@ void Script_Game::DeathScreenFade() {
     const Rect r{(pos.x - 1.5f - cam.x + h * aspect) / k, (pos.y + 0.4f - cam.y - h) / k, 3, -0.8f};
     const bool inside = InBounds(p, r);
     Debug::Log(inside ? "True" : "False");
-    Debug::Log(Format("(x:%.2f, y:%.2f, width:%.2f, height:%.2f)", r.x, r.y, r.width, r.height) +
-               "    " + Format("(%.2f, %.2f)", p.x, p.y));
+    Debug::Log(RectText(r) + "    " + PointText(p));
     const std::string& name = o.Name();
     if (!inside || name.find("button") == std::string::npos) continue;
     Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/ButtonPress"));
