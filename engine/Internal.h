@@ -233,3 +233,17 @@ namespace physics {
 // it, Sync compares the versions of every collider instead.
 void OnTransformChanged(ObjectData& o);
 }  // namespace physics
+
+// ---------------------------------------------------------------------------------------------
+// Statics registry extras (engine/Statics.cpp), for the headless runner and the tests
+// ---------------------------------------------------------------------------------------------
+
+namespace statics {
+bool Known(const std::string& name);
+// Whether `value` would be accepted by Statics::Set for that static, without changing it.
+bool Parses(const std::string& name, const std::string& value);
+// Registered names in registration order.
+std::vector<std::string> Names();
+// Forgets every registration (tests only).
+void Clear();
+}  // namespace statics
