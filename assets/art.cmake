@@ -1,0 +1,22 @@
+# Draws every image of the game from the Python drawing code in tools/art and renders the PNGs
+# into ${ASSETS_OUT} with rsvg-convert (Debian: librsvg2-bin). A stamp keeps rebuilds free.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+file(GLOB TAVIK_ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/*.py)
+set(TAVIK_ART_SVG ${CMAKE_BINARY_DIR}/art-svg)
+set(TAVIK_ART_STAMP ${TAVIK_ART_SVG}/art.stamp)
+add_custom_command(OUTPUT ${TAVIK_ART_STAMP}
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/art/make_art.py --out ${ASSETS_OUT} --svg ${TAVIK_ART_SVG}
+  COMMAND ${CMAKE_COMMAND} -E touch ${TAVIK_ART_STAMP}
+  DEPENDS ${TAVIK_ART_SOURCES}
+  COMMENT "Drawing the game's images"
+  VERBATIM)
+add_custom_target(tavik_art DEPENDS ${TAVIK_ART_STAMP})
+add_dependencies(tavik_assets tavik_art)
+
+# Every image with its path on one sheet, at the size the game draws it (not built by default).
+add_custom_target(tavik_contact_sheet
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/contact_sheet/contact_sheet.py ${ASSETS_OUT} ${CMAKE_BINARY_DIR}/contact_sheet.png
+  DEPENDS tavik_art
+  COMMENT "Contact sheet: ${CMAKE_BINARY_DIR}/contact_sheet.png"
+  VERBATIM)

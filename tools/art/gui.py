@@ -1,0 +1,95 @@
+"""Menu buttons, screen titles, the back panel and the health frame.
+
+Buttons are light so that the game's tints (normal, highlighted yellow, dimmed grey) can be told apart.
+"""
+
+from palette import *
+from svgkit import *
+
+
+def button(label, w=300, h=80):
+    """A light steel-cream plate with a darker lip underneath and a bold dark label."""
+    ow = 6 if h >= 70 else 4
+    r = h * 0.28
+    b = rect(ow / 2, ow / 2, w - ow, h - ow, CREAM_DARK, rx=r, sw=ow)
+    b += rect(ow / 2 + 4, ow / 2 + 2, w - ow - 8, h - ow - 12, CREAM, rx=r * 0.8)
+    b += rect(ow / 2 + 16, ow / 2 + 6, w - ow - 32, 6 if h >= 70 else 4, WHITE, rx=3, opacity=0.9)
+    if h >= 70:
+        # bolt heads at both ends, a factory touch
+        for x in (20, w - 20):
+            b += circle(x, h / 2 - 4, 6, STEEL_LIGHT, sw=3)
+    size = text_size(label, w - (70 if h >= 70 else 22), h, h * 0.5)
+    b += text(w / 2, h / 2 - 4 + size * 0.36, label, size, fill=INK)
+    return doc(w, h, b)
+
+
+def title(label, w=500, h=100):
+    """Screen title: big yellow letters with a heavy dark edge, no panel."""
+    size = text_size(label, w - 20, h, h * 0.78, em=0.74)
+    b = text(w / 2, h / 2 + size * 0.36, label, size, fill=YELLOW, stroke=INK, sw=max(8, size * 0.16))
+    b += text(w / 2, h / 2 + size * 0.36, label, size, fill=YELLOW)
+    return doc(w, h, b)
+
+
+def menu_back():
+    """The dark rounded panel behind sub-menus, pages and the death screen."""
+    W, H = 1136, 640
+    b = rect(8, 8, W - 16, H - 16, WALL_DARK, rx=40, stroke=CREAM, sw=10, fill_opacity=0.93)
+    b += rect(26, 26, W - 52, H - 52, "none", rx=28, stroke=WALL_LIGHT, sw=4)
+    for x, y in ((40, 40), (W - 40, 40), (40, H - 40), (W - 40, H - 40)):
+        b += circle(x, y, 8, STEEL_LIGHT, sw=3)
+    return doc(W, H, b)
+
+
+def heart(cx, cy, s, fill):
+    d = (f"M {cx} {cy + 14 * s} C {cx - 30 * s} {cy - 6 * s} {cx - 20 * s} {cy - 26 * s} {cx} {cy - 12 * s} "
+         f"C {cx + 20 * s} {cy - 26 * s} {cx + 30 * s} {cy - 6 * s} {cx} {cy + 14 * s} Z")
+    return path(d, fill=fill, sw=3 * s)
+
+
+def health_back():
+    """Frame of the health display: the bar sits in the slot at the top, the label under it."""
+    W, H = 256, 156
+    b = rect(2, 2, W - 4, H - 4, WHITE, rx=18, stroke=INK, sw=4)
+    b += rect(1, 1, 254, 56, INK, rx=10)  # the slot around the 250 x 50 bar
+    b += heart(46, 104, 1.3, RED)
+    b += text(148, 116, "HEALTH", 34, fill=INK)
+    return doc(W, H, b)
+
+
+def health_bar():
+    """Plain white rounded bar: the game tints it."""
+    return doc(250, 50, rect(0, 0, 250, 50, WHITE, rx=12))
+
+
+BUTTONS = {
+    "Menu/Play/ButtonStart": "START", "Menu/Play/ButtonBack": "BACK", "Menu/Play/ButtonDifficulty": "DIFFICULTY",
+    "Menu/Play/ButtonHelp": "HELP", "Menu/Custom/ButtonGameplay": "GAMEPLAY", "Menu/Custom/ButtonHazards": "CRATES",
+    "Menu/Difficulty/ButtonSafe": "SAFE", "Menu/Difficulty/ButtonStandard": "STANDARD",
+    "Menu/Difficulty/ButtonDangerous": "DANGEROUS", "Menu/Difficulty/ButtonOverload": "OVERLOAD",
+    "Menu/Difficulty/ButtonDone": "DONE", "Menu/Help/ButtonNext": "NEXT",
+    "Menu/Buttons/ButtonPlay": "PLAY", "Menu/Buttons/ButtonCustom": "CUSTOM", "Menu/Buttons/ButtonCredits": "CREDITS",
+    "Menu/Buttons/ButtonExit": "EXIT", "Menu/Death/ButtonToMenu.fw": "MENU", "Menu/Death/ButtonPlayAgain.fw": "PLAY AGAIN",
+}
+WIDE_BUTTONS = {
+    "Menu/Gameplay/ButtonHazardzone": "HAZARD ZONE", "Menu/Gameplay/ButtonTowerfall": "TOWERFALL",
+    "Menu/Gameplay/ButtonDisguise": "DISGUISE", "Menu/Gameplay/ButtonOffGrid": "OFF GRID",
+}
+SMALL_BUTTONS = {"Menu/Hazards/ButtonAll": "ALL", "Menu/Hazards/ButtonOff": "OFF"}
+TITLES = {
+    "Menu/Play/TitlePlay": "PLAY", "Menu/Custom/TitleCustom": "CUSTOM", "Menu/Credits/TitleCredits": "CREDITS",
+    "Menu/Difficulty/TitleDifficulty": "DIFFICULTY", "Menu/Help/TitleHelp": "HELP",
+    "Menu/Gameplay/TitleGameplay": "GAMEPLAY MODES", "Menu/Hazards/TitleHazards": "CRATES",
+    "Menu/Death/TitleDeath.fw": "GAME OVER",
+}
+
+
+def assets():
+    out = [(p, 300, 80, button(t)) for p, t in BUTTONS.items()]
+    out += [(p, 400, 80, button(t, 400, 80)) for p, t in WIDE_BUTTONS.items()]
+    out += [(p, 120, 50, button(t, 120, 50)) for p, t in SMALL_BUTTONS.items()]
+    out += [(p, 500, 100, title(t)) for p, t in TITLES.items()]
+    out += [("Menu/MenuBack", 1136, 640, menu_back()),
+            ("Gui/Health_back.fw", 256, 156, health_back()),
+            ("Gui/Health_bar.fw", 250, 50, health_bar())]
+    return out

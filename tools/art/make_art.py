@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Draws every image of the game as SVG and renders each to PNG at its exact size with rsvg-convert.
+
+Usage: make_art.py --out ASSETS_DIR [--svg SVG_DIR] [--only SUBSTRING]
+Each asset is (path, width, height, svg text); the PNG goes to ASSETS_DIR/<path>.png.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import shutil
+import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # keep the source folder clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+import crates  # noqa: E402
+import gui  # noqa: E402
+import hero  # noqa: E402
+import robots  # noqa: E402
+import scenery  # noqa: E402
+
+
+def all_assets():
+    out = []
+    for module in (crates, hero, robots, scenery, gui):
+        out += module.assets()
+    return out
+
+
+def render(rsvg, svg_file, png_file, w, h):
+    os.makedirs(os.path.dirname(png_file), exist_ok=True)
+    subprocess.run([rsvg, "-w", str(w), "-h", str(h), "-f", "png", "-o", png_file, svg_file], check=True)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--out", required=True, help="assets folder the PNG files go to")
+    ap.add_argument("--svg", help="folder for the SVG sources written on the way (default: OUT/../art-svg)")
+    ap.add_argument("--only", help="render only assets whose path contains this text")
+    args = ap.parse_args()
+    svg_dir = args.svg or os.path.join(os.path.dirname(os.path.abspath(args.out)), "art-svg")
+    rsvg = shutil.which("rsvg-convert")
+    if not rsvg:
+        sys.exit("rsvg-convert not found (Debian package librsvg2-bin)")
+
+    jobs = []
+    seen = set()
+    for path, w, h, svg in all_assets():
+        assert path not in seen, path
+        seen.add(path)
+        if args.only and args.only not in path:
+            continue
+        svg_file = os.path.join(svg_dir, path + ".svg")
+        os.makedirs(os.path.dirname(svg_file), exist_ok=True)
+        with open(svg_file, "w", encoding="utf-8") as f:
+            f.write(svg)
+        jobs.append((svg_file, os.path.join(args.out, path + ".png"), w, h))
+        if path == "Icons/tavik":  # the scalable icon ships next to the PNG
+            os.makedirs(os.path.join(args.out, "Icons"), exist_ok=True)
+            shutil.copyfile(svg_file, os.path.join(args.out, "Icons", "tavik.svg"))
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
+        for f in [pool.submit(render, rsvg, *job) for job in jobs]:
+            f.result()
+    print(f"art: {len(jobs)} images in {args.out}")
+
+
+if __name__ == "__main__":
+    main()
