@@ -27,8 +27,6 @@ const std::vector<std::string>& Entries(const std::optional<std::vector<std::str
   return list ? *list : none;
 }
 
-size_t GroupSize(const CrateGroup& g) { return Entries(*g.full).size(); }
-
 bool Holds(const std::vector<std::string>& list, const std::string& entry) {
   for (const std::string& e : list)
     if (e == entry) return true;

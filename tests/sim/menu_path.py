@@ -1,0 +1,106 @@
+"""Shared steps for the screen tests: scripted presses and the quick way to the main menu.
+
+The menu view maps world (x, y) to screen pixels (x * 100, 640 + y * 100) on the default
+1136 x 640 screen.
+"""
+
+import simlib
+
+BASE = [1.0, 1.0, 1.0, 0.8]
+HIGHLIGHT = [1.0, 1.0, 0.7, 0.8]
+DIMMED = [0.5, 0.5, 0.5, 0.8]
+
+# Where the main menu buttons and the title's start button rest, in world units.
+PLAY, CUSTOM, CREDITS, EXIT = (8.5, -1.2), (8.65, -2.2), (8.8, -3.2), (8.95, -4.2)
+TITLE_START = (5.68, -5.4)
+
+
+def px(x, y, height=640, width=1136):
+    """Screen pixels (origin bottom left) of world point (x, y) in the menu view."""
+    scale = height / 640.0
+    left = (width - height / 640.0 * 1136) / 2
+    return (round(x * 100 * scale + left, 4), round(height + y * 100 * scale, 4))
+
+
+class Script:
+    """Builds a tavik-sim script; frames only move forward."""
+
+    def __init__(self):
+        self.lines = []
+        self.frame = 0
+
+    def at(self, frame, command):
+        assert frame >= self.frame, (frame, self.frame)
+        self.frame = frame
+        self.lines.append(f"{frame} {command}")
+        return self
+
+    def press(self, frame, x, y):
+        """Primary press at world (x, y) in `frame`, released in the next frame."""
+        sx, sy = px(x, y)
+        self.at(frame, f"pointer {sx} {sy}")
+        self.at(frame, "down")
+        self.at(frame + 1, "up")
+        return self
+
+    def press_px(self, frame, sx, sy):
+        self.at(frame, f"pointer {sx} {sy}")
+        self.at(frame, "down")
+        self.at(frame + 1, "up")
+        return self
+
+    def dump(self, frame):
+        return self.at(frame, "dump")
+
+    def text(self):
+        return "\n".join(self.lines) + "\n"
+
+
+# Frames of the quick way: two long frames end the logo (frame 1 hands over), the title starts
+# in frame 2, Start is pressed in frame 3 and one 1.5 s frame (4) runs the whole title animation;
+# the main menu starts in frame 5.
+MENU_FIRST_FRAME = 5
+
+
+def to_menu(script=None):
+    """Adds the quick way from the logo to a running main menu; returns the script."""
+    s = script or Script()
+    s.at(0, "dt 3")
+    s.at(1, "dt 2")
+    s.press(3, *TITLE_START)
+    s.at(4, "dt 1.5")
+    return s
+
+
+def open_sub(script, frame, button):
+    """Presses a main menu button; its sub-menu runs from frame + 1."""
+    return script.press(frame, *button)
+
+
+def run(script, frames, **kw):
+    return simlib.run(script.text(), frames, **kw)
+
+
+def obj(dump, name):
+    return simlib.obj(dump, name)
+
+
+def fields(dump, name, behaviour):
+    o = simlib.obj(dump, name)
+    return None if o is None else simlib.behaviour(o, behaviour)
+
+
+def near(a, b, tol=1e-4):
+    if isinstance(a, (list, tuple)):
+        return len(a) == len(b) and all(abs(x - y) <= tol for x, y in zip(a, b))
+    return abs(a - b) <= tol
+
+
+def by_frame(dumps):
+    return {d["frame"]: d for d in dumps}
+
+
+def clicked(dump):
+    """True when the click started in the frame of this dump (it restarts from 0 on a press)."""
+    fx = dump["audio"]["soundfx"]
+    return fx is not None and fx["clip"] == "Sounds/ButtonPress" and fx["playing"] and fx["time"] <= 0.021

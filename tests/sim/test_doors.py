@@ -1,0 +1,104 @@
+"""The door transition of the main menu: closing, the change to a round, and the way out."""
+
+import unittest
+
+import simlib
+from menu_path import EXIT, MENU_FIRST_FRAME as M, PLAY, near, to_menu
+
+START = (7.38, -5)  # the Play screen's Start button
+PRESS = M + 4       # Start is pressed in this frame
+
+
+def status(d):
+    return d["settings"]["Script_Menu.DoorStatus"]
+
+
+class ToRound(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        s = to_menu()
+        s.press(M + 2, *PLAY)
+        s.press(PRESS, *START)
+        s.press(PRESS + 10, 3.98, -3.5)  # Difficulty, ignored: the doors are closing
+        for f in range(PRESS, PRESS + 40):
+            s.dump(f)
+        cls.d = {x["frame"]: x for x in simlib.run(s.text(), PRESS + 40)}
+        cls.change = min(f for f, x in cls.d.items() if simlib.obj(x, "Script_Game"))
+
+    def test_closing_takes_a_third_of_a_second(self):
+        self.assertTrue(self.d[PRESS]["settings"]["Script_Menu.IsChanging"])
+        self.assertEqual(status(self.d[PRESS]), 0)
+        self.assertTrue(near(status(self.d[PRESS + 1]), 0.06))
+        closed = min(f for f, x in self.d.items() if status(x) == 1)
+        self.assertEqual(closed - PRESS, 17)  # 16 frames of 0.06, then exactly 1
+        for x in self.d.values():
+            self.assertGreaterEqual(status(x), 0)
+            self.assertLessEqual(status(x), 1)
+
+    def test_doors_follow_the_status(self):
+        x = self.d[PRESS + 8]
+        self.assertIsNone(simlib.obj(self.d[PRESS + 1], "TransDoorTop"))  # made once above 0
+        top, bottom = simlib.obj(x, "TransDoorTop"), simlib.obj(x, "TransDoorBottom")
+        camera = simlib.obj(x, "Main Camera")
+        off = 5.09 - 3.78 * status(x)
+        self.assertTrue(near(top["position"], [5.68, -3.2 + off, -3], 1e-3))
+        self.assertTrue(near(bottom["position"], [5.68, -3.2 - off, -3], 1e-3))
+        self.assertEqual(top["parent"], camera["id"])
+        self.assertEqual(bottom["parent"], camera["id"])
+        self.assertEqual(top["sprite"], "Background/TransDoor")
+        self.assertTrue(near(bottom["euler"], [0, 0, 180]))
+
+    def test_closed_for_0_3_s_then_the_round(self):
+        closed = min(f for f, x in self.d.items() if status(x) == 1)
+        self.assertIn(self.change - closed, (14, 15))
+        x = self.d[self.change]
+        st = x["settings"]
+        self.assertFalse(st["Script_Menu.IsChanging"])
+        self.assertEqual(st["Script_Menu.DoorStatus"], 1)
+        self.assertEqual(st["Script_Menu.DoorWait"], 0)
+        self.assertFalse(x["audio"]["music"]["playing"])
+        for gone in ("Script_Menu", "Menu", "Title", "Dropper", "buttonPlay", "buttonCustom",
+                     "buttonCredits", "buttonExit"):
+            self.assertIsNone(simlib.obj(x, gone), gone)
+        self.assertIsNone(simlib.obj(x, "Box"))
+        # The doors stay closed for the round to open.
+        top = simlib.obj(x, "TransDoorTop")
+        self.assertTrue(near(top["position"][1], -3.2 + 1.31, 1e-3))
+
+    def test_presses_ignored_while_closing(self):
+        x = self.d[PRESS + 11]
+        self.assertIsNotNone(simlib.obj(x, "Menu"))
+        self.assertIsNone(simlib.obj(x, "SubMenu"))
+
+
+class Exit(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        s = to_menu()
+        s.press(M + 2, *EXIT)
+        s.press(M + 30, *PLAY)  # ignored
+        for f in range(M + 2, M + 80):
+            s.dump(f)
+        cls.dumps = simlib.run(s.text(), M + 80)
+        cls.d = {x["frame"]: x for x in cls.dumps}
+
+    def test_close_fade_and_quit(self):
+        closed = min(f for f, x in self.d.items() if status(x) == 1)
+        self.assertEqual(closed - (M + 2), 16)  # the press frame already closes by 0.06
+        fade = self.d[closed]["settings"]["Script_Menu.ExitFade"]
+        self.assertTrue(near(fade, 0.97))
+        self.assertTrue(near(simlib.obj(self.d[closed], "Transition")["color"], [0, 0, 0, 0.03]))
+        last = self.dumps[-1]
+        self.assertTrue(last["quit"])
+        self.assertFalse(any(x["quit"] for x in self.dumps[:-1]))
+        # 2/3 s of fading: 34 frames of 0.03.
+        self.assertIn(last["frame"] - closed, (33, 34))
+        self.assertGreaterEqual(simlib.obj(last, "Transition")["color"][3], 1)
+
+    def test_no_menu_opens_during_the_exit(self):
+        self.assertIsNone(simlib.obj(self.d[M + 30], "Menu"))
+        self.assertEqual(self.d[M + 30]["settings"]["Script_Menu.menuCurr"], 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
