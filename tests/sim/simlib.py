@@ -1,0 +1,167 @@
+"""Helpers for the end-to-end tests that drive the game through the headless runner tavik-sim.
+
+A test writes a short input script, runs it and looks at the JSON dumps:
+
+    import simlib
+    dumps = simlib.run("0 pointer 568 320\\n5 down\\n6 up\\n60 dump\\n", frames=61)
+    menu = simlib.obj(dumps[-1], "Script_Menu")
+    fields = simlib.behaviour(menu, "Script_Menu")
+
+Environment: TAVIK_SIM (runner path), TAVIK_ASSETS (assets folder, else the runner's own
+default), TAVIK_BUILD (build folder holding tavik-sim). Without them the runner is looked for in
+../../build/tavik-sim relative to this file.
+"""
+
+import json
+import math
+import os
+import subprocess
+import tempfile
+
+_HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class SimError(RuntimeError):
+    """tavik-sim exited with a non-zero status; the message carries its standard error."""
+
+
+def sim_path():
+    """Path of the tavik-sim executable."""
+    if os.environ.get("TAVIK_SIM"):
+        return os.environ["TAVIK_SIM"]
+    if os.environ.get("TAVIK_BUILD"):
+        return os.path.join(os.environ["TAVIK_BUILD"], "tavik-sim")
+    return os.path.normpath(os.path.join(_HERE, "..", "..", "build", "tavik-sim"))
+
+
+def _command(script_path, frames, dt, seed, screen, scene, extra_args):
+    cmd = [sim_path(), "--frames", str(frames), "--dt", repr(float(dt)), "--seed", str(seed),
+           "--screen", "%dx%d" % (screen[0], screen[1]), "--script", script_path]
+    if scene != "logo":
+        cmd += ["--scene", scene]
+    if os.environ.get("TAVIK_ASSETS"):
+        cmd += ["--assets", os.environ["TAVIK_ASSETS"]]
+    return cmd + list(extra_args)
+
+
+def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(),
+               scene="logo", timeout=300):
+    """Runs tavik-sim on `script` (the script's text) for `frames` frames.
+
+    `scene` is "logo" (the game's first scene) or "round" (a round that starts at once).
+    Returns (returncode, stdout, stderr) as text, whatever the status.
+    """
+    fd, path = tempfile.mkstemp(prefix="tavik-", suffix=".script", text=True)
+    try:
+        with os.fdopen(fd, "w") as f:
+            f.write(script)
+        env = dict(os.environ)
+        env.setdefault("SDL_VIDEODRIVER", "dummy")
+        env.setdefault("SDL_AUDIODRIVER", "dummy")
+        proc = subprocess.run(_command(path, frames, dt, seed, screen, scene, extra_args),
+                              capture_output=True, text=True, env=env, timeout=timeout)
+        return proc.returncode, proc.stdout, proc.stderr
+    finally:
+        os.unlink(path)
+
+
+def run(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(), scene="logo",
+        timeout=300):
+    """Like run_status, but returns the dumps as a list of dicts, in the order printed.
+
+    Raises SimError (with the runner's standard error) on a non-zero exit status.
+    """
+    code, out, err = run_status(script, frames, dt, seed, screen, extra_args, scene, timeout)
+    if code != 0:
+        raise SimError("tavik-sim exited with %d:\n%s" % (code, err))
+    return [json.loads(line) for line in out.splitlines() if line.strip()]
+
+
+def script(*lines):
+    """Joins script lines (strings, or (frame, command...) tuples) into a script text."""
+    out = []
+    for line in lines:
+        if isinstance(line, (tuple, list)):
+            line = " ".join(str(part) for part in line)
+        out.append(line)
+    return "\n".join(out) + "\n"
+
+
+def click(frame, x, y):
+    """Script lines for a click at screen pixel (x, y): pointer and down at `frame`, up a frame
+    later."""
+    return "%d pointer %s %s\n%d down\n%d up\n" % (frame, x, y, frame, frame + 1)
+
+
+def obj(dump, name):
+    """The first object (in creation order) named `name`, inactive ones included, or None."""
+    for o in dump["objects"]:
+        if o["name"] == name:
+            return o
+    return None
+
+
+def objs(dump, name=None, tag=None, visible=None):
+    """Every object matching all of the given filters: exact name, tag, and "visible" (active in
+    hierarchy) if given."""
+    return [o for o in dump["objects"]
+            if (name is None or o["name"] == name) and (tag is None or o["tag"] == tag)
+            and (visible is None or o["visible"] == visible)]
+
+
+def by_id(dump, object_id):
+    """The object with that id, or None (also for a None id)."""
+    if object_id is None:
+        return None
+    for o in dump["objects"]:
+        if o["id"] == object_id:
+            return o
+    return None
+
+
+def children(dump, parent):
+    """The objects whose parent is `parent` (an object dict or an id), in creation order."""
+    pid = parent["id"] if isinstance(parent, dict) else parent
+    return [o for o in dump["objects"] if o["parent"] == pid]
+
+
+def behaviour(objdict, type_name):
+    """The fields dict of the object's first behaviour of that type, or None."""
+    if objdict is None:
+        return None
+    for b in objdict["behaviours"]:
+        if b["type"] == type_name:
+            return b["fields"]
+    return None
+
+
+def behaviour_entry(objdict, type_name):
+    """The whole behaviour entry {"type", "enabled", "fields"} of that type, or None."""
+    if objdict is None:
+        return None
+    for b in objdict["behaviours"]:
+        if b["type"] == type_name:
+            return b
+    return None
+
+
+def setting(dump, name):
+    """A process-wide static by qualified name ("Script_Menu.dropDelay"); KeyError if unknown."""
+    return dump["settings"][name]
+
+
+def approx(a, b, tol=1e-4):
+    """True when numbers, or equally long sequences of numbers, agree within `tol` (absolute).
+    None (a NaN or infinity in the dump) equals only None."""
+    if isinstance(a, (list, tuple)) or isinstance(b, (list, tuple)):
+        return (isinstance(a, (list, tuple)) and isinstance(b, (list, tuple))
+                and len(a) == len(b) and all(approx(x, y, tol) for x, y in zip(a, b)))
+    if a is None or b is None:
+        return a is None and b is None
+    return math.isclose(a, b, rel_tol=0, abs_tol=tol)
+
+
+def assert_approx(test, a, b, tol=1e-4, msg=None):
+    """unittest-style assertion of approx(a, b, tol) with both values in the message."""
+    if not approx(a, b, tol):
+        test.fail("%r != %r within %g%s" % (a, b, tol, (": " + msg) if msg else ""))
