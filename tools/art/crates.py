@@ -229,12 +229,12 @@ def flamable():
     return body
 
 
-def enemy_crate(faces):
+def enemy_crate(faces, bars=(60, 102, 144, 186)):
     """A caged crate with robot faces peering out: many small, a few medium or one large."""
     body = special_frame(STEEL_DEEP, edge=STEEL_DARK)
     for cx, cy, r in faces:
         body += robots.face(cx, cy, r)
-    for x in range(60, 220, 42):
+    for x in bars:
         body += rect(x - 5, 28, 10, 194, STEEL_LIGHT, sw=4)
     body += rect(28, 28, S - 56, S - 56, "none", rx=10, sw=6)
     return body
@@ -257,7 +257,7 @@ SPECIALS = {
     "Box21 - Bomb": bomb,
     "Box22 - InstaBomb": instabomb,
     "Box23 - Flamable": flamable,
-    "Box25 - SmallEnemies": lambda: enemy_crate([(x, y, 22) for y in (72, 125, 178) for x in (78, 125, 172)]),
+    "Box25 - SmallEnemies": lambda: enemy_crate([(x, y, 27) for y in (88, 170) for x in (70, 125, 180)], bars=(97, 153)),
     "Box26 - MediumEnemies": lambda: enemy_crate([(84, 125, 38), (166, 125, 38)]),
     "Box27 - LargeEnemy": lambda: enemy_crate([(125, 125, 78)]),
     "Box28 - Health": health,

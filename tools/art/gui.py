@@ -34,7 +34,7 @@ def title(label, w=500, h=100):
 def menu_back():
     """The dark rounded panel behind sub-menus, pages and the death screen."""
     W, H = 1136, 640
-    b = rect(8, 8, W - 16, H - 16, WALL_DARK, rx=40, stroke=CREAM, sw=10, fill_opacity=0.93)
+    b = rect(8, 8, W - 16, H - 16, WALL_DARK, rx=40, stroke=CREAM, sw=10, fill_opacity=0.97)
     b += rect(26, 26, W - 52, H - 52, "none", rx=28, stroke=WALL_LIGHT, sw=4)
     for x, y in ((40, 40), (W - 40, 40), (40, H - 40), (W - 40, H - 40)):
         b += circle(x, y, 8, STEEL_LIGHT, sw=3)

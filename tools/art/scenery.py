@@ -72,9 +72,9 @@ def background():
     b = rect(0, 0, W, H, "url(#wallg)")
     # high windows letting in light
     for x in range(60, W, 260):
-        b += rect(x, 60, 150, 170, "#8fb3d9", rx=6, stroke=WALL_DARK, sw=10)
+        b += rect(x, 60, 150, 170, "#7895ba", rx=6, stroke=WALL_DARK, sw=10)
         b += line(x + 75, 60, x + 75, 230, WALL_DARK, 8) + line(x, 145, x + 150, 145, WALL_DARK, 8)
-        b += poly([(x + 10, 220), (x + 60, 70), (x + 90, 70), (x + 40, 220)], "#b7d0ea", opacity=0.5)
+        b += poly([(x + 10, 220), (x + 60, 70), (x + 90, 70), (x + 40, 220)], "#a3bbd8", opacity=0.4)
     # back gears
     for cx, cy, r in ((230, 420, 120), (900, 470, 150), (1380, 400, 110)):
         b += gear(cx, cy, r, WALL_LIGHT, 12)
@@ -198,11 +198,11 @@ def title():
     W, H = 797, 396
     b = ""
     # a crate and a shuriken behind the word
-    b += group(crates.plain(15), transform="translate(600 40) rotate(12) scale(0.62)")
-    b += group(crates.SPECIALS["Box21 - Bomb"](), transform="translate(36 70) rotate(-10) scale(0.5)")
+    b += group(crates.plain(15), transform="translate(640 40) rotate(14) scale(0.44)")
+    b += group(crates.SPECIALS["Box21 - Bomb"](), transform="translate(90 250) rotate(-12) scale(0.42)")
+    b += text(400, 252, "TAVIK", 210, fill=INK, stroke=INK, sw=26, letter_spacing=6)  # drop shadow
     b += text(400, 238, "TAVIK", 210, fill=YELLOW, stroke=INK, sw=26, letter_spacing=6)
-    b += text(400, 238, "TAVIK", 210, fill="none", stroke=YELLOW_DARK, sw=0, letter_spacing=6)
-    b += path("M 120 176 L 680 176", stroke=WHITE, sw=8, opacity=0.35)
+    b += text(400, 238, "TAVIK", 210, fill=YELLOW, letter_spacing=6)
     b += rect(230, 268, 340, 76, RED, rx=18, sw=9)
     b += text(400, 324, "the Ninja", 58, fill=WHITE, stroke=INK, sw=8)
     b += group(hero.shot()[hero.shot().index(">") + 1:-7], transform="translate(640 270) scale(1.6)")
@@ -223,12 +223,15 @@ def logo():
 
 
 def icon():
-    """Application icon: Tavik's head over a crate."""
+    """Application icon: Tavik's head peering over a crate, on a yellow rounded square."""
     S = 256
-    b = rect(8, 8, 240, 240, YELLOW, rx=48, sw=10)
-    b += group(crates.plain(7), transform="translate(56 120) scale(0.58)")
-    b += group(hero.head((118, 100), 0, -70, False), transform="translate(-118 -98) scale(2)")
-    return doc(S, S, b)
+    defs = '<clipPath id="ic"><rect x="12" y="12" width="232" height="232" rx="44"/></clipPath>'
+    inner = rect(0, 0, S, S, YELLOW)
+    inner += group(hero.head((118, 100), 0, -70, False), transform="translate(-108 -92) scale(2)")
+    inner += group(crates.plain(7), transform="translate(58 150) scale(0.56)")
+    b = group(inner, clip_path="url(#ic)")
+    b += rect(12, 12, 232, 232, "none", rx=44, sw=12)
+    return doc(S, S, b, defs)
 
 
 def assets():

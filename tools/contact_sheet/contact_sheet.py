@@ -7,6 +7,7 @@ Usage: contact_sheet.py ASSETS_DIR OUT.png [--native] [--only SUBSTRING] [--widt
 import argparse
 import base64
 import os
+import re
 import struct
 import subprocess
 import tempfile
@@ -46,7 +47,7 @@ def main():
                 rel = os.path.relpath(os.path.join(root, n), args.assets)[:-4]
                 if not args.only or args.only in rel:
                     files.append(rel)
-    files.sort()
+    files.sort(key=lambda p: [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", p)])
 
     cells, x, y, row_h, pad = [], 10, 10, 0, 14
     for rel in files:
