@@ -1,11 +1,15 @@
 # Draws every image of the game from the Python drawing code in tools/art and renders the PNGs
-# into ${ASSETS_OUT} with rsvg-convert (Debian: librsvg2-bin). A stamp keeps rebuilds free.
+# into ${ASSETS_OUT} with rsvg-convert (Debian: librsvg2-bin). The list of images is asked of the
+# script at configure time, so a missing PNG is redrawn and unchanged sources cost nothing.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 file(GLOB TAVIK_ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/*.py)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${TAVIK_ART_SOURCES})
 set(TAVIK_ART_SVG ${CMAKE_BINARY_DIR}/art-svg)
 set(TAVIK_ART_STAMP ${TAVIK_ART_SVG}/art.stamp)
-add_custom_command(OUTPUT ${TAVIK_ART_STAMP}
+execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/art/make_art.py --out ${ASSETS_OUT} --list
+  OUTPUT_VARIABLE TAVIK_ART_FILES COMMAND_ERROR_IS_FATAL ANY)
+add_custom_command(OUTPUT ${TAVIK_ART_STAMP} ${TAVIK_ART_FILES}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/art/make_art.py --out ${ASSETS_OUT} --svg ${TAVIK_ART_SVG}
   COMMAND ${CMAKE_COMMAND} -E touch ${TAVIK_ART_STAMP}
   DEPENDS ${TAVIK_ART_SOURCES}

@@ -258,8 +258,8 @@ SPECIALS = {
     "Box22 - InstaBomb": instabomb,
     "Box23 - Flamable": flamable,
     "Box25 - SmallEnemies": lambda: enemy_crate([(x, y, 27) for y in (88, 170) for x in (70, 125, 180)], bars=(97, 153)),
-    "Box26 - MediumEnemies": lambda: enemy_crate([(84, 125, 38), (166, 125, 38)]),
-    "Box27 - LargeEnemy": lambda: enemy_crate([(125, 125, 78)]),
+    "Box26 - MediumEnemies": lambda: enemy_crate([(80, 132, 44), (170, 132, 44)]),
+    "Box27 - LargeEnemy": lambda: enemy_crate([(125, 140, 68)]),
     "Box28 - Health": health,
 }
 

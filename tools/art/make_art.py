@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws every image of the game as SVG and renders each to PNG at its exact size with rsvg-convert.
 
-Usage: make_art.py --out ASSETS_DIR [--svg SVG_DIR] [--only SUBSTRING]
+Usage: make_art.py --out ASSETS_DIR [--svg SVG_DIR] [--only SUBSTRING] [--list]
 Each asset is (path, width, height, svg text); the PNG goes to ASSETS_DIR/<path>.png.
 """
 
@@ -39,7 +39,12 @@ def main():
     ap.add_argument("--out", required=True, help="assets folder the PNG files go to")
     ap.add_argument("--svg", help="folder for the SVG sources written on the way (default: OUT/../art-svg)")
     ap.add_argument("--only", help="render only assets whose path contains this text")
+    ap.add_argument("--list", action="store_true", help="print the PNG files it would write, separated by ';'")
     args = ap.parse_args()
+    if args.list:
+        names = [os.path.join(args.out, p + ".png") for p, _, _, _ in all_assets()]
+        print(";".join(names + [os.path.join(args.out, "Icons", "tavik.svg")]), end="")
+        return
     svg_dir = args.svg or os.path.join(os.path.dirname(os.path.abspath(args.out)), "art-svg")
     rsvg = shutil.which("rsvg-convert")
     if not rsvg:
