@@ -32,7 +32,7 @@ class Pose:
 
     def __init__(self, hip, torso=0.0, head=0.0, arm_f=(10, 20), arm_b=(-10, -5), leg_f=(8, -4), leg_b=(-6, -8),
                  tails=-70.0, breathe=0.0, sword="back", back_view=False, hand_f_item=None, rotate=0.0,
-                 hands_together=False, centre=True, arm_behind_head=False):
+                 hands_together=False, centre=True, arm_behind_head=False, reach=1.0):
         self.hip = hip
         self.torso = torso
         self.head = head
@@ -46,6 +46,7 @@ class Pose:
         self.rotate = rotate
         self.hands_together = hands_together
         self.arm_behind_head = arm_behind_head  # raised front arm passes behind so the face stays visible
+        self.reach = reach  # arms stretch when he hangs, so his hands show clearly above his head
         self.centre = centre  # False keeps the hip where given (frames of one loop must not jitter)
 
 
@@ -104,8 +105,8 @@ def figure(p, w=100, h=230):
     head_c = along(neck, 180 + p.torso + p.head, HEAD_R * 0.72)
 
     def arm(angles, shade):
-        elbow = along(shoulder, angles[0], UPPER_ARM)
-        hand = along(elbow, angles[1], FORE_ARM)
+        elbow = along(shoulder, angles[0], UPPER_ARM * p.reach)
+        hand = along(elbow, angles[1], FORE_ARM * p.reach)
         pts.extend([(*elbow, ARM_W / 2 + OUT), (*hand, 8 + OUT)])
         return limb([shoulder, elbow, hand], ARM_W, shade) + circle(hand[0], hand[1], 8, WRAP, sw=OUT - 1), hand
 
@@ -123,6 +124,8 @@ def figure(p, w=100, h=230):
     front_arm, hand_f = arm(p.arm_f, SUIT)
 
     pts.extend([(*hip, TORSO_W / 2 + OUT), (*neck, TORSO_W / 2), (*head_c, HEAD_R + OUT)])
+    if not p.back_view and p.tails > 90:  # tails streaming upwards must not be cut off
+        pts.append((*along((head_c[0] - HEAD_R * 0.85, head_c[1] - HEAD_R * 0.25), p.tails, 26), 6))
     if p.sword == "hands":
         pts.append((*along(hand_f, p.arm_f[1], 96), 8))
     out = ""
@@ -206,7 +209,7 @@ def poses():
     # jumping: straight up or down, a diagonal leap, a sideways dash
     out["Character - Jumping/Jumping0"] = frame(Pose(
         (50, 128), torso=0, head=-6, arm_f=(168, 176), arm_b=(-160, -172), leg_f=(8, -2), leg_b=(-4, 12),
-        tails=-10, arm_behind_head=True))
+        tails=-10, arm_behind_head=True, reach=1.25))
     out["Character - Jumping/Jumping1"] = frame(Pose(
         (44, 132), torso=24, head=-6, arm_f=(135, 145), arm_b=(-60, -30), leg_f=(30, -20), leg_b=(-30, -10),
         tails=-40))
@@ -220,29 +223,29 @@ def poses():
     # the sword dive: knees up, both hands on the hilt, blade straight down
     out["Character - Jumping_smash/Jumping_smash0"] = doc(230, 230, speed_lines() + figure(w=230, h=230, p=Pose(
         (115, 108), torso=10, head=-10, arm_f=(20, 0), arm_b=(10, 0), leg_f=(95, -5), leg_b=(70, -10),
-        tails=160, sword="hands")))
+        tails=150, sword="hands")))
     # climbing, seen from behind: arms up in a V, one knee raised
     out["Character - Climbing_front/Climbing_front0"] = frame(Pose(
         (50, 140), torso=0, head=0, arm_f=(150, 170), arm_b=(-140, -175), leg_f=(40, -10), leg_b=(-6, 0),
-        tails=0, back_view=True))
+        tails=0, back_view=True, reach=1.3))
     for i in range(4):
         # gripping the crate's side in front of him, hands and feet climbing in turn
         j = i % 2
         out[f"Character - Climbing_side/Climbing_side{i}"] = frame(Pose(
-            (44, 140 - 4 * i), torso=8, head=-10, arm_f=(150 - 40 * j, 175 - 35 * j), arm_b=(110 + 40 * j, 140 + 35 * j),
-            leg_f=(55 - 35 * j, 0), leg_b=(20 + 35 * j, -5), tails=-50, arm_behind_head=True))
+            (44, 140 - 4 * i), torso=8, head=-10, arm_f=(135 - 30 * j, 160 - 35 * j), arm_b=(105 + 30 * j, 130 + 35 * j),
+            leg_f=(55 - 35 * j, 0), leg_b=(20 + 35 * j, -5), tails=-50, arm_behind_head=True, reach=1.12))
     for i in range(5):
         # hanging under a crate, hand over hand, legs swinging
         s = math.sin(i * 2 * math.pi / 5)
         out[f"Character - Climbing_under/Climbing_under{i}"] = frame(Pose(
             (50, 150), torso=6 * s, head=-4, arm_f=(168 - 18 * s, 178 - 14 * s), arm_b=(-172 - 18 * s, -176 + 8 * s),
-            leg_f=(20 + 25 * s, -10 + 15 * s), leg_b=(-10 + 20 * s, -20 + 12 * s), tails=-40 + 10 * s, arm_behind_head=True))
+            leg_f=(20 + 25 * s, -10 + 15 * s), leg_b=(-10 + 20 * s, -20 + 12 * s), tails=-40 + 10 * s, arm_behind_head=True, reach=1.4))
     for i in range(2):
         # hanging on the crate's front by both hands, feet dangling
         s = 1 if i else -1
         out[f"Character - Hanging_front/Hanging_front{i}"] = frame(Pose(
             (50 + s, 146), torso=3 * s, head=0, arm_f=(150, 170), arm_b=(-150, -170), leg_f=(6 + 8 * s, 2 + 4 * s),
-            leg_b=(-6 + 8 * s, -2 + 4 * s), tails=-10, back_view=True, centre=False))
+            leg_b=(-6 + 8 * s, -2 + 4 * s), tails=-10, back_view=True, centre=False, reach=1.4))
     return out
 
 
