@@ -1,7 +1,5 @@
 """Crate looks: 18 plain crates that get sturdier with their strength, and the special kinds."""
 
-import math
-
 from palette import *
 from svgkit import *
 import robots
@@ -23,16 +21,6 @@ def number_plate(n, y=125, w=92, h=70, fill=WHITE, ink=INK):
     """The printed strength: a small stencilled label in the middle of the crate."""
     return (rect(125 - w / 2, y - h / 2, w, h, fill, rx=10, sw=6, stroke=ink) +
             text(125, y + 23, str(n), 62, fill=ink))
-
-
-def pips(n, total, y=222, colour=INK):
-    """Load pips along the bottom edge: filled ones show how much of the scale the crate bears."""
-    out = ""
-    step = 170 / total
-    for i in range(total):
-        x = 40 + step * (i + 0.5)
-        out += circle(x, y, 6.5, colour if i < n else "none", stroke=colour, sw=3)
-    return out
 
 
 def cardboard(n):
