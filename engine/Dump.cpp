@@ -151,8 +151,10 @@ void AppendNumber(std::string& out, float v) {
     out += "null";
     return;
   }
+  // The shortest text that reads back as the same float: never more than 9 significant
+  // digits, and 3.2f stays "3.2" rather than "3.20000005".
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9);
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 
@@ -161,6 +163,7 @@ void AppendNumber(std::string& out, double v) {
     out += "null";
     return;
   }
+  // Sums of frame times: 9 significant digits hide the binary noise of the sum.
   char buf[40];
   auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9);
   out.append(buf, r.ptr);

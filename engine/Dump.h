@@ -8,7 +8,8 @@
 
 namespace dump {
 
-// Floats with 9 significant digits; NaN and infinities become null so the line stays JSON.
+// Floats as the shortest text that reads back exactly (at most 9 significant digits), doubles
+// with 9 significant digits; NaN and infinities become null so the line stays JSON.
 void AppendNumber(std::string& out, float v);
 void AppendNumber(std::string& out, double v);
 void AppendInt(std::string& out, int64_t v);

@@ -36,14 +36,15 @@ struct Command {
   int line = 0;
   long frame = 0;
   Op op = Op::Dump;
-  float x = 0, y = 0;  // pointer, spawn position, dt (x), screen size
+  float x = 0, y = 0;  // pointer, spawn position, screen size
+  double seconds = 0;  // dt, kept in double so the dumped time sums the decimals given
   std::string text;    // key name, static name, crate entry, screenshot path
   std::string value;   // the value of a set
 };
 
 struct Options {
   long frames = -1;
-  float dt = 0.02f;
+  double dt = 0.02;
   uint32_t seed = 1;
   int width = 1136, height = 640;
   std::string assets;
@@ -74,6 +75,13 @@ bool ParseFloat(const std::string& s, float& out) {
   return *end == '\0' && std::isfinite(out);
 }
 
+bool ParseDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return *end == '\0' && std::isfinite(out);
+}
+
 Options ParseArgs(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -85,7 +93,7 @@ Options ParseArgs(int argc, char** argv) {
     if (a == "--frames") {
       if (!ParseLong(next(), o.frames) || o.frames < 0) Usage("bad --frames");
     } else if (a == "--dt") {
-      if (!ParseFloat(next(), o.dt) || o.dt < 0) Usage("bad --dt");
+      if (!ParseDouble(next(), o.dt) || o.dt < 0) Usage("bad --dt");
     } else if (a == "--seed") {
       long s;
       if (!ParseLong(next(), s) || s < 0 || s > 0xFFFFFFFFL) Usage("bad --seed");
@@ -192,7 +200,7 @@ std::vector<Command> ParseScript(const std::string& file) {
     } else if (cmd == "dt") {
       c.op = Op::Dt;
       want(1);
-      if (!ParseFloat(w[2], c.x) || c.x < 0) fail("bad frame time");
+      if (!ParseDouble(w[2], c.seconds) || c.seconds < 0) fail("bad frame time");
     } else if (cmd == "screen") {
       c.op = Op::Screen;
       want(2);
@@ -283,7 +291,7 @@ int main(int argc, char** argv) {
   for (long frame = 0; frame < opt.frames && !quit; ++frame) {
     input.primaryPressed = input.primaryReleased = input.secondaryPressed = false;
     input.keys.clear();
-    float dt = opt.dt;
+    double dt = opt.dt;
     bool draw = false;
     const size_t first = next;
     while (next < commands.size() && commands[next].frame == frame) ++next;
@@ -308,7 +316,7 @@ int main(int argc, char** argv) {
           input.keys.push_back(c.text);
           break;
         case Op::Dt:
-          dt = c.x;
+          dt = c.seconds;
           break;
         case Op::Screen:
           input.screenWidth = static_cast<int>(c.x);
@@ -329,7 +337,7 @@ int main(int argc, char** argv) {
     }
 
     const auto t0 = std::chrono::steady_clock::now();
-    Host::RunFrame(input, dt, draw);
+    Host::RunFrame(input, static_cast<float>(dt), draw);
     if (opt.profile)
       frameMs.push_back(
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
