@@ -247,3 +247,31 @@ std::vector<std::string> Names();
 // Forgets every registration (tests only).
 void Clear();
 }  // namespace statics
+
+// ---------------------------------------------------------------------------------------------
+// Profiling hooks: the headless runner's --profile sets them; while null they cost one test.
+// ---------------------------------------------------------------------------------------------
+
+namespace profiling {
+enum class Phase { Physics, Starts, Updates, Destruction, Audio, Drawing, Count };
+struct Hooks {
+  // Around each phase of Host::RunFrame (begin true, then false).
+  void (*phase)(Phase phase, bool begin) = nullptr;
+  // Around each behaviour's frame step in scene::RunUpdates.
+  void (*update)(const Behaviour& behaviour, bool begin) = nullptr;
+};
+inline Hooks hooks;
+
+// Brackets a phase: `profiling::PhaseScope scope(profiling::Phase::Physics);`
+struct PhaseScope {
+  explicit PhaseScope(Phase p) : phase(p) {
+    if (hooks.phase) hooks.phase(phase, true);
+  }
+  ~PhaseScope() {
+    if (hooks.phase) hooks.phase(phase, false);
+  }
+  PhaseScope(const PhaseScope&) = delete;
+  PhaseScope& operator=(const PhaseScope&) = delete;
+  Phase phase;
+};
+}  // namespace profiling

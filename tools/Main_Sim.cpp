@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -235,15 +236,80 @@ std::vector<Command> ParseScript(const std::string& file) {
 
 // ---- Profiling ----------------------------------------------------------------------------------
 
-void PrintSamples(const char* name, std::vector<double> v) {
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// Per-frame milliseconds of each phase and of each behaviour type's frame steps, filled through
+// the engine's profiling hooks.
+struct Profile {
+  static constexpr int kPhases = static_cast<int>(profiling::Phase::Count);
+  Clock::time_point phaseStart[kPhases];
+  double phaseNow[kPhases] = {};
+  std::vector<double> phases[kPhases];
+  Clock::time_point updateStart;
+  std::map<std::string, double> typeNow;
+  std::map<std::string, std::vector<double>> types;
+  std::vector<double> frames, dumps;
+
+  void EndFrame() {
+    for (int i = 0; i < kPhases; ++i) {
+      phases[i].push_back(phaseNow[i]);
+      phaseNow[i] = 0;
+    }
+    // A type's samples are the frames in which it ran at all.
+    for (auto& [type, ms] : typeNow) types[type].push_back(ms);
+    typeNow.clear();
+  }
+};
+
+Profile* gProfile = nullptr;
+
+void OnPhase(profiling::Phase phase, bool begin) {
+  const int i = static_cast<int>(phase);
+  if (begin)
+    gProfile->phaseStart[i] = Clock::now();
+  else
+    gProfile->phaseNow[i] += MsSince(gProfile->phaseStart[i]);
+}
+
+void OnUpdate(const Behaviour& b, bool begin) {
+  if (begin)
+    gProfile->updateStart = Clock::now();
+  else
+    gProfile->typeNow[b.TypeName()] += MsSince(gProfile->updateStart);
+}
+
+void PrintSamples(const std::string& name, std::vector<double> v) {
   if (v.empty()) return;
   std::sort(v.begin(), v.end());
   auto pct = [&](double p) {
-    size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size()))) - 1;
-    return v[std::min(i, v.size() - 1)];
+    size_t i = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size())));
+    return v[std::min(i == 0 ? 0 : i - 1, v.size() - 1)];
   };
-  std::fprintf(stderr, "  %-28s %10.4f %10.4f %10.4f %10.4f  (%zu frames)\n", name, pct(0.5),
-               pct(0.99), pct(0.999), v.back(), v.size());
+  std::fprintf(stderr, "  %-30s %9.4f %9.4f %9.4f %9.4f %8zu\n", name.c_str(), pct(0.5), pct(0.99),
+               pct(0.999), v.back(), v.size());
+}
+
+void PrintProfile(const Profile& p) {
+  static const char* const kNames[] = {"physics",     "pending starts", "frame steps",
+                                       "destruction", "audio",          "drawing"};
+  std::fprintf(stderr,
+               "profile, ms per frame:            median       p99     p99.9     worst   frames\n");
+  PrintSamples("whole frame", p.frames);
+  bool hooked = false;
+  for (int i = 0; i < Profile::kPhases; ++i) {
+    double sum = 0;
+    for (double ms : p.phases[i]) sum += ms;
+    if (sum == 0) continue;  // a phase the engine does not report, or one that never ran
+    hooked = true;
+    PrintSamples(kNames[i], p.phases[i]);
+  }
+  if (!hooked) std::fprintf(stderr, "  (the engine reports no phases: whole frames only)\n");
+  for (const auto& [type, ms] : p.types) PrintSamples("  " + type + ".Update", ms);
+  PrintSamples("dump lines (runner)", p.dumps);
 }
 
 void Print(const std::string& line) {
@@ -285,7 +351,12 @@ int main(int argc, char** argv) {
   double time = 0;
   size_t next = 0;
   std::string line;
-  std::vector<double> frameMs;
+  Profile profile;
+  if (opt.profile) {
+    gProfile = &profile;
+    profiling::hooks.phase = OnPhase;
+    profiling::hooks.update = OnUpdate;
+  }
   bool quit = false;
 
   for (long frame = 0; frame < opt.frames && !quit; ++frame) {
@@ -336,11 +407,12 @@ int main(int argc, char** argv) {
       }
     }
 
-    const auto t0 = std::chrono::steady_clock::now();
+    const Clock::time_point frameStart = Clock::now();
     Host::RunFrame(input, static_cast<float>(dt), draw);
-    if (opt.profile)
-      frameMs.push_back(
-          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    if (opt.profile) {
+      profile.frames.push_back(MsSince(frameStart));
+      profile.EndFrame();
+    }
     time += dt;
     quit = Application::IsQuitting();
 
@@ -348,9 +420,11 @@ int main(int argc, char** argv) {
     for (size_t i = first; i < next; ++i) {
       const Command& c = commands[i];
       if (c.op == Op::Dump) {
+        const Clock::time_point dumpStart = Clock::now();
         line.clear();
         dump::AppendSceneLine(line, static_cast<uint64_t>(frame), time, quit);
         Print(line);
+        if (opt.profile) profile.dumps.push_back(MsSince(dumpStart));
         dumped = true;
       } else if (c.op == Op::Shot) {
         if (!Host::SaveScreenshot(c.text))
@@ -366,9 +440,8 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   if (opt.profile) {
-    std::fprintf(stderr,
-                 "profile (ms)                   median        p99      p99.9      worst\n");
-    PrintSamples("frame", frameMs);
+    profiling::hooks = {};
+    PrintProfile(profile);
   }
   Host::Shutdown();
   return 0;
