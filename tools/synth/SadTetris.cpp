@@ -1,0 +1,147 @@
+// "Sad Tetris": Korobeiniki at a slow walk for piano, strings, cello and pad in a large room.
+#include <cmath>
+#include <functional>
+
+#include "Dsp.h"
+#include "Instruments.h"
+#include "Score.h"
+#include "Tracks.h"
+
+namespace synth {
+
+namespace {
+// Nine bars (the intro and the first verse) end exactly at 30.8 s, so the game's start at
+// 30.7 s lands a breath before the full second verse.
+constexpr float kSecondsPerBeat = 30.8f / 36.0f;
+constexpr int kBars = 27;
+
+using Voice = std::function<std::vector<float>(float, float, float, float, uint32_t)>;
+
+// One instrument's part: notes rendered into a dry stereo bus.
+class Part {
+ public:
+  Part(const Tempo& tempo, Voice voice, uint32_t seed)
+      : tempo(tempo),
+        voice(std::move(voice)),
+        bus(tempo.Frame(kBars * kBeatsPerBar)),
+        noise(seed) {}
+
+  void Play(float beat, float beats, int midi, float velocity, float pan) {
+    // A little human unevenness in time and touch.
+    float late = noise.Uniform(0.0f, 0.012f);
+    float touch = velocity * noise.Uniform(0.92f, 1.04f);
+    auto note = voice(NoteFrequency(static_cast<float>(midi)), tempo.Seconds(beats), touch,
+                      tempo.sampleRate, noise.NextBits());
+    MixInto(bus, note, tempo.Frame(beat) + static_cast<size_t>(late * tempo.sampleRate), 1.0f, pan);
+  }
+
+  const Stereo& Bus() const { return bus; }
+
+ private:
+  Tempo tempo;
+  Voice voice;
+  Stereo bus;
+  Noise noise;
+};
+
+int Third(const Chord& c) { return c.minor ? 3 : 4; }
+
+// The piano's left hand: root, fifth, octave and tenth rising in eighths, twice a bar.
+void BrokenChords(Part& piano, const std::vector<Chord>& chords, float from, float bars,
+                  float velocity) {
+  for (float beat = from; beat < from + bars * kBeatsPerBar; beat += 2.0f) {
+    const Chord& c = ChordAt(chords, beat);
+    int tones[] = {c.root, c.root + 7, c.root + 12, c.root + 12 + Third(c)};
+    for (int i = 0; i < 4; ++i)
+      piano.Play(beat + 0.5f * i, 2.0f - 0.5f * i, tones[i], velocity * (i == 0 ? 1.0f : 0.8f),
+                 -0.25f + 0.12f * i);
+  }
+}
+
+void Pad(Part& pad, const std::vector<Chord>& chords, float velocity, float pan) {
+  for (const auto& c : chords) {
+    int root = c.root + 12;
+    for (int tone : {root, root + Third(c), root + 7})
+      pad.Play(c.beat, c.length, tone, velocity, pan);
+  }
+}
+
+void Melody(Part& part, const std::vector<Note>& notes, float velocity, float legato, float pan) {
+  for (const auto& n : notes) {
+    // Downbeats lean in a little.
+    float accent = std::fmod(n.beat, kBeatsPerBar) == 0.0f ? 1.1f : 1.0f;
+    part.Play(n.beat, n.length * legato, n.midi, velocity * accent, pan);
+  }
+}
+
+void Bass(Part& cello, const std::vector<Chord>& chords, float velocity) {
+  for (const auto& c : chords) cello.Play(c.beat, c.length * 0.95f, c.root, velocity, -0.3f);
+}
+}  // namespace
+
+Stereo RenderSadTetris(float sampleRate) {
+  Tempo tempo{kSecondsPerBeat, sampleRate};
+  Part piano(tempo, PianoNote, 11), strings(tempo, StringsNote, 12), celli(tempo, CelloNote, 13),
+      padLeft(tempo, PadNote, 14), padRight(tempo, PadNote, 15);
+
+  auto bars = [](float b) { return b * kBeatsPerBar; };
+  const float verse1 = bars(1), verse2 = bars(9), bridge = bars(17), coda = bars(25);
+  auto chords1 = Shifted(VerseChords(), verse1, 0);
+  auto chords2 = Shifted(VerseChords(), verse2, 0);
+  auto chordsB = Shifted(BridgeChords(), bridge, 0);
+  std::vector<Chord> intro = {{0, kBeatsPerBar, 45, true}};
+  std::vector<Chord> ending = {{coda, kBeatsPerBar, 45, true}};
+
+  // Intro: the left hand alone over a breathing pad.
+  BrokenChords(piano, intro, 0, 1, 0.3f);
+  // First verse: solo piano, very soft pad.
+  Melody(piano, Shifted(VerseMelody(), verse1, 0), 0.55f, 1.0f, 0.1f);
+  BrokenChords(piano, chords1, verse1, 8, 0.26f);
+  // Second verse (where the menus come in): the strings take the tune, celli under it.
+  Melody(strings, Shifted(VerseMelody(), verse2, 0), 0.5f, 1.0f, 0.2f);
+  Melody(strings, Shifted(VerseMelody(), verse2, -12), 0.28f, 1.0f, -0.2f);
+  BrokenChords(piano, chords2, verse2, 8, 0.3f);
+  Bass(celli, chords2, 0.4f);
+  // Bridge: piano in octaves, strings holding the harmony.
+  Melody(piano, Shifted(BridgeMelody(), bridge, 0), 0.55f, 1.0f, 0.1f);
+  Melody(piano, Shifted(BridgeMelody(), bridge, -12), 0.35f, 1.0f, -0.1f);
+  for (const auto& c : chordsB) {
+    int root = c.root + 12;
+    for (int tone : {root, root + Third(c), root + 7})
+      strings.Play(c.beat, c.length, tone, 0.22f, 0.3f);
+  }
+  Bass(celli, chordsB, 0.35f);
+  // Coda: the tune resolves home, then the room rings out into silence.
+  for (int tone : {57, 64, 69, 72}) piano.Play(coda, kBeatsPerBar, tone, 0.35f, 0.0f);
+  piano.Play(coda, kBeatsPerBar, 45, 0.35f, -0.2f);
+  for (int tone : {57, 60, 64}) strings.Play(coda, kBeatsPerBar * 0.9f, tone, 0.2f, 0.3f);
+  Bass(celli, ending, 0.35f);
+
+  std::vector<Chord> padChords = intro;
+  for (const auto* part : {&chords1, &chords2, &chordsB})
+    padChords.insert(padChords.end(), part->begin(), part->end());
+  padChords.insert(padChords.end(), ending.begin(), ending.end());
+  Pad(padLeft, padChords, 0.14f, -0.6f);
+  Pad(padRight, padChords, 0.14f, 0.6f);
+
+  Stereo dry(piano.Bus().Frames()), send(piano.Bus().Frames());
+  auto add = [&](const Stereo& bus, float gain, float reverb) {
+    MixInto(dry, bus, gain);
+    MixInto(send, bus, gain * reverb);
+  };
+  add(piano.Bus(), 1.0f, 0.4f);
+  add(strings.Bus(), 0.8f, 0.55f);
+  add(celli.Bus(), 0.7f, 0.45f);
+  add(padLeft.Bus(), 0.6f, 0.6f);
+  add(padRight.Bus(), 0.6f, 0.6f);
+
+  Stereo wet = Reverb(send, {0.88f, 0.35f, 1.0f}, sampleRate);
+  MixInto(dry, wet, 1.0f);
+  RemoveDc(dry, sampleRate);
+  SoftClip(dry, 0.7f);
+  NormalisePeak(dry, -3.0f);
+  FadeEdges(dry, 0.002f, 2.0f, sampleRate);
+  return dry;
+}
+
+}  // namespace synth

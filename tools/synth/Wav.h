@@ -1,0 +1,15 @@
+// Writes 16-bit PCM WAV files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Dsp.h"
+
+namespace synth {
+
+// Both return false when the file cannot be written.
+bool WriteWav(const std::string& path, const std::vector<float>& mono, int sampleRate);
+bool WriteWav(const std::string& path, const Stereo& stereo, int sampleRate);
+
+}  // namespace synth
