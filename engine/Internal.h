@@ -78,6 +78,7 @@ struct TextComp {
   void* cacheTexture = nullptr;  // SDL_Texture*
   std::string cacheKey;
   int cacheW = 0, cacheH = 0;
+  uint32_t cacheGeneration = 0;  // the renderer generation the texture belongs to
   ~TextComp();
 };
 struct PlaneComp {
@@ -99,6 +100,7 @@ struct AudioComp {
   float time = 0;  // playback position, advanced by the frame clock while playing
   bool playing = false;
   int channel = -1;  // mixer channel while really playing
+  void* partChunk = nullptr;  // Mix_Chunk* over the clip's tail, to start mid-clip
 };
 enum class ColliderKind { None, Box, Circle };
 struct ColliderComp {

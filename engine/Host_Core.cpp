@@ -1,0 +1,403 @@
+// The host: window or headless target, the frame loop and limiter, input, time and services.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <unistd.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/Host_State.h"
+#include "engine/Internal.h"
+
+#ifndef TAVIK_DATA_DIR
+#define TAVIK_DATA_DIR "/usr/share/tavik"
+#endif
+
+namespace {
+
+struct HostState {
+  HostConfig config;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* target = nullptr;  // headless render target
+  uint32_t rendererGeneration = 1;
+  bool mixerOpen = false;
+  bool muted = false;
+  bool initialised = false;
+  InputFrame input;
+  float deltaTime = 0;
+  double now = 0;
+  uint64_t frames = 0;
+  std::string assetsDir;
+  bool quit = false;
+  int targetFps = 50;
+  double physicsAccumulator = 0;
+};
+
+HostState& H() {
+  static HostState state;
+  return state;
+}
+
+bool DirExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Headless: a software renderer on a surface of the current screen size.
+void EnsureHeadlessTarget(int w, int h) {
+  HostState& s = H();
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (s.target && s.target->w == w && s.target->h == h && s.renderer) return;
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  if (s.target) SDL_FreeSurface(s.target);
+  s.target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  s.renderer = s.target ? SDL_CreateSoftwareRenderer(s.target) : nullptr;
+  if (s.renderer) SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+  s.rendererGeneration++;
+}
+
+void OpenMixer() {
+  HostState& s = H();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+    s.mixerOpen = true;
+  } else {
+    std::fprintf(stderr, "tavik: no sound device (%s); playing silently\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0)
+      s.mixerOpen = true;
+  }
+  if (s.mixerOpen) Mix_AllocateChannels(32);
+}
+
+void UpdateWindowSize() {
+  HostState& s = H();
+  int w = 0, h = 0;
+  if (s.renderer) SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  s.input.screenWidth = std::max(1, w);
+  s.input.screenHeight = std::max(1, h);
+}
+
+void ToggleFullscreen() {
+  HostState& s = H();
+  if (!s.window) return;
+  const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SetMuted(bool muted) {
+  HostState& s = H();
+  s.muted = muted;
+  for (ObjectData* d : scene::All())
+    if (d->audio) audio::Apply(*d);
+}
+
+const char* KeyName(SDL_Keycode k) {
+  static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  if (k >= SDLK_0 && k <= SDLK_9) return digits[k - SDLK_0];
+  if (k == SDLK_ESCAPE) return "escape";
+  return nullptr;
+}
+
+}  // namespace
+
+// host:: --------------------------------------------------------------------------------------
+
+namespace host {
+InputFrame& CurrentInput() { return H().input; }
+float& DeltaTime() { return H().deltaTime; }
+double& Now() { return H().now; }
+uint64_t& FrameCount() { return H().frames; }
+std::string& AssetsDir() { return H().assetsDir; }
+bool& QuitRequested() { return H().quit; }
+int& TargetFrameRate() { return H().targetFps; }
+SDL_Renderer* Renderer() { return H().renderer; }
+uint32_t RendererGeneration() { return H().rendererGeneration; }
+bool MixerOpen() { return H().mixerOpen; }
+bool Muted() { return H().muted; }
+}  // namespace host
+
+// Services -----------------------------------------------------------------------------------
+
+float Time::DeltaTime() { return H().deltaTime; }
+float Time::FixedDeltaTime() { return 0.02f; }
+double Time::Now() { return H().now; }
+uint64_t Time::Frame() { return H().frames; }
+
+Vector2 Input::PointerPosition() { return H().input.pointer; }
+bool Input::PrimaryPressed() { return H().input.primaryPressed; }
+bool Input::PrimaryReleased() { return H().input.primaryReleased; }
+bool Input::SecondaryPressed() { return H().input.secondaryPressed; }
+bool Input::KeyPressed(const std::string& name) {
+  const auto& keys = H().input.keys;
+  return std::find(keys.begin(), keys.end(), name) != keys.end();
+}
+
+int Screen::Width() { return H().input.screenWidth; }
+int Screen::Height() { return H().input.screenHeight; }
+
+void Application::SetTargetFrameRate(int fps) { H().targetFps = fps > 0 ? fps : 50; }
+void Application::Quit() { H().quit = true; }
+bool Application::IsQuitting() { return H().quit; }
+
+void Debug::Log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+// Host ---------------------------------------------------------------------------------------
+
+std::string Host::ExecutableDir() {
+  char buffer[4096];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return "./";
+  buffer[n] = 0;
+  std::string path(buffer);
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+bool Host::Init(const HostConfig& config, std::string* error) {
+  HostState& s = H();
+  s.config = config;
+  s.input.screenWidth = std::max(1, config.width);
+  s.input.screenHeight = std::max(1, config.height);
+  if (config.headless) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  // Assets: given, next to the executable, installed beside it, or the compiled-in folder.
+  std::string dir = config.assetsDir;
+  if (dir.empty()) {
+    const std::string exe = ExecutableDir();
+    if (DirExists(exe + "assets"))
+      dir = exe + "assets/";
+    else if (DirExists(exe + "../share/tavik"))
+      dir = exe + "../share/tavik/";
+    else
+      dir = TAVIK_DATA_DIR;
+  }
+  if (!dir.empty() && dir.back() != '/') dir += '/';
+  s.assetsDir = dir;
+
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    if (error) *error = std::string("cannot open a display: ") + SDL_GetError();
+    return false;
+  }
+  if (config.headless) {
+    EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
+  } else {
+    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, config.width, config.height,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window) {
+      if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
+      SDL_Quit();
+      return false;
+    }
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) {
+      if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
+      SDL_DestroyWindow(s.window);
+      s.window = nullptr;
+      SDL_Quit();
+      return false;
+    }
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    SDL_ShowCursor(SDL_ENABLE);
+    UpdateWindowSize();
+  }
+  IMG_Init(IMG_INIT_PNG);
+  TTF_Init();
+  OpenMixer();
+  if (s.window) {
+    const std::string icon = s.assetsDir + "Icons/tavik.png";
+    if (SDL_Surface* surface = IMG_Load(icon.c_str())) {
+      SDL_SetWindowIcon(s.window, surface);
+      SDL_FreeSurface(surface);
+    }
+  }
+  Random::Seed(config.seed);
+  physics::Init();
+  s.initialised = true;
+  return true;
+}
+
+void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
+  HostState& s = H();
+  s.input = input;
+  s.input.screenWidth = std::max(1, input.screenWidth);
+  s.input.screenHeight = std::max(1, input.screenHeight);
+  s.deltaTime = dt;
+  s.now += dt;
+  s.frames++;
+  scene::RunPendingStarts();
+  // Fixed 0.02 s physics steps; at most a third of a second of physics per frame, the rest
+  // dropped, so a long frame cannot stall the game in catch-up.
+  s.physicsAccumulator = std::min(s.physicsAccumulator + std::max(0.0f, dt), 1.0 / 3.0 + 1e-6);
+  while (s.physicsAccumulator >= 0.02 - 1e-6) {
+    s.deltaTime = 0.02f;
+    physics::Step(0.02f);
+    s.physicsAccumulator -= 0.02;
+  }
+  if (s.physicsAccumulator < 0) s.physicsAccumulator = 0;
+  s.deltaTime = dt;
+  scene::RunPendingStarts();
+  scene::RunUpdates();
+  scene::FlushDestroyed();
+  audio::Update(dt);
+  if (draw) {
+    if (s.config.headless) EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
+    render::DrawFrame();
+    if (s.window) SDL_RenderPresent(s.renderer);
+  }
+}
+
+bool Host::SaveScreenshot(const std::string& pngPath) {
+  HostState& s = H();
+  if (s.config.headless) {
+    EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
+    if (!s.renderer) return false;
+    render::DrawFrame();
+    SDL_RenderPresent(s.renderer);
+    return IMG_SavePNG(s.target, pngPath.c_str()) == 0;
+  }
+  if (!s.renderer) return false;
+  render::DrawFrame();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) return false;
+  bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                 shot->pitch) == 0 &&
+            IMG_SavePNG(shot, pngPath.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  return ok;
+}
+
+int Host::RunWindowLoop() {
+  HostState& s = H();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  auto seconds = [&]() { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
+  double last = seconds();
+  double deadline = last;
+  bool paused = false;
+  bool held = false;
+  while (!s.quit) {
+    InputFrame input;
+    input.pointer = s.input.pointer;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          s.quit = true;
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            paused = true;
+            audio::SetPaused(true);
+          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            if (paused) {
+              paused = false;
+              audio::SetPaused(false);
+              last = seconds();  // time spent paused is not frame time
+              deadline = last;
+            }
+          }
+          break;
+        case SDL_KEYDOWN:
+          if (e.key.repeat) break;
+          if (e.key.keysym.sym == SDLK_F11 ||
+              (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+            ToggleFullscreen();
+          } else if (e.key.keysym.sym == SDLK_m) {
+            SetMuted(!s.muted);
+          } else if (const char* name = KeyName(e.key.keysym.sym)) {
+            input.keys.push_back(name);
+          }
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) {
+            input.primaryPressed = true;
+            held = true;
+          } else if (e.button.button == SDL_BUTTON_RIGHT) {
+            input.secondaryPressed = true;
+          }
+          [[fallthrough]];
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP: {
+          if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && held) {
+            input.primaryReleased = true;
+            held = false;
+          }
+          int ww = 1, wh = 1, pw = 1, ph = 1;
+          SDL_GetWindowSize(s.window, &ww, &wh);
+          SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
+          const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
+          const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+          // Window points to drawable pixels (high-DPI), origin moved to the bottom left.
+          const float x = static_cast<float>(mx) * pw / std::max(1, ww);
+          const float y = static_cast<float>(my) * ph / std::max(1, wh);
+          input.pointer = {x, static_cast<float>(ph) - y};
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    if (s.quit) break;
+    if (paused) {
+      SDL_WaitEventTimeout(nullptr, 100);
+      continue;
+    }
+    UpdateWindowSize();
+    input.screenWidth = s.input.screenWidth;
+    input.screenHeight = s.input.screenHeight;
+    const double now = seconds();
+    const float dt = static_cast<float>(now - last);
+    last = now;
+    RunFrame(input, dt, true);
+    // Sleep to absolute deadlines so the rate is exact on average (a plain millisecond delay
+    // drifts); resynchronise after a stall instead of racing to catch up.
+    const double period = 1.0 / std::max(1, s.targetFps);
+    deadline += period;
+    double t = seconds();
+    if (t > deadline + period) deadline = t;
+    while (deadline - t > 0.002) {
+      SDL_Delay(static_cast<Uint32>((deadline - t - 0.001) * 1000));
+      t = seconds();
+    }
+    while (seconds() < deadline) {
+    }
+  }
+  return 0;
+}
+
+void Host::Shutdown() {
+  HostState& s = H();
+  if (!s.initialised) return;
+  scene::Clear();
+  physics::Shutdown();
+  if (s.mixerOpen) {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    s.mixerOpen = false;
+  }
+  if (s.renderer) SDL_DestroyRenderer(s.renderer);
+  s.renderer = nullptr;
+  if (s.target) SDL_FreeSurface(s.target);
+  s.target = nullptr;
+  if (s.window) SDL_DestroyWindow(s.window);
+  s.window = nullptr;
+  TTF_Quit();
+  IMG_Quit();
+  SDL_Quit();
+  s.initialised = false;
+}

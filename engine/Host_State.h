@@ -1,0 +1,13 @@
+// The host's SDL objects, shared by the engine's host, drawing and sound files only.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace host {
+SDL_Renderer* Renderer();       // null until Init; the window's or the headless one
+uint32_t RendererGeneration();  // bumped whenever the renderer is recreated
+bool MixerOpen();               // false: players keep their state but play nothing
+bool Muted();
+}  // namespace host

@@ -1,0 +1,199 @@
+// Audio players over SDL_mixer channels; without a device they keep time as if they played.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+
+#include "engine/Host_State.h"
+#include "engine/Internal.h"
+
+namespace {
+
+AudioComp* Comp(Object o) {
+  ObjectData* d = scene::Get(o.Id());
+  return d && d->audio ? d->audio.get() : nullptr;
+}
+
+// Which player owns each mixer channel, so a channel reused by another player is not stopped.
+std::vector<AudioComp*>& ChannelOwners() {
+  static std::vector<AudioComp*> owners(32, nullptr);
+  return owners;
+}
+
+void FreePart(AudioComp& a) {
+  if (a.partChunk) {
+    Mix_FreeChunk(static_cast<Mix_Chunk*>(a.partChunk));
+    a.partChunk = nullptr;
+  }
+}
+
+void Halt(AudioComp& a) {
+  if (!host::MixerOpen()) return;
+  if (a.channel >= 0 && a.channel < static_cast<int>(ChannelOwners().size()) &&
+      ChannelOwners()[a.channel] == &a) {
+    Mix_HaltChannel(a.channel);
+    ChannelOwners()[a.channel] = nullptr;
+  }
+  a.channel = -1;
+  FreePart(a);
+}
+
+int MixVolume(const AudioComp& a) {
+  if (host::Muted()) return 0;
+  float v = a.volume < 0 ? 0 : (a.volume > 1 ? 1 : a.volume);
+  return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
+}
+
+// Starts the mixer on the player's clip at its playback position.
+void Start(AudioComp& a) {
+  Halt(a);
+  if (!host::MixerOpen() || !a.clip.asset || !a.clip.asset->chunk) return;
+  Mix_Chunk* full = static_cast<Mix_Chunk*>(a.clip.asset->chunk);
+  Mix_Chunk* chunk = full;
+  int loops = a.loop ? -1 : 0;
+  if (a.time > 0 && a.clip.Length() > 0) {
+    int freq = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&freq, &format, &channels);
+    const Uint32 frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
+    Uint32 offset = static_cast<Uint32>(std::floor(a.time * freq)) * frameBytes;
+    if (offset >= full->alen) return;
+    chunk = Mix_QuickLoad_RAW(full->abuf + offset, full->alen - offset);
+    if (!chunk) return;
+    a.partChunk = chunk;
+    loops = 0;  // the tail plays once; audio::Update continues a loop from the start
+  }
+  int channel = Mix_PlayChannel(-1, chunk, loops);
+  if (channel < 0) {
+    FreePart(a);
+    return;
+  }
+  if (channel >= static_cast<int>(ChannelOwners().size()))
+    ChannelOwners().resize(channel + 1, nullptr);
+  ChannelOwners()[channel] = &a;
+  a.channel = channel;
+  Mix_Volume(channel, MixVolume(a));
+}
+
+}  // namespace
+
+bool AudioSource::Exists() const { return Comp(object) != nullptr; }
+
+AudioClip AudioSource::Clip() const {
+  AudioComp* a = Comp(object);
+  return a ? a->clip : AudioClip();
+}
+
+void AudioSource::SetClip(AudioClip clip) {
+  AudioComp* a = Comp(object);
+  if (!a) return;
+  Halt(*a);
+  a->playing = false;
+  a->clip = std::move(clip);
+  a->time = 0;
+}
+
+bool AudioSource::Loop() const {
+  AudioComp* a = Comp(object);
+  return a && a->loop;
+}
+
+void AudioSource::SetLoop(bool loop) {
+  if (AudioComp* a = Comp(object)) a->loop = loop;
+}
+
+float AudioSource::Volume() const {
+  AudioComp* a = Comp(object);
+  return a ? a->volume : 0;
+}
+
+void AudioSource::SetVolume(float volume) {
+  AudioComp* a = Comp(object);
+  if (!a) return;
+  a->volume = volume;
+  if (a->channel >= 0 && host::MixerOpen()) Mix_Volume(a->channel, MixVolume(*a));
+}
+
+float AudioSource::Time() const {
+  AudioComp* a = Comp(object);
+  return a ? a->time : 0;
+}
+
+void AudioSource::SetTime(float seconds) {
+  AudioComp* a = Comp(object);
+  if (!a) return;
+  a->time = seconds < 0 ? 0 : seconds;
+  if (a->playing) Start(*a);
+}
+
+void AudioSource::Play() {
+  AudioComp* a = Comp(object);
+  if (!a) return;
+  if (a->clip.Empty()) {
+    a->playing = false;
+    return;
+  }
+  if (a->clip.Length() > 0 && a->time >= a->clip.Length()) a->time = 0;
+  a->playing = true;
+  Start(*a);
+}
+
+void AudioSource::Stop() {
+  AudioComp* a = Comp(object);
+  if (!a) return;
+  Halt(*a);
+  a->playing = false;
+  a->time = 0;
+}
+
+bool AudioSource::IsPlaying() const {
+  AudioComp* a = Comp(object);
+  return a && a->playing;
+}
+
+namespace audio {
+
+void Update(float dt) {
+  for (ObjectData* d : scene::All()) {
+    AudioComp* a = d->audio.get();
+    if (!a || !a->playing) continue;
+    const float length = a->clip.Length();
+    a->time += dt;
+    if (length <= 0) continue;
+    if (a->time >= length) {
+      if (a->loop) {
+        a->time = std::fmod(a->time, length);
+        // A player that started mid-clip played only the tail: go on from the start.
+        if (host::MixerOpen() && a->partChunk) {
+          const float keep = a->time;
+          a->time = 0;
+          Start(*a);
+          a->time = keep;
+        }
+      } else {
+        a->time = 0;
+        a->playing = false;
+        Halt(*a);
+      }
+    }
+  }
+}
+
+void Apply(ObjectData& o) {
+  if (o.audio && o.audio->channel >= 0 && host::MixerOpen())
+    Mix_Volume(o.audio->channel, MixVolume(*o.audio));
+}
+
+void OnObjectDestroyed(ObjectData& o) {
+  if (o.audio) Halt(*o.audio);
+}
+
+void SetPaused(bool paused) {
+  if (!host::MixerOpen()) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
+}  // namespace audio
