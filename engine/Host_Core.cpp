@@ -64,8 +64,24 @@ void EnsureHeadlessTarget(int w, int h) {
   s.rendererGeneration++;
 }
 
+// True when no sound server or card can be there, so that probing one would only fill the log.
+bool NoSoundDevice() {
+  if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
+  struct stat st;
+  if (stat("/dev/snd", &st) == 0) return false;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && (stat((std::string(runtime) + "/pulse/native").c_str(), &st) == 0 ||
+                  stat((std::string(runtime) + "/pipewire-0").c_str(), &st) == 0))
+    return false;
+  return true;
+}
+
 void OpenMixer() {
   HostState& s = H();
+  if (NoSoundDevice()) {
+    std::fprintf(stderr, "tavik: no sound device; playing silently\n");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
     s.mixerOpen = true;
   } else {
