@@ -1,6 +1,9 @@
 """The headless runner itself: script checking, dumps, determinism, statics and quitting."""
 
 import json
+import os
+import struct
+import tempfile
 import unittest
 
 import simlib
@@ -129,6 +132,22 @@ class Determinism(unittest.TestCase):
         # Every line is JSON; nothing but the dumps is on standard output.
         for line in rounds[0][1].splitlines():
             json.loads(line)
+
+
+class Shots(unittest.TestCase):
+    def test_shot_writes_a_png_of_the_screen_size_and_changes_nothing(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            first = os.path.join(tmp, "first.png")
+            wide = os.path.join(tmp, "wide shot.png")
+            lines = "4 dump\n4 shot %s\n5 screen 800 450\n6 shot %s\n6 dump\n" % (first, wide)
+            shot_dumps = simlib.run(lines, 7, scene="round")
+            plain_dumps = simlib.run("4 dump\n5 screen 800 450\n6 dump\n", 7, scene="round")
+            self.assertEqual(shot_dumps, plain_dumps)
+            for path, size in ((first, (1136, 640)), (wide, (800, 450))):
+                with open(path, "rb") as f:
+                    head = f.read(24)
+                self.assertEqual(head[:8], b"\x89PNG\r\n\x1a\n")
+                self.assertEqual(struct.unpack(">II", head[16:24]), size)
 
 
 class Set(unittest.TestCase):
