@@ -254,22 +254,41 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.deltaTime = dt;
   s.now += dt;
   s.frames++;
-  scene::RunPendingStarts();
-  // Fixed 0.02 s physics steps; at most a third of a second of physics per frame, the rest
-  // dropped, so a long frame cannot stall the game in catch-up.
-  s.physicsAccumulator = std::min(s.physicsAccumulator + std::max(0.0f, dt), 1.0 / 3.0 + 1e-6);
-  while (s.physicsAccumulator >= 0.02 - 1e-6) {
-    s.deltaTime = 0.02f;
-    physics::Step(0.02f);
-    s.physicsAccumulator -= 0.02;
+  {
+    profiling::PhaseScope scope(profiling::Phase::Starts);
+    scene::RunPendingStarts();
   }
-  if (s.physicsAccumulator < 0) s.physicsAccumulator = 0;
-  s.deltaTime = dt;
-  scene::RunPendingStarts();
-  scene::RunUpdates();
-  scene::FlushDestroyed();
-  audio::Update(dt);
+  {
+    // Fixed 0.02 s physics steps; at most a third of a second of physics per frame, the rest
+    // dropped, so a long frame cannot stall the game in catch-up.
+    profiling::PhaseScope scope(profiling::Phase::Physics);
+    s.physicsAccumulator = std::min(s.physicsAccumulator + std::max(0.0f, dt), 1.0 / 3.0 + 1e-6);
+    while (s.physicsAccumulator >= 0.02 - 1e-6) {
+      s.deltaTime = 0.02f;
+      physics::Step(0.02f);
+      s.physicsAccumulator -= 0.02;
+    }
+    if (s.physicsAccumulator < 0) s.physicsAccumulator = 0;
+    s.deltaTime = dt;
+  }
+  {
+    profiling::PhaseScope scope(profiling::Phase::Starts);
+    scene::RunPendingStarts();
+  }
+  {
+    profiling::PhaseScope scope(profiling::Phase::Updates);
+    scene::RunUpdates();
+  }
+  {
+    profiling::PhaseScope scope(profiling::Phase::Destruction);
+    scene::FlushDestroyed();
+  }
+  {
+    profiling::PhaseScope scope(profiling::Phase::Audio);
+    audio::Update(dt);
+  }
   if (draw) {
+    profiling::PhaseScope scope(profiling::Phase::Drawing);
     if (s.config.headless) EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
     render::DrawFrame();
     if (s.window) SDL_RenderPresent(s.renderer);

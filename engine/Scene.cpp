@@ -220,7 +220,13 @@ void RunUpdates() {
     if (!b || !SceneAccess::Started(*b) || !b->Enabled()) continue;
     ObjectData* d = Get(SceneAccess::Owner(*b).Id());
     if (!d || !ActiveInHierarchy(*d)) continue;
-    b->Update();
+    if (profiling::hooks.update) {
+      profiling::hooks.update(*b, true);
+      b->Update();
+      profiling::hooks.update(*b, false);
+    } else {
+      b->Update();
+    }
   }
 }
 

@@ -169,6 +169,47 @@ void Beat(std::vector<Hit>& out, Groove groove, float from, float bars, bool fil
     if (fill) Fill(out, bar);
   }
 }
+// One drum hit with its place in the mix: level, pan and how much goes to the room.
+void DrumSound(const Hit& h, float sr, uint32_t seed, std::vector<float>& sound, float& gain,
+               float& pan, float& room) {
+  pan = 0.0f;
+  room = 0.1f;
+  switch (h.kind) {
+    case Hit::kKick:
+      sound = Kick(h.velocity, sr, seed);
+      gain = 0.5f;
+      break;
+    case Hit::kSnare:
+      sound = Snare(h.velocity, sr, seed);
+      gain = 0.6f;
+      room = 0.35f;
+      break;
+    case Hit::kHat:
+    case Hit::kOpenHat:
+      sound = HiHat(h.velocity, h.kind == Hit::kOpenHat, sr, seed);
+      gain = 0.4f;
+      pan = 0.35f;
+      break;
+    case Hit::kCrash:
+      sound = Crash(h.velocity, sr, seed);
+      gain = 0.3f;
+      pan = -0.4f;
+      room = 0.2f;
+      break;
+    case Hit::kTomHigh:
+    case Hit::kTomLow: {
+      bool high = h.kind == Hit::kTomHigh;
+      sound = Tom(high ? 150.0f : 95.0f, h.velocity, sr, seed);
+      gain = 0.5f;
+      pan = high ? 0.3f : -0.3f;
+      room = 0.3f;
+      break;
+    }
+  }
+}
+
+// Levels of the guitars and bass in the mix.
+constexpr float kRhythmGain = 0.5f, kLeadGain = 0.33f, kHarmonyGain = 0.22f, kBassGain = 1.0f;
 }  // namespace
 
 Stereo RenderMetalRemix(float sampleRate) {
@@ -276,46 +317,8 @@ Stereo RenderMetalRemix(float sampleRate) {
   Stereo drums(frames), drumRoom(frames);
   for (const auto& h : hits) {
     std::vector<float> sound;
-    float gain = 1.0f, pan = 0.0f, room = 0.1f;
-    switch (h.kind) {
-      case Hit::kKick:
-        sound = Kick(h.velocity, sampleRate, seed++);
-        gain = 0.95f;
-        break;
-      case Hit::kSnare:
-        sound = Snare(h.velocity, sampleRate, seed++);
-        gain = 0.7f;
-        room = 0.35f;
-        break;
-      case Hit::kHat:
-        sound = HiHat(h.velocity, false, sampleRate, seed++);
-        gain = 0.3f;
-        pan = 0.35f;
-        break;
-      case Hit::kOpenHat:
-        sound = HiHat(h.velocity, true, sampleRate, seed++);
-        gain = 0.25f;
-        pan = 0.35f;
-        break;
-      case Hit::kCrash:
-        sound = Crash(h.velocity, sampleRate, seed++);
-        gain = 0.35f;
-        pan = -0.4f;
-        room = 0.2f;
-        break;
-      case Hit::kTomHigh:
-        sound = Tom(150.0f, h.velocity, sampleRate, seed++);
-        gain = 0.7f;
-        pan = 0.3f;
-        room = 0.3f;
-        break;
-      case Hit::kTomLow:
-        sound = Tom(95.0f, h.velocity, sampleRate, seed++);
-        gain = 0.75f;
-        pan = -0.3f;
-        room = 0.3f;
-        break;
-    }
+    float gain = 0, pan = 0, room = 0;
+    DrumSound(h, sampleRate, seed++, sound, gain, pan, room);
     MixInto(drums, sound, tempo.Frame(h.beat), gain, pan);
     MixInto(drumRoom, sound, tempo.Frame(h.beat), gain * room, pan);
   }
@@ -324,16 +327,16 @@ Stereo RenderMetalRemix(float sampleRate) {
   AmpSettings rhythmAmp{14.0f, 120.0f, 5000.0f, 750.0f, -4.0f};
   AmpSettings leadAmp{10.0f, 200.0f, 5500.0f, 1600.0f, 3.0f};
   Stereo mix(frames), send(frames), echoSend(frames);
-  MixInto(mix, GuitarAmp(rhythm[0], rhythmAmp, sampleRate), 0, 0.5f, -0.8f);
-  MixInto(mix, GuitarAmp(rhythm[1], rhythmAmp, sampleRate), 0, 0.5f, 0.8f);
+  MixInto(mix, GuitarAmp(rhythm[0], rhythmAmp, sampleRate), 0, kRhythmGain, -0.8f);
+  MixInto(mix, GuitarAmp(rhythm[1], rhythmAmp, sampleRate), 0, kRhythmGain, 0.8f);
   auto leadOut = GuitarAmp(lead, leadAmp, sampleRate);
   auto harmonyOut = GuitarAmp(harmony, leadAmp, sampleRate);
-  MixInto(mix, leadOut, 0, 0.45f, 0.0f);
-  MixInto(mix, harmonyOut, 0, 0.3f, 0.25f);
-  MixInto(echoSend, leadOut, 0, 0.45f, 0.0f);
-  MixInto(echoSend, harmonyOut, 0, 0.3f, 0.25f);
+  MixInto(mix, leadOut, 0, kLeadGain, 0.0f);
+  MixInto(mix, harmonyOut, 0, kHarmonyGain, 0.25f);
+  MixInto(echoSend, leadOut, 0, kLeadGain, 0.0f);
+  MixInto(echoSend, harmonyOut, 0, kHarmonyGain, 0.25f);
   MixInto(send, echoSend, 0.5f);
-  MixInto(mix, bassLine, 0, 0.55f, 0.0f);
+  MixInto(mix, bassLine, 0, kBassGain, 0.0f);
   MixInto(mix, drums, 1.0f);
   MixInto(send, drumRoom, 1.0f);
 
