@@ -90,6 +90,20 @@ TEST_F(PhysicsTest, TwoStaticCollidersNeverTouch) {
   EXPECT_TRUE(log->entries.empty());
 }
 
+TEST_F(PhysicsTest, TwoFrozenBodiesTouch) {
+  // The hero and a robot both carry rigid bodies.
+  Object hero = Box("Player", {0, 0, 0});
+  hero.AddRigidBody();
+  Object robot = Scene::Create("Enemy");
+  robot.SetPosition({0.6f, 0.3f, 0});
+  robot.AddCircleCollider(0.25f);
+  robot.AddRigidBody();
+  ContactLog* log = Log(robot);
+  physics::Step(0.02f);
+  ASSERT_EQ(log->entries.size(), 1u);
+  EXPECT_EQ(log->entries[0].other, hero.Id());
+}
+
 TEST_F(PhysicsTest, InactiveObjectsTakeNoPartUntilActiveAgain) {
   Object crate = Box("Box", {0, 0, 0});
   Object hero = Box("Player", {0, 0.5f, 0});
