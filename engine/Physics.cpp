@@ -108,8 +108,10 @@ void ComputePose(const ObjectData& o, b2Vec2& position, float& angle, ShapeParam
 
   const ColliderComp& c = *o.collider;
   shape.kind = c.kind;
-  const Vector3 centreWorld = w.TransformPoint({c.offset.x, c.offset.y, 0});
-  b2Vec2 d(centreWorld.x - position.x, centreWorld.y - position.y);
+  // The offset through the linear part only: no cancellation against the position, so a
+  // moving collider keeps bit-identical shape parameters.
+  b2Vec2 d(w.m[0][0] * c.offset.x + w.m[0][1] * c.offset.y,
+           w.m[1][0] * c.offset.x + w.m[1][1] * c.offset.y);
   if (!Finite(d.x) || !Finite(d.y)) d.SetZero();
   shape.centre = b2MulT(b2Rot(angle), d);
   if (c.kind == ColliderKind::Circle) {
