@@ -13,8 +13,11 @@ bool InBounds(Vector2 point, Rect bounds) {
     bounds.y += bounds.height;
     bounds.height = -bounds.height;
   }
-  return point.x >= bounds.x && point.x <= bounds.x + bounds.width && point.y >= bounds.y &&
-         point.y <= bounds.y + bounds.height;
+  // Edges count as inside. A press on an edge pixel lands there only up to single-precision
+  // rounding (-1.2f + 0.4f is not -0.8f), so the edges get a hundredth of a pixel of slack.
+  constexpr float kSlack = 1e-4f;
+  return point.x >= bounds.x - kSlack && point.x <= bounds.x + bounds.width + kSlack &&
+         point.y >= bounds.y - kSlack && point.y <= bounds.y + bounds.height + kSlack;
 }
 
 Vector2 MenuPointer(Vector2 p, float w, float h) {

@@ -7,7 +7,8 @@
 #include "engine/Engine.h"
 
 // Point in rectangle, edges included. A negative width or height is turned round first, so
-// (x, y, 3, -0.8) covers x to x + 3 and y - 0.8 to y.
+// (x, y, 3, -0.8) covers x to x + 3 and y - 0.8 to y. Edges are inside, with a hundredth of a
+// pixel of slack so that rounding never pushes an edge press out.
 bool InBounds(Vector2 point, Rect bounds);
 
 // The pointer in world units of the menu view: the 1136 x 640 design view scaled to the

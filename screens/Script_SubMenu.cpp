@@ -56,12 +56,10 @@ void Script_SubMenu::Start() {
   }
   if (label == "Credits") {
     AddSpriteObject("Title", "Menu/Credits/TitleCredits", 5.68f, -1);
+    // Kept short: a line has to fit the panel at this size.
     AddTextObject("textCredits", "Tavik the Ninja: a game by the Tavik team", 5.68f, -2.2f);
-    AddTextObject("textCredits2",
-                  "Sad Tetris: a slow Korobeiniki arrangement synthesised by the Tavik team", 5.68f,
-                  -3);
-    AddTextObject("textCredits3", "Korobeiniki metal remix synthesised by the Tavik team", 5.68f,
-                  -3.8f);
+    AddTextObject("textCredits2", "Sad Tetris: slow Korobeiniki by the Tavik team", 5.68f, -3);
+    AddTextObject("textCredits3", "Korobeiniki metal remix by the Tavik team", 5.68f, -3.8f);
     AddSpriteObject("buttonBack", "Menu/Play/ButtonBack", 3.98f, -5);
   }
 

@@ -23,16 +23,13 @@ def px(x, y, height=640, width=1136):
 
 
 class Script:
-    """Builds a tavik-sim script; frames only move forward."""
+    """Builds a tavik-sim script; commands may be added in any frame order."""
 
     def __init__(self):
         self.lines = []
-        self.frame = 0
 
     def at(self, frame, command):
-        assert frame >= self.frame, (frame, self.frame)
-        self.frame = frame
-        self.lines.append(f"{frame} {command}")
+        self.lines.append((frame, len(self.lines), command))
         return self
 
     def press(self, frame, x, y):
@@ -53,7 +50,8 @@ class Script:
         return self.at(frame, "dump")
 
     def text(self):
-        return "\n".join(self.lines) + "\n"
+        # Same-frame commands keep the order they were added in.
+        return "".join(f"{f} {c}\n" for f, _, c in sorted(self.lines))
 
 
 # Frames of the quick way: two long frames end the logo (frame 1 hands over), the title starts

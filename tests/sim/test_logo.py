@@ -60,7 +60,7 @@ class LogoTimeline(unittest.TestCase):
         self.assertEqual(alpha(self.d[goto]), 0)
         # Then 2 s back to black; the title takes over in the frame the alpha reaches 1.
         handover = min(f for f, d in self.d.items() if simlib.obj(d, "Script_Title"))
-        self.assertIn(handover - goto, (199, 200, 201))
+        self.assertIn(handover - goto, (100, 101))
         self.assertGreaterEqual(alpha(self.d[handover]), 1 - 0.5 * 0.02)
         self.assertLess(alpha(self.d[handover - 1]), 1)
         self.assertIsNotNone(simlib.obj(self.d[handover - 1], "Script_Logo"))

@@ -21,7 +21,7 @@ class Start(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         s = to_menu()
-        for f in (M, M + 1, M + 30, M + 66, M + 67, M + 150):
+        for f in (M, M + 1, M + 30, M + 74, M + 77, M + 150):
             s.dump(f)
         cls.d = by_frame(simlib.run(s.text(), M + 151))
 
@@ -46,11 +46,11 @@ class Start(unittest.TestCase):
         lane = round((c["position"][0] - 0.85) / 0.75)
         self.assertIn(lane, range(8))
         self.assertTrue(near(c["position"], [lane * 0.75 + 0.85, -0.65, -0.2]))
-        # 0.05 a frame; gone below -6.75 (after 122 frames); a new one every 1.5 s.
+        # 0.05 a frame; gone below -6.75 (after 122 frames); a new one every 1.5 s (75 frames).
         later = [o for o in menu_crates(self.d[M + 30]) if o["id"] == c["id"]][0]
         self.assertTrue(near(later["position"][1], -0.65 - 30 * 0.05, 1e-3))
-        self.assertEqual(len(menu_crates(self.d[M + 66])), 1)
-        self.assertEqual(len(menu_crates(self.d[M + 67])), 2)
+        self.assertEqual(len(menu_crates(self.d[M + 74])), 1)
+        self.assertEqual(len(menu_crates(self.d[M + 77])), 2)
         self.assertNotIn(c["id"], [o["id"] for o in menu_crates(self.d[M + 150])])
 
     def test_crate_groups_made(self):
@@ -68,9 +68,9 @@ class Start(unittest.TestCase):
     def test_mass_production_lanes(self):
         s = Script().at(0, "set Script_Logo.MASS_PRODUCTION true")
         to_menu(s)
-        for f in range(M, M + 60):
+        for f in range(M, M + 80):
             s.dump(f)
-        d = simlib.run(s.text(), M + 60)
+        d = simlib.run(s.text(), M + 80)
         self.assertTrue(near(menu_fields(d[0])["delayTime"], 0.15))
         lanes = []
         for dump in d:

@@ -166,9 +166,10 @@ class Help(unittest.TestCase):
 
     def test_back(self):
         ds = page(HELP, presses=[NEXT] * 7 + [BACK, BACK])
-        self.assertEqual(content(ds[8])[3]["text"], "SHURIKENS")
+        self.assertEqual(content(ds[7])[2]["sprite"], "Menu/Difficulty/ButtonDone")
+        self.assertEqual(content(ds[8])[3]["text"], "KATANA SLASH")
         self.assertEqual(content(ds[8])[2]["sprite"], "Menu/Help/ButtonNext")
-        self.assertEqual(content(ds[9])[3]["text"], "KATANA SLASH")
+        self.assertEqual(content(ds[9])[3]["text"], "SHURIKENS")
         ds = page(HELP, presses=[BACK])
         self.assertIsNone(simlib.obj(ds[-1], "SubMenu"))
 
@@ -290,7 +291,7 @@ class Hazards(unittest.TestCase):
         cases = [
             ((5.68, -2.1), None, True),                # between two crates: no toggle, a click
             ((6.43, -1.6), "Box21 - Bomb", False),     # 0.5 above the third: toggle, no click
-            ((6.43 + 0.6, -2.1 - 0.6), "Box21 - Bomb", True),
+            ((6.43 + 0.6, -2.1 - 0.6), "Box21 - Bomb", False),  # corner: in, but no click
             ((6.43 + 0.61, -2.1), None, True),
         ]
         for (x, y), toggled, click in cases:

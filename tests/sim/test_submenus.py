@@ -70,11 +70,12 @@ class Buttons(unittest.TestCase):
     def test_back_from_each_screen(self):
         for screen in LAYOUTS:
             with self.subTest(screen=screen):
-                d = sub(screen, presses=[(FIRST, 3.98, -5)], dumps=[FIRST, FIRST + 1])
+                d = sub(screen, presses=[(FIRST, 3.98, -5)], dumps=[FIRST - 1, FIRST])
+                self.assertIsNotNone(simlib.obj(d[FIRST - 1], "Menu"))
                 self.assertTrue(clicked(d[FIRST]))
-                self.assertIsNotNone(simlib.obj(d[FIRST], "Menu"))  # gone at the frame's end...
-                self.assertIsNone(simlib.obj(d[FIRST + 1], "Menu"))
-                self.assertIsNone(simlib.obj(d[FIRST + 1], "MenuBack"))
+                # Dumps come after the frame's end, when the destruction has happened.
+                self.assertIsNone(simlib.obj(d[FIRST], "Menu"))
+                self.assertIsNone(simlib.obj(d[FIRST], "MenuBack"))
 
     def test_area_edges(self):
         # buttonBack at (3.98, -5): x 2.48 to 5.48, y -5.4 to -4.6, edges included.
@@ -151,9 +152,10 @@ class PagesOverTheSubMenu(unittest.TestCase):
 
         presses = [help_] + [(FIRST + 2 + 2 * k, 7.38, -5) for k in range(8)]
         last = presses[-1][0]
-        d = sub(PLAY, presses=presses, dumps=[last, last + 1, last + 3])
-        self.assertIsNotNone(simlib.obj(d[last], "SubMenu"))
-        self.assertIsNone(simlib.obj(d[last + 1], "SubMenu"))
+        d = sub(PLAY, presses=presses, dumps=[last - 1, last, last + 3])
+        page = simlib.behaviour(simlib.obj(d[last - 1], "SubMenu"), "Script_ContMenu")
+        self.assertEqual(page["HelpPage"], 7)
+        self.assertIsNone(simlib.obj(d[last], "SubMenu"))
         self.assertFalse(d[last + 3]["settings"]["Script_Menu.IsChanging"])
         self.assertIsNotNone(simlib.obj(d[last + 3], "Menu"))
 
