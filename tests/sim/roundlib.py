@@ -1,0 +1,97 @@
+"""Helpers of the round tests: a round started at once, crates, the round's fields and the hero.
+
+Timeline of a round scene at the default 0.02 s frames: frame 0 runs the round's creation step
+and opens the load gate at its end, so frame 1 is the first loaded frame. Crates placed with
+`spawn` before a frame's steps take part in that frame's crate pass.
+"""
+
+import simlib
+
+W, H = 1136, 640
+# Fall step of a crate per 0.02 s frame at movementSpeed 0.5: 6 x 0.5 units a second.
+FALL = 0.06
+
+
+class Script:
+    """Script lines in any order; run() sorts them by frame (stable) and runs a round."""
+
+    def __init__(self, quiet=True, speed=0.5):
+        self.lines = []
+        if quiet:
+            # An unknown difficulty keeps these settings through the round's set-up; with this
+            # delay the dropper never drops.
+            self.add(0, "set Script_Menu.difficulty test")
+            self.add(0, "set Script_Menu.dropDelay 100000")
+            self.add(0, "set Script_Menu.movementSpeed %r" % speed)
+
+    def add(self, frame, command):
+        self.lines.append((frame, command))
+        return self
+
+    def spawn(self, frame, x, y, entry="Box17"):
+        return self.add(frame, "spawn %r %r %s" % (x, y, entry))
+
+    def dump_range(self, first, last, step=1):
+        for f in range(first, last, step):
+            self.add(f, "dump")
+        return self
+
+    def click(self, frame, x, y):
+        """Primary press at screen pixel (x, y) in `frame`, released in the next one."""
+        self.add(frame, "pointer %r %r" % (x, y))
+        self.add(frame, "down")
+        self.add(frame + 1, "up")
+        return self
+
+    def text(self):
+        ordered = sorted(enumerate(self.lines), key=lambda e: (e[1][0], e[0]))
+        return "".join("%d %s\n" % line for _, line in ordered)
+
+    def run(self, frames, **kw):
+        """The dumps keyed by frame."""
+        dumps = simlib.run(self.text(), frames, scene="round", **kw)
+        return {d["frame"]: d for d in dumps}
+
+
+def game_obj(dump):
+    """The active round object (the newest "Script_Game" that is active)."""
+    games = [o for o in dump["objects"] if o["name"] == "Script_Game" and o["active"]]
+    return games[-1] if games else None
+
+
+def game(dump):
+    """The fields of the round's Script_Game."""
+    return simlib.behaviour(game_obj(dump), "Script_Game")
+
+
+def crates(dump):
+    """Active crates, in creation order."""
+    return [o for o in dump["objects"] if o["tag"] == "Box" and o["visible"]]
+
+
+def crate_ys(dump, x):
+    """Heights of the crates in the lane at x, lowest first."""
+    return sorted(o["position"][1] for o in crates(dump) if abs(o["position"][0] - x) < 1e-4)
+
+
+def hero(dump):
+    """The active hero's object, or the last one made when none is active."""
+    heroes = [o for o in dump["objects"] if o["name"] == "Player"]
+    active = [o for o in heroes if o["active"]]
+    return (active or heroes)[-1]
+
+
+def camera(dump):
+    return simlib.obj(dump, "Main Camera")
+
+
+def text_of(dump, name):
+    """The text of the newest object of that name."""
+    found = [o for o in dump["objects"] if o["name"] == name and "text" in o]
+    return found[-1]["text"] if found else None
+
+
+def hero_start_x(seed=1):
+    """Where the hero of a quiet round with this seed starts (his x is drawn in the set-up)."""
+    dumps = Script().add(0, "dump").run(1, seed=seed)
+    return hero(dumps[0])["position"][0]
