@@ -1,0 +1,137 @@
+"""Helpers of the hero and projectile tests: a quiet round (no drops) and the hero's state.
+
+A test builds a Script of (frame, command) lines in any order, runs it in a round and reads the
+hero from the dumps:
+
+    s = herolib.Script()
+    s.dump_range(0, 100)
+    dumps = s.run(100)
+    herolib.state(dumps[-1])  # "standing"
+"""
+
+import math
+
+import simlib
+
+W, H = 1136, 640
+# By this frame the round's intro zoom is over and a hero left alone stands still on the floor.
+SETTLE = 90
+
+
+class Script:
+    """Script lines in any order; run() sorts them by frame (stable) and runs a round."""
+
+    def __init__(self, quiet=True, speed=0.5):
+        self.lines = []
+        if quiet:
+            # An unknown difficulty keeps the settings below through the round's set-up; the
+            # dropper then never drops.
+            self.add(0, "set Script_Menu.difficulty test")
+            self.add(0, "set Script_Menu.dropDelay 100000")
+            self.add(0, "set Script_Menu.movementSpeed %r" % speed)
+
+    def add(self, frame, command):
+        self.lines.append((frame, command))
+        return self
+
+    def dump_range(self, first, last):
+        """A dump after every frame in [first, last)."""
+        for f in range(first, last):
+            self.add(f, "dump")
+        return self
+
+    def swipe(self, frame, start, end, frames=2):
+        """Primary down at `start` in `frame`, up at `end` `frames` frames later (swipe scheme)."""
+        self.add(frame, "pointer %r %r" % start)
+        self.add(frame, "down")
+        self.add(frame + frames, "pointer %r %r" % end)
+        self.add(frame + frames, "up")
+        return self
+
+    def text(self):
+        ordered = sorted(enumerate(self.lines), key=lambda e: (e[1][0], e[0]))
+        return "".join("%d %s\n" % line for _, line in ordered)
+
+    def run(self, frames, **kw):
+        """The dumps, keyed by frame: a dict frame -> dump."""
+        dumps = simlib.run(self.text(), frames, scene="round", **kw)
+        return {d["frame"]: d for d in dumps}
+
+
+def hero(d):
+    return simlib.obj(d, "Player")
+
+
+def anim(d):
+    return simlib.children(d, hero(d))[0] if hero(d) else None
+
+
+def state(d):
+    return anim(d)["name"]
+
+
+def velocity(d):
+    s = anim(d)["localScale"]
+    return s[0], s[1]
+
+
+def stored_frame(d):
+    return anim(d)["localScale"][2]
+
+
+def health(d):
+    return hero(d)["localScale"][2]
+
+
+def pos(d, o=None):
+    return (o or hero(d))["position"]
+
+
+def fields(d):
+    return simlib.behaviour(hero(d), "Actions_Player")
+
+
+def marker(d):
+    found = simlib.objs(d, name="Player_contact")
+    return found[-1] if found else None
+
+
+def support(d):
+    m = marker(d)
+    return simlib.by_id(d, m["parent"]) if m else None
+
+
+def facing(d):
+    return 1 if hero(d)["localScale"][0] > 0 else -1
+
+
+def screen_point(d):
+    """The hero's screen point as his frame step computes it, from the dump's positions."""
+    h = pos(d)
+    k = d["camera"]["position"]
+    return ((h[0] - k[0]) * 100 + W / 2, (h[1] - k[1]) * 100 + H / 2)
+
+
+def angle(v):
+    """Unsigned angle in degrees between +x and v."""
+    return math.degrees(math.acos(max(-1.0, min(1.0, v[0] / math.hypot(*v)))))
+
+
+_START = {}
+
+
+def start_x(seed=1):
+    """The hero's starting x in a round with this seed (the round draws it at random)."""
+    if seed not in _START:
+        s = Script()
+        s.add(2, "dump")
+        _START[seed] = pos(s.run(3, seed=seed)[2])[0]
+    return _START[seed]
+
+
+def box(d, object_id):
+    return simlib.by_id(d, object_id)
+
+
+def crates(d):
+    return simlib.objs(d, tag="Box")

@@ -1,0 +1,154 @@
+"""Contacts and health: crushing and the blood mark, the dive strike, burning, healing."""
+
+import unittest
+
+import herolib as hl
+import simlib
+
+T = hl.SETTLE
+
+
+def first(frames, pred):
+    for f in frames:
+        if pred(f):
+            return f
+    return None
+
+
+class CrushedOnTheFloor(unittest.TestCase):
+    def test_falling_crate_on_a_standing_hero(self):
+        x0 = hl.start_x()
+        s = hl.Script()
+        s.add(T, "spawn %r 3.5 Box9" % x0)
+        s.dump_range(T, T + 60)
+        d = s.run(T + 60)
+        f = first(range(T, T + 60), lambda f: hl.health(d[f]) <= 0)
+        self.assertIsNotNone(f, "never crushed")
+        self.assertEqual(hl.health(d[f]), 0)
+        self.assertEqual(hl.health(d[f - 1]), 100)
+        blood = simlib.objs(d[f], name="Blood")
+        self.assertEqual(len(blood), 1)
+        b = blood[0]
+        self.assertEqual(b["tag"], "UI")
+        self.assertIsNone(b["parent"])
+        self.assertEqual(b["sprite"], "Sprites/Blood")
+        simlib.assert_approx(self, b["position"], [hl.pos(d[f - 1])[0], 0.5, -0.4], 1e-4)
+        simlib.assert_approx(self, b["localScale"], [0.4, 0.4, 0.4])
+        # The round takes him out of play.
+        self.assertFalse(hl.hero(d[T + 59])["active"])
+
+
+class CrushedOnACrate(unittest.TestCase):
+    def test_blood_mark_on_the_crate_he_stood_on(self):
+        x0 = hl.start_x()
+        tx = x0 + 1.2 if x0 < 0 else x0 - 1.2
+        side = 1 if x0 < 0 else -1
+        s = hl.Script()
+        s.add(0, "set Script_Logo.INPUT_METHOD 1")
+        s.add(1, "spawn %r 1 Box9" % tx)
+        s.swipe(T, (500, 300), (500 + side * 100, 330))
+        s.dump_range(T, T + 160)
+        probe = s.run(T + 160)
+        stand = first(range(T + 5, T + 160),
+                      lambda f: hl.state(probe[f]) == "standing" and
+                      hl.support(probe[f])["name"] == "Box")
+        self.assertIsNotNone(stand, "never stood on the crate")
+        hx = hl.pos(probe[stand + 5])[0]
+        s.add(stand + 5, "spawn %r 5 Box9" % hx)
+        d = s.run(T + 160)
+        f = first(range(stand + 5, T + 160), lambda f: hl.health(d[f]) <= 0)
+        self.assertIsNotNone(f, "never crushed")
+        blood = simlib.objs(d[f], name="Blood")[0]
+        crate = hl.support(d[f - 1])
+        self.assertEqual(blood["parent"], crate["id"])
+        simlib.assert_approx(self, blood["position"],
+                             [crate["position"][0], 1.5, crate["position"][2] - 0.1], 1e-4)
+        simlib.assert_approx(self, blood["localScale"], [1, 1, 1])
+
+
+class Burning(unittest.TestCase):
+    def test_blast_burns_300_a_second(self):
+        x0 = hl.start_x()
+        s = hl.Script()
+        s.add(T, "spawn %r 1 Box22 - InstaBomb" % (x0 + 0.6))
+        s.dump_range(T, T + 30)
+        d = s.run(T + 30)
+        blast = first(range(T, T + 30), lambda f: simlib.objs(d[f], name="Explosion"))
+        self.assertIsNotNone(blast)
+        healths = [hl.health(d[f]) for f in range(blast, T + 30) if hl.hero(d[f])["active"]]
+        drops = [round(a - b, 3) for a, b in zip(healths, healths[1:]) if a != b]
+        self.assertTrue(drops)
+        # 6 a physics step of 0.02 s; a third of a second takes him from 100 to 0.
+        self.assertTrue(all(x == 6 for x in drops), drops)
+        self.assertLessEqual(hl.health(d[T + 29]), 0)
+
+
+class Healing(unittest.TestCase):
+    def test_holding_a_health_crate_heals_up_to_100(self):
+        # Singed first by a blast for a few steps, then off to ride a falling health crate.
+        x0 = hl.start_x()
+        s = hl.Script()
+        s.add(0, "set Script_Logo.INPUT_METHOD 1")
+        s.add(T - 60, "spawn %r 9.5 Box28 - Health" % x0)
+        # The blast's edge only just reaches him: a few steps of burning before he is away.
+        s.add(T - 8, "spawn %r 1 Box22 - InstaBomb" % (x0 + 1.42))
+        s.swipe(T - 8, (500, 300), (500, 400))
+        s.dump_range(T - 10, T + 200)
+        d = s.run(T + 200)
+        hold = [f for f in range(T - 10, T + 200)
+                if hl.support(d[f]) and hl.support(d[f])["name"] == "Health"
+                and ("climbing" in hl.state(d[f]) or "hanging" in hl.state(d[f]))]
+        self.assertTrue(hold, "never held on to the health crate")
+        low = min(hl.health(d[f]) for f in range(T - 10, T + 200))
+        self.assertLess(low, 90)
+        for f in hold:
+            before, after = hl.health(d[f - 1]), hl.health(d[f])
+            if before < 100 - 0.4:
+                self.assertAlmostEqual(after - before, 0.4, places=3)
+            self.assertLessEqual(after, 100)
+        self.assertEqual(max(hl.health(d[f]) for f in hold), 100)
+
+
+class DiveStrike(unittest.TestCase):
+    def test_first_jump_dive_straight_down_strikes_for_120(self):
+        # He hangs from a falling crate that breaks a small-robot crate on the floor below; the
+        # dive from there is his first jump since holding on. Without the pull, vy stays -0.2.
+        x0 = hl.start_x()
+        s = hl.Script()
+        s.add(0, "set Script_Logo.INPUT_METHOD 1")
+        s.add(T - 30, "spawn %r 7.5 Box5" % x0)
+        s.swipe(T, (500, 300), (500, 400))
+        s.add(T + 12, "spawn %r 1 Box25 - SmallEnemies" % x0)
+        s.add(T + 13, "set Script_Menu.playerFall 0")
+        s.dump_range(T, T + 150)
+        probe = s.run(T + 150)
+        freed = first(range(T, T + 150), lambda f: simlib.objs(probe[f], tag="Enemy"))
+        self.assertIsNotNone(freed, "no robots")
+        j = freed + 2
+        s.swipe(j - 1, (500, 300), (500, 200), frames=1)
+        d = s.run(j + 30)
+        self.assertIn(hl.state(d[j - 1]), ("hanging_front", "climbing_front"))
+        self.assertEqual(hl.state(d[j]), "jumping_smash")
+        self.assertEqual(hl.fields(d[j])["swipesCnt"], 1)
+        hit = first(range(j, j + 30), lambda f: simlib.objs(d[f], name="textBubble"))
+        self.assertIsNotNone(hit, "no robot struck")
+        texts = {o["text"] for f in range(j, j + 30) for o in simlib.objs(d[f], name="textBubble")}
+        self.assertEqual(texts, {"-120"})
+        b = simlib.objs(d[hit], name="textBubble")[0]
+        self.assertEqual(b["tag"], "Particle")
+        # Opaque red when made; the round has faded it by one frame since.
+        self.assertEqual(b["textColor"][:3], [1, 0, 0])
+        self.assertGreater(b["textColor"][3], 0.95)
+        simlib.assert_approx(self, b["localScale"], [0.2, 0.2, 0.2])
+        # The dive goes on through them: no bounce, no change of speed.
+        self.assertEqual(hl.velocity(d[hit])[1], -0.2)
+        self.assertEqual(hl.state(d[hit]), "jumping_smash")
+        # Landing from a dive rings once.
+        land = first(range(hit, j + 30), lambda f: hl.marker(d[f])["parent"] is not None)
+        self.assertIsNotNone(land)
+        self.assertEqual(d[land]["audio"]["soundfx"]["clip"], "Sounds/SwipeAttackLand")
+        self.assertEqual(hl.velocity(d[land]), (0, 0))
+
+
+if __name__ == "__main__":
+    unittest.main()
