@@ -47,7 +47,8 @@ std::vector<float> PlayerDeath(float sr) {
       // From F sharp 4 down more than an octave, slowing as it falls.
       f = 370.0f * std::pow(0.42f, std::min(1.0f, u / 0.5f));
       f *= 1.0f + 0.018f * std::min(1.0f, u / 0.3f) * std::sin(kTwoPi * 6.0f * u);
-      env = std::min(1.0f, u / 0.02f) * std::max(0.0f, 1.0f - u / 0.6f);
+      // Carries on from the first note's level, so the step down is heard only in pitch.
+      env = (0.5f + 0.5f * std::min(1.0f, u / 0.03f)) * std::max(0.0f, 1.0f - u / 0.6f);
     }
     phase += kTwoPi * f / sr;
     // A rounded square: hollow like an old game, but not buzzy.
@@ -65,6 +66,7 @@ std::vector<float> SwipeAttack(float sr) {
   auto out = Silence(0.36f, sr);
   Noise noise(303);
   Biquad band, upper;
+  Biquad air = Biquad::LowPass(5000.0f, 0.7071f, sr);
   for (size_t i = 0; i < out.size(); ++i) {
     float t = Time(i, sr);
     float u = t / 0.36f;
@@ -75,7 +77,7 @@ std::vector<float> SwipeAttack(float sr) {
     }
     float n = noise.Next();
     float env = std::pow(std::sin(kPi * std::pow(u, 0.6f)), 2.0f);
-    out[i] = (band.Process(n) + 0.4f * upper.Process(n)) * env;
+    out[i] = air.Process(band.Process(n) + 0.4f * upper.Process(n)) * env;
   }
   return out;
 }
@@ -157,11 +159,11 @@ std::vector<float> Finished(std::vector<float> sound, float peakDb, float sr) {
 std::vector<std::pair<std::string, std::vector<float>>> RenderEffects(float sr) {
   return {
       {"Sounds/ButtonPress", Finished(ButtonPress(sr), -9.0f, sr)},
-      {"Sounds/PlayerDeath", Finished(PlayerDeath(sr), -6.0f, sr)},
+      {"Sounds/PlayerDeath", Finished(PlayerDeath(sr), -9.0f, sr)},
       {"Sounds/SwipeAttack", Finished(SwipeAttack(sr), -7.0f, sr)},
       {"Sounds/SwipeAttackLand", Finished(SwipeAttackLand(sr), -5.0f, sr)},
       {"Sounds/TapAttack", Finished(TapAttack(sr), -9.0f, sr)},
-      {"Sounds/EnemyHit", Finished(EnemyHit(sr), -7.0f, sr)},
+      {"Sounds/EnemyHit", Finished(EnemyHit(sr), -4.5f, sr)},
   };
 }
 

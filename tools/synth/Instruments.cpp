@@ -212,7 +212,7 @@ std::vector<float> BassNote(float frequency, float held, float velocity, float s
 
 std::vector<float> Kick(float velocity, float sampleRate, uint32_t seed) {
   Noise noise(seed);
-  std::vector<float> out(Frames(0.4f, sampleRate));
+  std::vector<float> out(Frames(0.3f, sampleRate));
   float phase = 0.0f;
   OnePole click;
   click.SetCutoff(5000.0f, sampleRate);
@@ -220,10 +220,11 @@ std::vector<float> Kick(float velocity, float sampleRate, uint32_t seed) {
     float t = static_cast<float>(i) / sampleRate;
     float f = 48.0f + 130.0f * std::exp(-t / 0.022f);
     phase += kTwoPi * f / sampleRate;
-    float body = std::sin(phase) * std::exp(-t / 0.16f);
+    // A short, tight body so fast double bass drums stay distinct.
+    float body = std::sin(phase) * std::exp(-t / 0.09f);
     float beater = click.Process(noise.Next()) * std::exp(-t / 0.004f);
-    float x = std::tanh(1.8f * body + 0.6f * beater);
-    float fadeOut = std::min(1.0f, (0.4f - t) / 0.05f);
+    float x = std::tanh(1.8f * body + 0.8f * beater);
+    float fadeOut = std::min(1.0f, (0.3f - t) / 0.05f);
     out[i] = x * velocity * fadeOut;
   }
   return out;
@@ -268,7 +269,7 @@ std::vector<float> HiHat(float velocity, bool open, float sampleRate, uint32_t s
     float t = static_cast<float>(i) / sampleRate;
     float x = high.Process(band.Process(0.6f * Metal(t) + 0.7f * noise.Next()));
     float fadeOut = std::min(1.0f, (length - t) / 0.02f);
-    out[i] = x * std::exp(-t / tau) * velocity * fadeOut;
+    out[i] = 2.5f * x * std::exp(-t / tau) * velocity * fadeOut;
   }
   return out;
 }

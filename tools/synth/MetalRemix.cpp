@@ -170,42 +170,30 @@ void Beat(std::vector<Hit>& out, Groove groove, float from, float bars, bool fil
   }
 }
 // One drum hit with its place in the mix: level, pan and how much goes to the room.
-void DrumSound(const Hit& h, float sr, uint32_t seed, std::vector<float>& sound, float& gain,
-               float& pan, float& room) {
-  pan = 0.0f;
-  room = 0.1f;
+struct DrumVoice {
+  std::vector<float> sound;
+  float gain = 1.0f;
+  float pan = 0.0f;
+  float room = 0.1f;
+};
+
+DrumVoice DrumSound(const Hit& h, float sr, uint32_t seed) {
   switch (h.kind) {
     case Hit::kKick:
-      sound = Kick(h.velocity, sr, seed);
-      gain = 0.5f;
-      break;
+      return {Kick(h.velocity, sr, seed), 0.5f, 0.0f, 0.1f};
     case Hit::kSnare:
-      sound = Snare(h.velocity, sr, seed);
-      gain = 0.6f;
-      room = 0.35f;
-      break;
+      return {Snare(h.velocity, sr, seed), 0.6f, 0.0f, 0.35f};
     case Hit::kHat:
     case Hit::kOpenHat:
-      sound = HiHat(h.velocity, h.kind == Hit::kOpenHat, sr, seed);
-      gain = 0.4f;
-      pan = 0.35f;
-      break;
+      return {HiHat(h.velocity, h.kind == Hit::kOpenHat, sr, seed), 0.4f, 0.35f, 0.1f};
     case Hit::kCrash:
-      sound = Crash(h.velocity, sr, seed);
-      gain = 0.3f;
-      pan = -0.4f;
-      room = 0.2f;
-      break;
+      return {Crash(h.velocity, sr, seed), 0.3f, -0.4f, 0.2f};
     case Hit::kTomHigh:
-    case Hit::kTomLow: {
-      bool high = h.kind == Hit::kTomHigh;
-      sound = Tom(high ? 150.0f : 95.0f, h.velocity, sr, seed);
-      gain = 0.5f;
-      pan = high ? 0.3f : -0.3f;
-      room = 0.3f;
-      break;
-    }
+      return {Tom(150.0f, h.velocity, sr, seed), 0.5f, 0.3f, 0.3f};
+    case Hit::kTomLow:
+      return {Tom(95.0f, h.velocity, sr, seed), 0.5f, -0.3f, 0.3f};
   }
+  return {};
 }
 
 // Levels of the guitars and bass in the mix.
@@ -316,11 +304,9 @@ Stereo RenderMetalRemix(float sampleRate) {
 
   Stereo drums(frames), drumRoom(frames);
   for (const auto& h : hits) {
-    std::vector<float> sound;
-    float gain = 0, pan = 0, room = 0;
-    DrumSound(h, sampleRate, seed++, sound, gain, pan, room);
-    MixInto(drums, sound, tempo.Frame(h.beat), gain, pan);
-    MixInto(drumRoom, sound, tempo.Frame(h.beat), gain * room, pan);
+    DrumVoice d = DrumSound(h, sampleRate, seed++);
+    MixInto(drums, d.sound, tempo.Frame(h.beat), d.gain, d.pan);
+    MixInto(drumRoom, d.sound, tempo.Frame(h.beat), d.gain * d.room, d.pan);
   }
 
   // Amplifiers and the mix.

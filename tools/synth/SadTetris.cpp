@@ -93,15 +93,15 @@ Stereo RenderSadTetris(float sampleRate) {
   std::vector<Chord> ending = {{coda, kBeatsPerBar, 45, true}};
 
   // Intro: the left hand alone over a breathing pad.
-  BrokenChords(piano, intro, 0, 1, 0.3f);
+  BrokenChords(piano, intro, 0, 1, 0.25f);
   // First verse: solo piano, very soft pad.
   Melody(piano, Shifted(VerseMelody(), verse1, 0), 0.55f, 1.0f, 0.1f);
-  BrokenChords(piano, chords1, verse1, 8, 0.26f);
+  BrokenChords(piano, chords1, verse1, 8, 0.18f);
   // Second verse (where the menus come in): the strings take the tune, celli under it.
   Melody(strings, Shifted(VerseMelody(), verse2, 0), 0.5f, 1.0f, 0.2f);
   Melody(strings, Shifted(VerseMelody(), verse2, -12), 0.28f, 1.0f, -0.2f);
-  BrokenChords(piano, chords2, verse2, 8, 0.3f);
-  Bass(celli, chords2, 0.4f);
+  BrokenChords(piano, chords2, verse2, 8, 0.2f);
+  Bass(celli, chords2, 0.28f);
   // Bridge: piano in octaves, strings holding the harmony.
   Melody(piano, Shifted(BridgeMelody(), bridge, 0), 0.55f, 1.0f, 0.1f);
   Melody(piano, Shifted(BridgeMelody(), bridge, -12), 0.35f, 1.0f, -0.1f);
@@ -110,12 +110,13 @@ Stereo RenderSadTetris(float sampleRate) {
     for (int tone : {root, root + Third(c), root + 7})
       strings.Play(c.beat, c.length, tone, 0.22f, 0.3f);
   }
-  Bass(celli, chordsB, 0.35f);
+  Bass(celli, chordsB, 0.28f);
+  BrokenChords(piano, chordsB, bridge, 8, 0.14f);
   // Coda: the tune resolves home, then the room rings out into silence.
   for (int tone : {57, 64, 69, 72}) piano.Play(coda, kBeatsPerBar, tone, 0.35f, 0.0f);
   piano.Play(coda, kBeatsPerBar, 45, 0.35f, -0.2f);
   for (int tone : {57, 60, 64}) strings.Play(coda, kBeatsPerBar * 0.9f, tone, 0.2f, 0.3f);
-  Bass(celli, ending, 0.35f);
+  Bass(celli, ending, 0.28f);
 
   std::vector<Chord> padChords = intro;
   for (const auto* part : {&chords1, &chords2, &chordsB})
@@ -130,7 +131,7 @@ Stereo RenderSadTetris(float sampleRate) {
     MixInto(send, bus, gain * reverb);
   };
   add(piano.Bus(), 1.0f, 0.4f);
-  add(strings.Bus(), 0.8f, 0.55f);
+  add(strings.Bus(), 1.3f, 0.55f);
   add(celli.Bus(), 0.7f, 0.45f);
   add(padLeft.Bus(), 0.6f, 0.6f);
   add(padRight.Bus(), 0.6f, 0.6f);
