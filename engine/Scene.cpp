@@ -68,6 +68,7 @@ void IndexErase(std::unordered_map<std::string, std::vector<ObjectData*>>& index
 void MarkMoved(ObjectData& d) {
   d.worldDirty = true;
   d.transformVersion++;
+  physics::OnTransformChanged(d);
   for (uint32_t c : d.children)
     if (ObjectData* cd = scene::Get(c)) MarkMoved(*cd);
 }
