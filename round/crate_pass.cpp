@@ -59,7 +59,8 @@ void Script_Game::CratePass() {
     const float ys = support.Position().y;
     const float restY = ys + 1;
     const bool wasResting = c.y == restY;
-    crate.SetPosition({c.x, restY, c.z});
+    // A resting crate is left untouched, so the physics has nothing to re-sync for it.
+    if (!wasResting) crate.SetPosition({c.x, restY, c.z});
     topHeight = std::max(topHeight, RoundToInt(restY + 10));
 
     // Column test: everything below this crate, however far. Listed crates are still in the
@@ -87,7 +88,7 @@ void Script_Game::CratePass() {
   // Ride: the marker hangs on the hero's support, so it moved exactly as that crate did.
   if (player.ActiveSelf() && marker) {
     const Vector3 p1 = marker.Position();
-    player.SetPosition(player.Position() + (p1 - p0));
+    if (!(p1 == p0)) player.SetPosition(player.Position() + (p1 - p0));
   }
 
   for (int index : destroyList) Scene::Destroy(crates[static_cast<size_t>(index)]);
