@@ -1,0 +1,169 @@
+"""The synthesised sound effects and music: valid PCM files of the right lengths and sane levels."""
+
+import array
+import filecmp
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+import wave
+
+import simlib
+
+ASSETS = os.environ.get("TAVIK_ASSETS", os.path.join(os.path.dirname(__file__), "..", "..", "build", "assets"))
+EFFECTS = ["Sounds/ButtonPress", "Sounds/PlayerDeath", "Sounds/SwipeAttack", "Sounds/SwipeAttackLand",
+           "Sounds/TapAttack", "Sounds/EnemyHit"]
+SAD = "Music/Sad Tetris"
+METAL = "Music/Tetris Theme (Korobeiniki ) - Metal Remix"
+GAME_START_OFFSET = 30.7  # where the logo screen starts the menu music
+
+
+def db(x):
+    return 20 * math.log10(max(x, 1e-9))
+
+
+class Clip:
+    """A WAV file's format and its samples as 16-bit integers (channels interleaved)."""
+
+    _cache = {}
+
+    def __init__(self, rel):
+        with wave.open(os.path.join(ASSETS, rel + ".wav"), "rb") as w:
+            self.channels, self.width, self.rate = w.getnchannels(), w.getsampwidth(), w.getframerate()
+            self.frames = w.getnframes()
+            raw = w.readframes(self.frames)
+        self.samples = array.array("h")
+        self.samples.frombytes(raw)
+        if sys.byteorder == "big":
+            self.samples.byteswap()
+
+    @classmethod
+    def get(cls, rel):
+        if rel not in cls._cache:
+            cls._cache[rel] = cls(rel)
+        return cls._cache[rel]
+
+    @property
+    def seconds(self):
+        return self.frames / self.rate
+
+    def window(self, t0, t1):
+        return self.samples[int(t0 * self.rate) * self.channels:int(t1 * self.rate) * self.channels]
+
+    @staticmethod
+    def peak(samples):
+        return max(max(samples), -min(samples)) / 32768 if samples else 0.0
+
+    @staticmethod
+    def rms(samples):
+        return math.sqrt(sum(x * x for x in samples) / len(samples)) / 32768 if samples else 0.0
+
+
+class Files(unittest.TestCase):
+    def test_every_clip_is_16_bit_pcm(self):
+        for rel in EFFECTS + [SAD, METAL]:
+            with self.subTest(rel):
+                c = Clip.get(rel)
+                self.assertEqual(c.width, 2)
+                self.assertIn(c.rate, (22050, 44100))
+                self.assertIn(c.channels, (1, 2))
+                self.assertEqual(len(c.samples), c.frames * c.channels)
+
+    def test_lengths(self):
+        for rel in EFFECTS:
+            with self.subTest(rel):
+                self.assertTrue(0.05 <= Clip.get(rel).seconds <= 1.5, Clip.get(rel).seconds)
+        for rel in (SAD, METAL):
+            with self.subTest(rel):
+                self.assertGreaterEqual(Clip.get(rel).seconds, 60)
+        self.assertGreater(Clip.get(SAD).seconds, GAME_START_OFFSET + 10)
+
+    def test_effects_differ(self):
+        bodies = {rel: Clip.get(rel).samples.tobytes() for rel in EFFECTS}
+        self.assertEqual(len(set(bodies.values())), len(EFFECTS))
+
+
+class Levels(unittest.TestCase):
+    # (clips, peak range in dBFS, RMS range in dBFS)
+    CASES = [
+        (EFFECTS, (-12, -3), (-32, -12)),  # moderate, below the music's peak
+        ([SAD, METAL], (-4, -2), (-26, -10)),  # normalised to about -3 dBFS
+    ]
+
+    def test_peaks_and_loudness(self):
+        for clips, (peak_lo, peak_hi), (rms_lo, rms_hi) in self.CASES:
+            for rel in clips:
+                with self.subTest(rel):
+                    s = Clip.get(rel).samples
+                    self.assertLess(max(s), 32767, "clips at full scale")
+                    self.assertGreater(min(s), -32768, "clips at full scale")
+                    self.assertTrue(peak_lo <= db(Clip.peak(s)) <= peak_hi, db(Clip.peak(s)))
+                    self.assertTrue(rms_lo <= db(Clip.rms(s)) <= rms_hi, db(Clip.rms(s)))
+
+    def test_no_dc_offset(self):
+        for rel in EFFECTS + [SAD, METAL]:
+            with self.subTest(rel):
+                s = Clip.get(rel).samples
+                self.assertLess(abs(sum(s) / len(s)) / 32768, 0.002)
+
+    def test_effects_start_and_end_silent(self):
+        # They cut one another off on one player: no step at either end.
+        for rel in EFFECTS:
+            with self.subTest(rel):
+                s = Clip.get(rel).samples
+                self.assertEqual((s[0], s[-1]), (0, 0))
+
+
+class Loops(unittest.TestCase):
+    def test_sad_tetris_fades_to_silence_and_starts_from_it(self):
+        c = Clip.get(SAD)
+        self.assertLess(db(Clip.peak(c.window(c.seconds - 0.05, c.seconds))), -60)
+        self.assertEqual(c.samples[:c.channels].tolist(), [0] * c.channels)
+
+    def test_metal_remix_wraps_without_a_step(self):
+        # The end flows into the start: the jump across the loop is like any step near it.
+        c = Clip.get(METAL)
+        ch = c.channels
+        tail = c.window(c.seconds - 1.0, c.seconds) + c.samples[:c.rate * ch]
+        steps = [abs(tail[i + ch] - tail[i]) for i in range(len(tail) - ch)]
+        across = max(abs(c.samples[k] - c.samples[len(c.samples) - ch + k]) for k in range(ch))
+        self.assertLessEqual(across, max(steps))
+        self.assertGreater(db(Clip.rms(c.window(c.seconds - 1.0, c.seconds))), -30, "no fade at the loop")
+
+    def test_menu_entry_is_a_breath_before_a_phrase(self):
+        c = Clip.get(SAD)
+        before = Clip.rms(c.window(GAME_START_OFFSET, GAME_START_OFFSET + 0.1))
+        phrase = Clip.rms(c.window(GAME_START_OFFSET + 0.5, GAME_START_OFFSET + 3.5))
+        self.assertGreater(before, 0)
+        self.assertLess(before, phrase)
+
+
+class Engine(unittest.TestCase):
+    def test_menu_music_loads_and_loops_at_the_file_length(self):
+        # The logo screen starts "Music/Sad Tetris" at 30.7 s; two long frames carry it past the end.
+        dumps = simlib.run("0 dump\n1 dt 40\n1 dump\n2 dt 30\n2 dump\n", 3)
+        music = [d["audio"]["music"] for d in dumps]
+        self.assertEqual({m["clip"] for m in music}, {SAD})
+        self.assertTrue(all(m["playing"] and m["loop"] for m in music))
+        length = Clip.get(SAD).seconds
+        self.assertAlmostEqual(music[1]["time"], GAME_START_OFFSET + 0.02 + 40, places=2)
+        self.assertAlmostEqual(music[2]["time"], GAME_START_OFFSET + 0.02 + 70 - length, places=2)
+
+
+class Rendering(unittest.TestCase):
+    def test_renders_are_deterministic(self):
+        synth = os.path.join(os.environ.get("TAVIK_BUILD", ""), "tavik_synth")
+        if not os.path.exists(synth):
+            self.skipTest("synthesiser not built here")
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run([synth, out], check=True, timeout=300)
+            for rel in EFFECTS + [SAD, METAL]:
+                with self.subTest(rel):
+                    self.assertTrue(filecmp.cmp(os.path.join(out, rel + ".wav"),
+                                                os.path.join(ASSETS, rel + ".wav"), shallow=False))
+
+
+if __name__ == "__main__":
+    unittest.main()
