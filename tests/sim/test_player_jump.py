@@ -119,15 +119,17 @@ class JumpingImage(unittest.TestCase):
                     157.5, 180]:
             with self.subTest(angle=deg):
                 r = math.radians(deg)
-                dx, dy = 100 * math.cos(r), 100 * math.sin(r) + (0.0 if deg not in (0, 180) else 0)
+                dx, dy = 200 * math.cos(r), 200 * math.sin(r)
                 if deg in (0, 180):
                     dy = 0.001  # just above flat, or the jump from the floor is refused
                 d = swipe_scene([(T + 2, (dx, dy))], T + 4, fall=0)
                 j = d[T + 3]
+                # The boundaries are judged on the angle the game computes from the stored
+                # single-precision velocity, which may sit a hair either side of the degree.
                 a = engine_angle(*hl.velocity(j))
                 expected = 2 if (a < 22.5 or a >= 157.5) else 1 if (a < 67.5 or a >= 112.5) else 0
-                if deg in (22.5, 67.5, 112.5, 157.5) and a == deg:
-                    expected = {22.5: 1, 67.5: 0, 112.5: 1, 157.5: 2}[deg]
+                if deg in (22.5, 67.5, 112.5, 157.5):
+                    self.assertEqual(a, deg)  # this drag length lands exactly on the boundary
                 self.assertEqual(hl.stored_frame(j), expected)
                 images = hl.fields(j)["sprite_jumping"]
                 self.assertEqual(hl.hero(j)["sprite"], images[expected])
