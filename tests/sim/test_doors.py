@@ -3,7 +3,7 @@
 import unittest
 
 import simlib
-from menu_path import EXIT, MENU_FIRST_FRAME as M, PLAY, near, to_menu
+from menu_path import CUSTOM, EXIT, MENU_FIRST_FRAME as M, PLAY, near, px, to_menu
 
 START = (7.38, -5)  # the Play screen's Start button
 PRESS = M + 4       # Start is pressed in this frame
@@ -98,6 +98,56 @@ class Exit(unittest.TestCase):
     def test_no_menu_opens_during_the_exit(self):
         self.assertIsNone(simlib.obj(self.d[M + 30], "Menu"))
         self.assertEqual(self.d[M + 30]["settings"]["Script_Menu.menuCurr"], 0)
+
+
+class BackFromRound(unittest.TestCase):
+    """A round asked to change (as its death screen's menu button does) hands closed doors back."""
+
+    @staticmethod
+    def script(extra=()):
+        s = to_menu()
+        s.press(M + 2, *CUSTOM)
+        s.press(M + 4, 7.38, -4)   # the crate page
+        s.press(M + 6, 3.43, -2.1)  # Driller off
+        s.press(M + 8, 8.38, -5)   # Done
+        s.press(M + 10, *START)
+        s.at(M + 60, "set Script_Menu.IsChanging true")
+        for f, cmd in extra:
+            s.at(f, cmd)
+        return s
+
+    @classmethod
+    def setUpClass(cls):
+        s = cls.script()
+        for f in range(M + 100, M + 140):
+            s.dump(f)
+        cls.d = {x["frame"]: x for x in simlib.run(s.text(), M + 140)}
+        cls.start = min(f for f, x in cls.d.items() if simlib.obj(x, "Script_Menu"))
+
+    def test_new_menu_opens_the_doors_it_finds(self):
+        first = self.d[self.start + 1]  # its creation step has run
+        fields = simlib.behaviour(simlib.obj(first, "Script_Menu"), "Script_Menu")
+        self.assertEqual(fields["doorTop"], simlib.obj(first, "TransDoorTop")["id"])
+        self.assertEqual(fields["doorBottom"], simlib.obj(first, "TransDoorBottom")["id"])
+        self.assertTrue(near(status(first), 0.94))
+        opened = min(f for f in range(self.start, self.start + 30) if status(self.d[f]) == 0)
+        self.assertEqual(opened - self.start, 17)
+        self.assertIsNotNone(simlib.obj(self.d[opened], "TransDoorTop"))
+        self.assertIsNone(simlib.obj(self.d[opened + 1], "TransDoorTop"))
+
+    def test_buttons_again_and_choices_kept(self):
+        first = self.d[self.start + 1]
+        self.assertGreater(simlib.obj(first, "buttonPlay")["position"][0], 11.36)
+        self.assertEqual(first["settings"]["Script_Menu.Hazards"],
+                         ["Box19 - Fragile", "Box21 - Bomb", "Box22 - InstaBomb"])
+        self.assertEqual(len(first["settings"]["Script_Menu.iniHazards"]), 4)
+
+    def test_presses_taken_while_the_doors_open(self):
+        s = self.script([(self.start + 3, "pointer %s %s" % px(*PLAY)), (self.start + 3, "down"),
+                         (self.start + 3, "dump")])
+        x = simlib.run(s.text(), self.start + 4)[-1]
+        self.assertGreater(status(x), 0)
+        self.assertIsNotNone(simlib.obj(x, "Menu"))
 
 
 if __name__ == "__main__":
