@@ -137,6 +137,26 @@ class Stacking(unittest.TestCase):
         self.assertEqual([o for o in rl.crates(d[2]) if o["sprite"] == "Boxes/Box0"], [])
         simlib.assert_approx(self, rl.crate_ys(d[3], 0.5)[0], 2 - rl.FALL)
 
+    def test_driller_sinks_to_the_floor(self):
+        s = rl.Script().spawn(2, 0.5, 1).spawn(2, 0.5, 2).spawn(2, 0.5, 3).spawn(2, 0.5, 4, "Box18 - Driller")
+        d = s.dump_range(2, 80).run(80)
+        # Resting on top, it breaks the crate right below it in that very frame.
+        self.assertEqual(rl.crate_ys(d[2], 0.5), [1.0, 2.0, 4.0])
+        drill = [[o["position"][1] for o in rl.crates(d[f]) if o["name"] == "Driller"][0] for f in range(2, 80)]
+        self.assertTrue(all(b <= a for a, b in zip(drill, drill[1:])))
+        self.assertEqual(drill[-1], 1.0)
+        self.assertEqual(rl.crate_ys(d[79], 0.5), [1.0])
+
+    def test_the_hero_is_no_support(self):
+        x = rl.hero_start_x()
+        d = rl.Script().spawn(10, x, 5).dump_range(10, 120).run(120)
+        self.assertEqual(rl.crate_ys(d[119], x), [1.0])
+        # It falls through the hero's body to the floor, never stopping on him.
+        ys = [rl.crate_ys(d[f], x)[0] for f in range(10, 120)]
+        landed = ys.index(1.0)
+        for a, b in zip(ys[: landed - 1], ys[1 : landed - 1]):
+            simlib.assert_approx(self, a - b, rl.FALL)
+
     def test_long_frames_never_tunnel(self):
         # 5 s frames: 15 units of fall each, far more than any gap.
         s = rl.Script().spawn(2, 0.5, 1).spawn(2, 0.5, 40, "Box5").spawn(2, 2.5, 40, "Box5")
