@@ -29,6 +29,23 @@ std::unordered_map<std::string, T>& Cache() {
   return cache;
 }
 
+bool Opaque(SDL_Surface* s) {
+  if (SDL_LockSurface(s) != 0) return false;
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    const Uint32* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+    }
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
+}
+
 }  // namespace
 
 SpriteAsset::~SpriteAsset() {
@@ -75,6 +92,7 @@ Sprite Resources::LoadSprite(const std::string& path) {
         a->width = pixels->w;
         a->height = pixels->h;
         a->surface = pixels;
+        a->opaque = Opaque(pixels);
         result = Sprite(a);
       } else if (pixels) {
         SDL_FreeSurface(pixels);

@@ -37,7 +37,8 @@ SDL_Texture* TextureOf(const SpriteAsset& a) {
     a.texture =
         SDL_CreateTextureFromSurface(host::Renderer(), static_cast<SDL_Surface*>(a.surface));
     if (a.texture)
-      SDL_SetTextureBlendMode(static_cast<SDL_Texture*>(a.texture), SDL_BLENDMODE_BLEND);
+      SDL_SetTextureBlendMode(static_cast<SDL_Texture*>(a.texture),
+                              a.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     gen = host::RendererGeneration();
   }
   return static_cast<SDL_Texture*>(a.texture);
@@ -48,11 +49,18 @@ SDL_Texture* TextureOf(const SpriteAsset& a) {
 struct Tint {
   SDL_Texture* texture;
   bool set = false;
+  bool blendSet = false;
   Tint(SDL_Texture* t, Color c) : texture(t) {
     if (!IsWhite(c)) {
       SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
       SDL_SetTextureAlphaMod(t, Channel(c.a));
       set = true;
+      SDL_BlendMode mode;
+      // An opaque image drawn translucent needs blending after all.
+      if (c.a < 1 && SDL_GetTextureBlendMode(t, &mode) == 0 && mode == SDL_BLENDMODE_NONE) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        blendSet = true;
+      }
     }
   }
   ~Tint() {
@@ -60,6 +68,7 @@ struct Tint {
       SDL_SetTextureColorMod(texture, 255, 255, 255);
       SDL_SetTextureAlphaMod(texture, 255);
     }
+    if (blendSet) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   }
 };
 

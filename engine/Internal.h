@@ -18,6 +18,7 @@
 struct SpriteAsset {
   std::string path;
   int width = 0, height = 0;
+  bool opaque = false;      // no transparent pixel: drawn without blending, much cheaper
   void* surface = nullptr;  // SDL_Surface*, owned; the pixels, kept for re-uploads
   mutable void* texture = nullptr;  // SDL_Texture*, owned by the current renderer
   ~SpriteAsset();
