@@ -276,11 +276,6 @@ void HighPassInPlace(std::vector<float>& x, float hz, float sampleRate) {
   for (float& v : x) v = f.Process(v);
 }
 
-void LowPassInPlace(std::vector<float>& x, float hz, float sampleRate) {
-  Biquad f = Biquad::LowPass(hz, 0.7071f, sampleRate);
-  for (float& v : x) v = f.Process(v);
-}
-
 std::vector<float> Downsample2x(const std::vector<float>& x, float outRate) {
   // Eighth-order Butterworth as four biquads, just under the output Nyquist.
   constexpr std::array<float, 4> kQ = {0.5098f, 0.6013f, 0.9000f, 2.5629f};

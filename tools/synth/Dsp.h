@@ -109,7 +109,6 @@ Stereo Echo(const Stereo& in, float delaySeconds, float feedback, float toneHz, 
 
 // Mono helpers over whole buffers.
 void HighPassInPlace(std::vector<float>& x, float hz, float sampleRate);
-void LowPassInPlace(std::vector<float>& x, float hz, float sampleRate);
 // Halves the rate of a signal rendered at twice the output rate, filtering above the new Nyquist.
 std::vector<float> Downsample2x(const std::vector<float>& x, float outRate);
 

@@ -24,7 +24,7 @@ std::vector<float> PianoNote(float frequency, float held, float velocity, float 
   Noise noise(seed);
   // Low notes ring longer; the damper stops the note a little after the key comes up.
   float t60 = std::clamp(7.0f * std::sqrt(220.0f / frequency), 1.6f, 10.0f);
-  float damper = 0.35f;
+  float damper = 0.25f;
   float length = std::min(held + damper, t60);
   std::vector<float> out(Frames(length, sampleRate), 0.0f);
   // Softer touches are darker.

@@ -267,21 +267,20 @@ Stereo RenderMetalRemix(float sampleRate) {
   auto tune = [](float bar, int octave) {
     return Shifted(VerseMelody(), Bars(bar), kToEMinor + 12 * octave);
   };
-  auto harmonised = [&](float bar) {
-    auto notes = tune(bar, 0);
-    auto chords = verse(bar);
+  auto harmonised = [](std::vector<Note> notes, const std::vector<Chord>& chords) {
     for (auto& n : notes) n.midi = ThirdAbove(n.midi, ChordAt(chords, n.beat));
     return notes;
   };
+  auto bridgeTune = Shifted(BridgeMelody(), Bars(kBridge), kToEMinor);
   play(lead, tune(kVerse1, 0), 1.0f);
   play(lead, tune(kVerse2, 0), 1.0f);
-  play(harmony, harmonised(kVerse2), 0.8f);
-  play(lead, Shifted(BridgeMelody(), Bars(kBridge), kToEMinor), 1.0f);
-  play(harmony, Shifted(BridgeMelody(), Bars(kBridge), kToEMinor - 12), 0.8f);
+  play(harmony, harmonised(tune(kVerse2, 0), verse(kVerse2)), 0.8f);
+  play(lead, bridgeTune, 1.0f);
+  play(harmony, harmonised(bridgeTune, bridgeChords), 0.8f);
   play(lead, tune(kVerse3, 1), 1.0f);
   play(harmony, tune(kVerse3, 0), 0.8f);
   play(lead, tune(kVerse4, 0), 1.0f);
-  play(harmony, harmonised(kVerse4), 0.8f);
+  play(harmony, harmonised(tune(kVerse4, 0), verse(kVerse4)), 0.8f);
 
   // Drums.
   std::vector<Hit> hits;
@@ -293,7 +292,7 @@ Stereo RenderMetalRemix(float sampleRate) {
   Beat(hits, Groove::kBreakdown, Bars(kBreakdown), 4, true);
   Beat(hits, Groove::kDriving, Bars(kVerse4), 8, true);
   for (const auto& s : strums)
-    if (s.beat >= Bars(kBreakdown) && s.beat < Bars(kVerse4) && std::fmod(s.beat, 4.0f) < 2.0f)
+    if (s.beat >= Bars(kBreakdown) && s.beat < Bars(kVerse4))
       hits.push_back({Hit::kKick, s.beat, 1.0f});
   for (float bar : {kIntro, kVerse1, kVerse2, kBridge, kVerse3, kBreakdown, kVerse4})
     hits.push_back({Hit::kCrash, Bars(bar), 1.0f});
