@@ -28,6 +28,8 @@ Rect WideArea(Vector3 centre);
 // Plays the click on the menus' sound-effect player, from the start.
 void PlayClick();
 
+// Case-sensitive substring test: the menus tell pressable objects, texts and button actions by
+// the words in object names ("buttonStart", "textCredits").
 bool Contains(const std::string& text, const char* word);
 
 // Colours of the sub-menus and pages: every sprite and text starts in the base colour; a
