@@ -10,6 +10,7 @@
 // dump | shot FILE. A bad script is reported with its line and exits with status 2 before any
 // frame runs.
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -28,20 +29,15 @@
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "tools/Sim_Script.h"
 
 namespace {
 
-enum class Op { Pointer, Down, Up, Down2, Key, Dt, Screen, Set, Spawn, Dump, Shot };
-
-struct Command {
-  int line = 0;
-  long frame = 0;
-  Op op = Op::Dump;
-  float x = 0, y = 0;  // pointer, spawn position, screen size
-  double seconds = 0;  // dt, kept in double so the dumped time sums the decimals given
-  std::string text;    // key name, static name, crate entry, screenshot path
-  std::string value;   // the value of a set
-};
+using sim::Command;
+using sim::Op;
+using sim::ParseDouble;
+using sim::ParseLong;
+using sim::ScriptFault;
 
 struct Options {
   long frames = -1;
@@ -62,27 +58,6 @@ struct Options {
   std::exit(2);
 }
 
-bool ParseLong(const std::string& s, long& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtol(s.c_str(), &end, 10);
-  return *end == '\0';
-}
-
-bool ParseFloat(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return *end == '\0' && std::isfinite(out);
-}
-
-bool ParseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return *end == '\0' && std::isfinite(out);
-}
-
 Options ParseArgs(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -94,7 +69,7 @@ Options ParseArgs(int argc, char** argv) {
     if (a == "--frames") {
       if (!ParseLong(next(), o.frames) || o.frames < 0) Usage("bad --frames");
     } else if (a == "--dt") {
-      if (!ParseDouble(next(), o.dt) || o.dt < 0) Usage("bad --dt");
+      if (!ParseDouble(next(), o.dt) || o.dt < 0 || o.dt > FLT_MAX) Usage("bad --dt");
     } else if (a == "--seed") {
       long s;
       if (!ParseLong(next(), s) || s < 0 || s > 0xFFFFFFFFL) Usage("bad --seed");
@@ -104,7 +79,8 @@ Options ParseArgs(int argc, char** argv) {
       long w, h;
       const size_t x = v.find('x');
       if (x == std::string::npos || !ParseLong(v.substr(0, x), w) ||
-          !ParseLong(v.substr(x + 1), h) || w <= 0 || h <= 0)
+          !ParseLong(v.substr(x + 1), h) || w <= 0 || h <= 0 || w > sim::kMaxScreenSide ||
+          h > sim::kMaxScreenSide)
         Usage("bad --screen (want WxH)");
       o.width = static_cast<int>(w);
       o.height = static_cast<int>(h);
@@ -125,111 +101,22 @@ Options ParseArgs(int argc, char** argv) {
   return o;
 }
 
-std::vector<std::string> Words(const std::string& s) {
-  std::vector<std::string> words;
-  std::istringstream in(s);
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
-
-// The text after the first `n` words, trimmed.
-std::string RestAfter(const std::string& s, int n) {
-  size_t i = 0;
-  for (int k = 0; k < n; ++k) {
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    while (i < s.size() && !std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  }
-  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  size_t e = s.size();
-  while (e > i && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(i, e - i);
-}
-
-bool KnownKey(const std::string& k) {
-  return k == "escape" || k == "m" || (k.size() == 1 && k[0] >= '0' && k[0] <= '9');
-}
-
-[[noreturn]] void ScriptError(const std::string& file, int line, const std::string& text,
-                              const std::string& why) {
-  std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), line, why.c_str(), text.c_str());
-  std::exit(2);
-}
-
 // Reads and checks the whole script; any fault exits with status 2.
-std::vector<Command> ParseScript(const std::string& file) {
+std::vector<Command> ReadScript(const std::string& file) {
   std::vector<Command> commands;
   if (file.empty()) return commands;
-  std::ifstream in(file);
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "tavik-sim: cannot read script %s\n", file.c_str());
     std::exit(2);
   }
-  std::string raw;
-  long lastFrame = 0;
-  for (int lineNo = 1; std::getline(in, raw); ++lineNo) {
-    std::string line = raw;
-    if (size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    const std::vector<std::string> w = Words(line);
-    if (w.empty()) continue;
-    auto fail = [&](const std::string& why) { ScriptError(file, lineNo, raw, why); };
-    Command c;
-    c.line = lineNo;
-    if (!ParseLong(w[0], c.frame) || c.frame < 0) fail("bad frame number");
-    if (c.frame < lastFrame) fail("frame goes backwards");
-    lastFrame = c.frame;
-    if (w.size() < 2) fail("missing command");
-    const std::string& cmd = w[1];
-    const size_t args = w.size() - 2;
-    auto want = [&](size_t n) {
-      if (args != n) fail(cmd + " takes " + std::to_string(n) + " argument(s)");
-    };
-    if (cmd == "pointer") {
-      c.op = Op::Pointer;
-      want(2);
-      if (!ParseFloat(w[2], c.x) || !ParseFloat(w[3], c.y)) fail("bad pointer position");
-    } else if (cmd == "down" || cmd == "up" || cmd == "down2" || cmd == "dump") {
-      want(0);
-      c.op = cmd == "down"    ? Op::Down
-             : cmd == "up"    ? Op::Up
-             : cmd == "down2" ? Op::Down2
-                              : Op::Dump;
-    } else if (cmd == "key") {
-      c.op = Op::Key;
-      want(1);
-      if (!KnownKey(w[2])) fail("unknown key");
-      c.text = w[2];
-    } else if (cmd == "dt") {
-      c.op = Op::Dt;
-      want(1);
-      if (!ParseDouble(w[2], c.seconds) || c.seconds < 0) fail("bad frame time");
-    } else if (cmd == "screen") {
-      c.op = Op::Screen;
-      want(2);
-      long sw, sh;
-      if (!ParseLong(w[2], sw) || !ParseLong(w[3], sh) || sw <= 0 || sh <= 0)
-        fail("bad screen size");
-      c.x = static_cast<float>(sw);
-      c.y = static_cast<float>(sh);
-    } else if (cmd == "set") {
-      c.op = Op::Set;
-      if (args < 1) fail("set needs a name and a value");
-      c.text = w[2];
-      c.value = RestAfter(line, 3);
-      if (!statics::Known(c.text)) fail("unknown static " + c.text);
-      if (!statics::Parses(c.text, c.value)) fail("bad value for " + c.text);
-    } else if (cmd == "spawn") {
-      c.op = Op::Spawn;
-      if (args < 3) fail("spawn needs X Y ENTRY");
-      if (!ParseFloat(w[2], c.x) || !ParseFloat(w[3], c.y)) fail("bad spawn position");
-      c.text = RestAfter(line, 4);
-    } else if (cmd == "shot") {
-      c.op = Op::Shot;
-      c.text = RestAfter(line, 2);
-      if (c.text.empty()) fail("shot needs a file");
-    } else {
-      fail("unknown command " + cmd);
-    }
-    commands.push_back(c);
+  std::ostringstream text;
+  text << in.rdbuf();
+  ScriptFault fault;
+  if (sim::ParseScript(text.str(), commands, &fault) != 0) {
+    std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), fault.line, fault.why.c_str(),
+                 fault.text.c_str());
+    std::exit(2);
   }
   return commands;
 }
@@ -324,7 +211,7 @@ int main(int argc, char** argv) {
 
   // Statics are known before the script is checked, so `set` names and values are checked too.
   RegisterGameStatics();
-  const std::vector<Command> commands = ParseScript(opt.script);
+  const std::vector<Command> commands = ReadScript(opt.script);
 
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
