@@ -183,6 +183,10 @@ void MixInto(Stereo& out, const Stereo& in, float gain) {
   }
 }
 
+void AddInto(std::vector<float>& out, const std::vector<float>& in, size_t offset) {
+  for (size_t i = 0; i < in.size() && offset + i < out.size(); ++i) out[offset + i] += in[i];
+}
+
 namespace {
 class Comb {
  public:

@@ -95,6 +95,8 @@ struct Stereo {
 // (pan -1 left .. 1 right); samples past the end are dropped.
 void MixInto(Stereo& out, const std::vector<float>& mono, size_t offset, float gain, float pan);
 void MixInto(Stereo& out, const Stereo& in, float gain);
+// Adds a mono signal into another at a frame offset, dropping what falls past the end.
+void AddInto(std::vector<float>& out, const std::vector<float>& in, size_t offset);
 
 // Freeverb-style room: parallel damped combs, then series all-passes, per channel.
 struct ReverbSettings {

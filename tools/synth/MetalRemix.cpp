@@ -236,13 +236,13 @@ Stereo RenderMetalRemix(float sampleRate) {
       auto clean = GuitarClean(note, 2.0f * sampleRate, seed++);
       size_t at =
           tempo2x.Frame(s.beat) + static_cast<size_t>(humanise.Uniform(0, 0.006f) * 2 * sampleRate);
-      for (size_t i = 0; i < clean.size() && at + i < frames2x; ++i) take[at + i] += clean[i];
+      AddInto(take, clean, at);
     }
     auto bass =
         BassNote(NoteFrequency(static_cast<float>(s.root - 12)),
                  tempo.Seconds(s.beats) * (s.muted ? 0.8f : 0.95f), s.velocity, sampleRate, seed++);
     size_t at = tempo.Frame(s.beat);
-    for (size_t i = 0; i < bass.size() && at + i < frames; ++i) bassLine[at + i] += bass[i];
+    AddInto(bassLine, bass, at);
   }
 
   // Lead lines: the tune, a harmony a third above, and octave doublings.
@@ -260,7 +260,7 @@ Stereo RenderMetalRemix(float sampleRate) {
         note.glideFrom = NoteFrequency(static_cast<float>(previous->midi));
       auto clean = GuitarClean(note, 2.0f * sampleRate, seed++);
       size_t at = tempo2x.Frame(n.beat);
-      for (size_t i = 0; i < clean.size() && at + i < frames2x; ++i) track[at + i] += clean[i];
+      AddInto(track, clean, at);
       previous = &n;
     }
   };

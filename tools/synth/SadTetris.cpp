@@ -66,11 +66,11 @@ void Pad(Part& pad, const std::vector<Chord>& chords, float velocity, float pan)
   }
 }
 
-void Melody(Part& part, const std::vector<Note>& notes, float velocity, float legato, float pan) {
+void Melody(Part& part, const std::vector<Note>& notes, float velocity, float pan) {
   for (const auto& n : notes) {
     // Downbeats lean in a little.
     float accent = std::fmod(n.beat, kBeatsPerBar) == 0.0f ? 1.1f : 1.0f;
-    part.Play(n.beat, n.length * legato, n.midi, velocity * accent, pan);
+    part.Play(n.beat, n.length, n.midi, velocity * accent, pan);
   }
 }
 
@@ -95,16 +95,16 @@ Stereo RenderSadTetris(float sampleRate) {
   // Intro: the left hand alone over a breathing pad.
   BrokenChords(piano, intro, 0, 1, 0.25f);
   // First verse: solo piano, very soft pad.
-  Melody(piano, Shifted(VerseMelody(), verse1, 0), 0.55f, 1.0f, 0.1f);
+  Melody(piano, Shifted(VerseMelody(), verse1, 0), 0.55f, 0.1f);
   BrokenChords(piano, chords1, verse1, 8, 0.18f);
   // Second verse (where the menus come in): the strings take the tune, celli under it.
-  Melody(strings, Shifted(VerseMelody(), verse2, 0), 0.5f, 1.0f, 0.2f);
-  Melody(strings, Shifted(VerseMelody(), verse2, -12), 0.28f, 1.0f, -0.2f);
+  Melody(strings, Shifted(VerseMelody(), verse2, 0), 0.5f, 0.2f);
+  Melody(strings, Shifted(VerseMelody(), verse2, -12), 0.28f, -0.2f);
   BrokenChords(piano, chords2, verse2, 8, 0.2f);
   Bass(celli, chords2, 0.28f);
   // Bridge: piano in octaves, strings holding the harmony.
-  Melody(piano, Shifted(BridgeMelody(), bridge, 0), 0.55f, 1.0f, 0.1f);
-  Melody(piano, Shifted(BridgeMelody(), bridge, -12), 0.35f, 1.0f, -0.1f);
+  Melody(piano, Shifted(BridgeMelody(), bridge, 0), 0.55f, 0.1f);
+  Melody(piano, Shifted(BridgeMelody(), bridge, -12), 0.35f, -0.1f);
   for (const auto& c : chordsB) {
     int root = c.root + 12;
     for (int tone : {root, root + Third(c), root + 7})
