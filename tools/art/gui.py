@@ -41,19 +41,12 @@ def menu_back():
     return doc(W, H, b)
 
 
-def heart(cx, cy, s, fill):
-    d = (f"M {cx} {cy + 14 * s} C {cx - 30 * s} {cy - 6 * s} {cx - 20 * s} {cy - 26 * s} {cx} {cy - 12 * s} "
-         f"C {cx + 20 * s} {cy - 26 * s} {cx + 30 * s} {cy - 6 * s} {cx} {cy + 14 * s} Z")
-    return path(d, fill=fill, sw=3 * s)
-
-
 def health_back():
-    """Frame of the health display: the bar sits in the slot at the top, the label under it."""
+    """Panel behind the health bar (in the slot at the top) and the clock and score lines below it;
+    the lower part stays plain because the round writes its TIME and SCORE texts there."""
     W, H = 256, 156
     b = rect(2, 2, W - 4, H - 4, WHITE, rx=18, stroke=INK, sw=4)
     b += rect(1, 1, 254, 56, INK, rx=10)  # the slot around the 250 x 50 bar
-    b += heart(46, 104, 1.3, RED)
-    b += text(148, 116, "HEALTH", 34, fill=INK)
     return doc(W, H, b)
 
 
