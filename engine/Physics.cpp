@@ -467,8 +467,11 @@ void Physics::RayCastAll(Vector2 origin, Vector2 direction, float maxDistance,
   if (length > 0 && Finite(length)) {
     const b2Vec2 unit(direction.x / dirLength, direction.y / dirLength);
     const b2Vec2 p2 = p1 + length * unit;
-    CrossQuery crossed(s.crossed, length);
-    s.world->RayCast(&crossed, p1, p2);
+    // Far from the origin a short ray can round to no length at all (Box2D asserts on that).
+    if (Finite(p2.x) && Finite(p2.y) && (p2 - p1).LengthSquared() > 0) {
+      CrossQuery crossed(s.crossed, length);
+      s.world->RayCast(&crossed, p1, p2);
+    }
     std::sort(s.crossed.begin(), s.crossed.end(), [](const Hit& a, const Hit& b) {
       return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
     });
