@@ -84,6 +84,9 @@ void Script_Game::SetUpSettings() {
     Script_Menu::swipeMax = 3;
   }
   if (Script_Menu::hazardzone) Script_Menu::specialPropability = 1;
+  // Read once, with the other settings: changing a mode mid-round changes nothing.
+  disguised = Script_Menu::disguise;
+  offGrid = Script_Menu::offgrid;
 }
 
 void Script_Game::BuildHero() {

@@ -66,6 +66,10 @@ class Script_Game : public Behaviour {
   // Set once this round has replaced itself, so that a second request in the same frame
   // (a press on Play Again and the key "0" together) does not start two rounds.
   bool ended = false;
+  // The custom modes as the round started: special crates dressed as plain ones (Disguise),
+  // drops anywhere across the dropper instead of at lane centres (OffGrid).
+  bool disguised = false;
+  bool offGrid = false;
   // Reused by the crate pass so that ray queries and lists never allocate once grown.
   std::vector<Object> crates;
   std::vector<int> destroyList;

@@ -12,15 +12,25 @@ void Script_Game::DropCrate() {
 
   const int r = Random::Int(0, Script_Menu::specialPropability);
   std::string entry;
-  if (r == 0 && !specialInc.empty() && !specialCrates.empty()) {
+  const bool special = r == 0 && !specialInc.empty() && !specialCrates.empty();
+  if (special) {
     entry =
         specialCrates[static_cast<size_t>(Random::Int(0, static_cast<int>(specialCrates.size())))];
   } else {
     entry = "Box" + std::to_string(Random::Int(0, 18));
   }
   const int lanes = LaneCount(dropper.LocalScale().x);
-  const float x = LaneCentre(Random::Int(0, lanes), lanes);
-  SpawnCrate(entry, {x, dropper.Position().y, -0.4f});
+  float x;
+  if (offGrid) {
+    // Anywhere between the outermost lane centres, both ends included.
+    x = Random::Float(LaneCentre(0, lanes), LaneCentre(lanes - 1, lanes));
+  } else {
+    x = LaneCentre(Random::Int(0, lanes), lanes);
+  }
+  Object crate = SpawnCrate(entry, {x, dropper.Position().y, -0.4f});
+  // A disguised special crate keeps its name, strength and effect; only its look is plain.
+  if (special && disguised)
+    crate.SetSprite(Resources::LoadSprite("Boxes/Box" + std::to_string(Random::Int(0, 18))));
 }
 
 void Script_Game::RiseDropper() {
