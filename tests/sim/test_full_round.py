@@ -53,10 +53,11 @@ class FullRound(unittest.TestCase):
         earlier = {o["id"]: o["position"] for o in live(before, "Box")}
         for o in live(now, "Box"):
             x, y, _ = o["position"]
-            self.assertIn(round(x, 4), LANES, "frame %d: %s off the lanes" % (now["frame"], o["name"]))
-            self.assertGreaterEqual(y, 1, "frame %d: %s below y = 1" % (now["frame"], o["name"]))
+            where = "frame %d: %s at (%r, %r)" % (now["frame"], o["name"], x, y)
+            self.assertIn(round(x, 4), LANES, where + " is off the lanes")
+            self.assertGreaterEqual(y, 1, where + " is below y = 1")
             if earlier.get(o["id"]) == o["position"]:
-                self.assertEqual(y, round(y), "frame %d: %s rests at %r" % (now["frame"], o["name"], y))
+                self.assertEqual(y, round(y), where + " rests off the grid")
 
     def play(self, retry, seed):
         dumps = simlib.run(bot_script(retry), FRAMES, scene="round", seed=seed, timeout=120)

@@ -190,7 +190,8 @@ class Shots(unittest.TestCase):
     def test_shot_aims_at_the_hero_within_ten_degrees(self):
         for f in self.fired:
             d = self.d[f]
-            (shot,) = [o for o in shots(d) if o["id"] not in {p["id"] for p in shots(self.d[f - 1])}]
+            old = {o["id"] for o in shots(self.d[f - 1])}
+            (shot,) = [o for o in shots(d) if o["id"] not in old]
             r = robot(d, self.robot_id)
             h = rl.hero(d)["position"]
             self.assertEqual(shot["tag"], "Projectile")

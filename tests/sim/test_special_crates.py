@@ -223,7 +223,8 @@ class Blast(unittest.TestCase):
                 d = s.dump_range(S, S + 70).run(S + 70, dt=dt, seed=SEED)
                 made = next(f for f in range(S, S + 70) if blasts(d[f]))
                 # Made by the crate pass; its creation step runs in the next frame.
-                self.assertIsNotNone(simlib.behaviour_entry(blasts(d[made])[0], "Actions_Explosion"))
+                entry = simlib.behaviour_entry(blasts(d[made])[0], "Actions_Explosion")
+                self.assertIsNotNone(entry)
                 (b,) = blasts(d[made + 1])
                 self.assertEqual(b["tag"], "Explosion")
                 self.assertEqual(b["sprite"], "Sprites/Explosion")
