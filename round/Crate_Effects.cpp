@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr int kMaxRobots = 120;
+
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
 // Both rays run past gaps to the arena's ends: the whole row at the fragile crate's height,
@@ -45,6 +47,11 @@ void ReleaseRobots(Object crate, const std::vector<Object>& crates) {
     size = 3;
     count = 8;
   }
+  // Robots outlive the hero and nothing else removes them, so a round left running on its death
+  // screen would fill up without end: past this many robots a crate releases no more.
+  static std::vector<Object> robots;
+  Scene::FindAllWithTag("Enemy", robots);
+  if (static_cast<int>(robots.size()) >= kMaxRobots) count = 0;
   const float spread = size < 11 ? 0.5f - static_cast<float>(size) / 20 : 0;
   const Vector3 at = crate.Position();
   for (int i = 0; i < count; ++i) {

@@ -258,6 +258,14 @@ class Blast(unittest.TestCase):
 
 
 class EnemyCrates(unittest.TestCase):
+    def test_releases_stop_at_the_robot_cap(self):
+        # Twenty small-robot crates stacked in one lane all break at once: 19 would release 152
+        # robots, but the round holds at most 120.
+        s = rl.Script()
+        stack(s, S, free_lanes()[2], 1, 20, "Box25 - SmallEnemies")
+        d = s.dump_range(S, S + 1).run(S + 1, seed=SEED)
+        self.assertEqual(len(robots(d[S])), 120)
+
     def test_releases_by_size_with_their_spread(self):
         lanes = free_lanes()
         small, medium, large = lanes[1], lanes[4], lanes[7]
