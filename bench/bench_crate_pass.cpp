@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/Bench_Host.h"
 #include "engine/Host.h"
 #include "round/Crate_Factory.h"
 #include "round/Round_Test_Scene.h"
@@ -14,17 +15,6 @@ namespace {
 
 constexpr int kTowerHeight = 10;  // Box17 crates bear 17, so towers of ten never break
 constexpr float kFrame = 0.02f;
-
-void EnsureHost() {
-  static bool ready = false;
-  if (ready) return;
-  HostConfig config;
-  config.headless = true;
-  if (const char* assets = std::getenv("TAVIK_TEST_ASSETS")) config.assetsDir = assets;
-  std::string error;
-  if (!Host::Init(config, &error)) std::abort();
-  ready = true;
-}
 
 void ClearScene() {
   for (Object o : Scene::AllObjects())

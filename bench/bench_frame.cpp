@@ -13,6 +13,7 @@
 #include "actors/Actions_Enemy.h"
 #include "actors/Actions_Projectile.h"
 #include "actors/Damage_Number.h"
+#include "bench/Bench_Host.h"
 #include "engine/Host.h"
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
@@ -32,18 +33,6 @@ InputFrame Screen1136() {
   in.screenWidth = 1136;
   in.screenHeight = 640;
   return in;
-}
-
-void EnsureHost() {
-  static bool ready = false;
-  if (ready) return;
-  HostConfig config;
-  config.headless = true;
-  if (const char* assets = std::getenv("TAVIK_TEST_ASSETS")) config.assetsDir = assets;
-  std::string error;
-  if (!Host::Init(config, &error)) std::abort();
-  RegisterGameStatics();
-  ready = true;
 }
 
 void ResetScene() {
@@ -142,13 +131,16 @@ void BM_DrawBare(benchmark::State& state) {
   const float ppu = 640 / (2 * cam->camera->halfHeight);
   const Vector3 c = camera.Position();
   for (ObjectData* d : scene::All()) {
-    if (!d->sprite || d->sprite->overlay || d->sprite->sprite.Empty() || !scene::ActiveInHierarchy(*d)) continue;
+    if (!d->sprite || d->sprite->overlay || d->sprite->sprite.Empty() ||
+        !scene::ActiveInHierarchy(*d))
+      continue;
     SDL_Texture* tex = static_cast<SDL_Texture*>(d->sprite->sprite.asset->texture);
     if (!tex) continue;
     const Matrix& m = scene::WorldMatrix(*d);
     const float w = d->sprite->sprite.PixelWidth() / 100.0f * std::abs(m.m[0][0]) * ppu;
     const float h = d->sprite->sprite.PixelHeight() / 100.0f * std::abs(m.m[1][1]) * ppu;
-    const float x = (m.m[0][3] - c.x) * ppu + 568 - w / 2, y = 320 - (m.m[1][3] - c.y) * ppu - h / 2;
+    const float x = (m.m[0][3] - c.x) * ppu + 568 - w / 2,
+                y = 320 - (m.m[1][3] - c.y) * ppu - h / 2;
     if (x > 1136 || y > 640 || x + w < 0 || y + h < 0) continue;
     quads.push_back({tex, {x, y, w, h}});
   }
@@ -171,8 +163,8 @@ void BM_CratePass(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) Host::RunFrame(Screen1136(), kFrame, false);
   for (auto _ : state) Host::RunFrame(Screen1136(), kFrame, false);
   state.counters["per_crate"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * crates, benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(state.iterations()) * crates,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The crate pass's two queries per resting crate (a short probe down, the unlimited column test)
@@ -199,8 +191,8 @@ void BM_RaysEngine(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(total);
   state.counters["per_crate"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * crates, benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(state.iterations()) * crates,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 struct CollectAll : b2RayCastCallback {
@@ -254,8 +246,8 @@ void BM_RaysBareBox2D(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(total);
   state.counters["per_crate"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * crates, benchmark::Counter::kIsRate |
-                                                                               benchmark::Counter::kInvert);
+      benchmark::Counter(static_cast<double>(state.iterations()) * crates,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // From nothing to the first drawn frame of the logo screen, headless (the host is opened once

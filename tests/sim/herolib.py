@@ -18,44 +18,8 @@ W, H = 1136, 640
 SETTLE = 90
 
 
-class Script:
-    """Script lines in any order; run() sorts them by frame (stable) and runs a round."""
-
-    def __init__(self, quiet=True, speed=0.5):
-        self.lines = []
-        if quiet:
-            # An unknown difficulty keeps the settings below through the round's set-up; the
-            # dropper then never drops.
-            self.add(0, "set Script_Menu.difficulty test")
-            self.add(0, "set Script_Menu.dropDelay 100000")
-            self.add(0, "set Script_Menu.movementSpeed %r" % speed)
-
-    def add(self, frame, command):
-        self.lines.append((frame, command))
-        return self
-
-    def dump_range(self, first, last):
-        """A dump after every frame in [first, last)."""
-        for f in range(first, last):
-            self.add(f, "dump")
-        return self
-
-    def swipe(self, frame, start, end, frames=2):
-        """Primary down at `start` in `frame`, up at `end` `frames` frames later (swipe scheme)."""
-        self.add(frame, "pointer %r %r" % start)
-        self.add(frame, "down")
-        self.add(frame + frames, "pointer %r %r" % end)
-        self.add(frame + frames, "up")
-        return self
-
-    def text(self):
-        ordered = sorted(enumerate(self.lines), key=lambda e: (e[1][0], e[0]))
-        return "".join("%d %s\n" % line for _, line in ordered)
-
-    def run(self, frames, **kw):
-        """The dumps, keyed by frame: a dict frame -> dump."""
-        dumps = simlib.run(self.text(), frames, scene="round", **kw)
-        return {d["frame"]: d for d in dumps}
+# The shared round script builder.
+Script = simlib.RoundScript
 
 
 def hero(d):

@@ -12,45 +12,8 @@ W, H = 1136, 640
 FALL = 0.06
 
 
-class Script:
-    """Script lines in any order; run() sorts them by frame (stable) and runs a round."""
-
-    def __init__(self, quiet=True, speed=0.5):
-        self.lines = []
-        if quiet:
-            # An unknown difficulty keeps these settings through the round's set-up; with this
-            # delay the dropper never drops.
-            self.add(0, "set Script_Menu.difficulty test")
-            self.add(0, "set Script_Menu.dropDelay 100000")
-            self.add(0, "set Script_Menu.movementSpeed %r" % speed)
-
-    def add(self, frame, command):
-        self.lines.append((frame, command))
-        return self
-
-    def spawn(self, frame, x, y, entry="Box17"):
-        return self.add(frame, "spawn %r %r %s" % (x, y, entry))
-
-    def dump_range(self, first, last, step=1):
-        for f in range(first, last, step):
-            self.add(f, "dump")
-        return self
-
-    def click(self, frame, x, y):
-        """Primary press at screen pixel (x, y) in `frame`, released in the next one."""
-        self.add(frame, "pointer %r %r" % (x, y))
-        self.add(frame, "down")
-        self.add(frame + 1, "up")
-        return self
-
-    def text(self):
-        ordered = sorted(enumerate(self.lines), key=lambda e: (e[1][0], e[0]))
-        return "".join("%d %s\n" % line for _, line in ordered)
-
-    def run(self, frames, **kw):
-        """The dumps keyed by frame."""
-        dumps = simlib.run(self.text(), frames, scene="round", **kw)
-        return {d["frame"]: d for d in dumps}
+# The shared round script builder.
+Script = simlib.RoundScript
 
 
 def game_obj(dump):

@@ -165,3 +165,55 @@ def assert_approx(test, a, b, tol=1e-4, msg=None):
     """unittest-style assertion of approx(a, b, tol) with both values in the message."""
     if not approx(a, b, tol):
         test.fail("%r != %r within %g%s" % (a, b, tol, (": " + msg) if msg else ""))
+
+
+class RoundScript:
+    """Script lines in any order; run() sorts them by frame (stable) and runs a round scene.
+
+    With `quiet`, an unknown difficulty keeps the settings below through the round's set-up, and
+    the dropper never drops: crates come only from `spawn`.
+    """
+
+    def __init__(self, quiet=True, speed=0.5):
+        self.lines = []
+        if quiet:
+            self.add(0, "set Script_Menu.difficulty test")
+            self.add(0, "set Script_Menu.dropDelay 100000")
+            self.add(0, "set Script_Menu.movementSpeed %r" % speed)
+
+    def add(self, frame, command):
+        self.lines.append((frame, command))
+        return self
+
+    def spawn(self, frame, x, y, entry="Box17"):
+        return self.add(frame, "spawn %r %r %s" % (x, y, entry))
+
+    def dump_range(self, first, last, step=1):
+        """A dump after every `step`-th frame in [first, last)."""
+        for f in range(first, last, step):
+            self.add(f, "dump")
+        return self
+
+    def click(self, frame, x, y):
+        """Primary press at screen pixel (x, y) in `frame`, released in the next one."""
+        self.add(frame, "pointer %r %r" % (x, y))
+        self.add(frame, "down")
+        self.add(frame + 1, "up")
+        return self
+
+    def swipe(self, frame, start, end, frames=2):
+        """Primary down at `start` in `frame`, up at `end` `frames` frames later (swipe scheme)."""
+        self.add(frame, "pointer %r %r" % start)
+        self.add(frame, "down")
+        self.add(frame + frames, "pointer %r %r" % end)
+        self.add(frame + frames, "up")
+        return self
+
+    def text(self):
+        ordered = sorted(enumerate(self.lines), key=lambda e: (e[1][0], e[0]))
+        return "".join("%d %s\n" % line for _, line in ordered)
+
+    def run(self, frames, **kw):
+        """The dumps, keyed by frame: a dict frame -> dump."""
+        dumps = run(self.text(), frames, scene="round", **kw)
+        return {d["frame"]: d for d in dumps}
