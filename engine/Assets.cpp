@@ -54,7 +54,8 @@ SpriteAsset::~SpriteAsset() {
 }
 
 AudioAsset::~AudioAsset() {
-  if (chunk && host::MixerOpen()) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+  // Also after the mixer closed: the cache lets go of its clips only at exit, after Shutdown.
+  if (chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
 }
 
 TextComp::~TextComp() {

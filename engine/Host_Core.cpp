@@ -206,6 +206,17 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     if (error) *error = std::string("cannot open a display: ") + SDL_GetError();
     return false;
   }
+  // Without any display SDL falls back to its invisible drivers; a window nobody can see is no
+  // game, so the real window accepts them only when asked for by name.
+  if (!config.headless && !std::getenv("SDL_VIDEODRIVER")) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "offscreen" || name == "dummy" || name == "evdev") {
+      if (error) *error = "cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset?)";
+      SDL_Quit();
+      return false;
+    }
+  }
   if (config.headless) {
     EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
   } else {
