@@ -164,7 +164,9 @@ void DrawPlane(const View& v, const ObjectData& o) {
   // One quad per repeat of the texture along the plane's local x.
   for (int i = 0; i < static_cast<int>(std::ceil(tiles)); ++i) {
     const float u0 = static_cast<float>(i), u1 = std::min(static_cast<float>(i + 1), tiles);
-    const float x0 = -5 + 10 * u0 / tiles, x1 = -5 + 10 * u1 / tiles;
+    // The texture runs from the plane's +x edge towards -x, so that a plane turned by
+    // (90, 180, 0) to face the camera shows it upright and unmirrored.
+    const float x0 = 5 - 10 * u0 / tiles, x1 = 5 - 10 * u1 / tiles;
     SDL_Rect src{0, 0, std::max(1, static_cast<int>(tw * (u1 - u0) + 0.5f)), th};
     SDL_FPoint q[4] = {
         ToScreen(v, m.TransformPoint({x0, 0, -5})), ToScreen(v, m.TransformPoint({x1, 0, -5})),

@@ -27,6 +27,13 @@ void FreePart(AudioComp& a) {
   }
 }
 
+// The player still holds its mixer channel (the mixer may have finished the clip and given the
+// channel to another player).
+bool OwnsChannel(const AudioComp& a) {
+  return a.channel >= 0 && a.channel < static_cast<int>(ChannelOwners().size()) &&
+         ChannelOwners()[a.channel] == &a;
+}
+
 void Halt(AudioComp& a) {
   if (!host::MixerOpen()) return;
   if (a.channel >= 0 && a.channel < static_cast<int>(ChannelOwners().size()) &&
@@ -111,7 +118,7 @@ void AudioSource::SetVolume(float volume) {
   AudioComp* a = Comp(object);
   if (!a) return;
   a->volume = volume;
-  if (a->channel >= 0 && host::MixerOpen()) Mix_Volume(a->channel, MixVolume(*a));
+  if (host::MixerOpen() && OwnsChannel(*a)) Mix_Volume(a->channel, MixVolume(*a));
 }
 
 float AudioSource::Time() const {
@@ -180,7 +187,7 @@ void Update(float dt) {
 }
 
 void Apply(ObjectData& o) {
-  if (o.audio && o.audio->channel >= 0 && host::MixerOpen())
+  if (o.audio && host::MixerOpen() && OwnsChannel(*o.audio))
     Mix_Volume(o.audio->channel, MixVolume(*o.audio));
 }
 
