@@ -73,7 +73,7 @@ class AssetTest(unittest.TestCase):
         cases = [
             ([f"Boxes/Box{n}" for n in range(18)] + [f"Boxes/{s}" for s in SPECIAL_CRATES] + ["Sprites/Ground"],
              (250, 250)),
-            (["MAT_DROPPER"], (100, 140)),
+            (["MAT_DROPPER"], (1000, 140)),
             (["Icons/tavik"], (256, 256)),
             (["Gui/Health_back.fw"], (256, 156)),
             (["Gui/Health_bar.fw"], (250, 50)),

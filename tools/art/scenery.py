@@ -139,21 +139,24 @@ def dropper():
 
 
 def mat_dropper():
-    """One tile of the round's dropper bar: edges match so it repeats seamlessly."""
+    """The round's dropper bar: ten 100 px tiles whose edges match, since the round repeats the
+    whole strip once per ten units of bar (one tile per unit)."""
     W, H = 100, 140
-    b = rect(0, 0, W, H, YELLOW)
-    b += rect(0, 0, W, 14, INK) + rect(0, 14, W, 12, YELLOW_DARK)
-    b += rect(0, 126, W, 14, INK) + rect(0, 114, W, 12, YELLOW_DARK)
-    # diagonal stripes laid out so the tile wraps: period 50 px across a 100 px tile
     cid = "band"
-    stripes = "".join(poly([(x, 40), (x + 25, 40), (x - 5, 100), (x - 30, 100)], INK) for x in range(-50, 200, 50))
-    b += f'<clipPath id="{cid}"><rect x="0" y="40" width="{W}" height="60"/></clipPath>'
-    b += group(stripes, clip_path=f"url(#{cid})")
-    b += rect(0, 36, W, 6, INK) + rect(0, 98, W, 6, INK)
-    b += circle(50, 26 - 6, 0.1, INK)
-    b += circle(25, 113 - 5, 4, STEEL_LIGHT, stroke=INK, sw=2) + circle(75, 113 - 5, 4, STEEL_LIGHT, stroke=INK, sw=2)
-    b += circle(25, 32, 4, STEEL_LIGHT, stroke=INK, sw=2) + circle(75, 32, 4, STEEL_LIGHT, stroke=INK, sw=2)
-    return doc(W, H, b)
+    b = f'<clipPath id="{cid}"><rect x="0" y="40" width="{W}" height="60"/></clipPath>'
+    for i in range(10):
+        t = rect(0, 0, W, H, YELLOW)
+        t += rect(0, 0, W, 14, INK) + rect(0, 14, W, 12, YELLOW_DARK)
+        t += rect(0, 126, W, 14, INK) + rect(0, 114, W, 12, YELLOW_DARK)
+        # diagonal stripes laid out so the tile wraps: period 50 px across a 100 px tile
+        stripes = "".join(poly([(x, 40), (x + 25, 40), (x - 5, 100), (x - 30, 100)], INK)
+                          for x in range(-50, 200, 50))
+        t += group(stripes, clip_path=f"url(#{cid})")
+        t += rect(0, 36, W, 6, INK) + rect(0, 98, W, 6, INK)
+        t += circle(25, 108, 4, STEEL_LIGHT, stroke=INK, sw=2) + circle(75, 108, 4, STEEL_LIGHT, stroke=INK, sw=2)
+        t += circle(25, 32, 4, STEEL_LIGHT, stroke=INK, sw=2) + circle(75, 32, 4, STEEL_LIGHT, stroke=INK, sw=2)
+        b += group(t, transform=f"translate({i * W},0)")
+    return doc(10 * W, H, b)
 
 
 def rail():
@@ -246,7 +249,7 @@ def assets():
         ("Background/Rail", 40, 1000, rail()),
         ("Background/Cable", 40, 600, cable()),
         ("Background/TransDoor", 2800, 378, trans_door()),
-        ("MAT_DROPPER", 100, 140, mat_dropper()),
+        ("MAT_DROPPER", 1000, 140, mat_dropper()),
         ("GameTitle", 797, 396, title()),
         ("Icons/tavik", 256, 256, icon()),
     ]
