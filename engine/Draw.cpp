@@ -188,8 +188,15 @@ void DrawFill(const View& v, const ObjectData& o) {
 
 // Text ---------------------------------------------------------------------------------------
 
+// Opened fonts by file and pixel size, kept until the host shuts down. Never destroyed, so a
+// process that ends without Shutdown still holds its fonts instead of leaking them.
+std::map<std::pair<std::string, int>, TTF_Font*>& OpenFonts() {
+  static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>;
+  return *fonts;
+}
+
 TTF_Font* FontAt(const Font& font, int px, FontStyle style) {
-  static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+  auto& fonts = OpenFonts();
   if (font.Empty()) return nullptr;
   auto key = std::make_pair(font.asset->file, px);
   auto it = fonts.find(key);
@@ -407,3 +414,9 @@ void DrawFrame() {
 }
 
 }  // namespace render
+
+void render::CloseFonts() {
+  for (auto& [key, font] : OpenFonts())
+    if (font) TTF_CloseFont(font);
+  OpenFonts().clear();
+}

@@ -442,6 +442,7 @@ void Host::Shutdown() {
   s.target = nullptr;
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
+  render::CloseFonts();
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();

@@ -218,7 +218,9 @@ int& TargetFrameRate();
 namespace render {
 // Draws the scene as seen by the main camera into the current render target.
 void DrawFrame();
-}
+// Closes every font opened for drawing (before the font library shuts down).
+void CloseFonts();
+}  // namespace render
 namespace audio {
 void Update(float dt);         // advances playback positions, ends non-looping clips
 void Apply(ObjectData& o);     // pushes a player's state to the mixer
