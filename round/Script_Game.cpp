@@ -27,6 +27,8 @@ Object MakeSpriteObject(const std::string& name, const std::string& sprite) {
 }  // namespace
 
 std::string FormatClock(float seconds) {
+  // No round lasts a thousand years; the bound keeps the minutes' arithmetic in range.
+  if (!(seconds < 3e10f)) seconds = 3e10f;
   const int m = FloorToInt(seconds / 60);
   const int s = FloorToInt(seconds) - 60 * m;
   return std::to_string(m) + (s > 9 ? ":" : ":0") + std::to_string(s);
@@ -228,6 +230,10 @@ void Script_Game::GameReset() {
     Scene::FindAllWithTag(tag, tagged);
     for (Object o : tagged) Scene::Destroy(o);
   }
+  // The dead hero and the hidden overlay are inactive, so the tag search misses them; left
+  // behind, every restart after a death would add them again.
+  Scene::Destroy(player);
+  Scene::Destroy(uiCanvas);
   roundTime = 0;
   scoreTotal = 0;
   Scene::Create("Script_Game").AddBehaviour<Script_Game>();

@@ -71,6 +71,9 @@ void Script_Game::WayBackToMenu() {
     Scene::FindAllWithTag(tag, tagged);
     for (Object o : tagged) Scene::Destroy(o);
   }
+  // The dead hero and the hidden overlay are inactive: the tag search misses them.
+  Scene::Destroy(player);
+  Scene::Destroy(uiCanvas);
   roundTime = 0;
   scoreTotal = 0;
 

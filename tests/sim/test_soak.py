@@ -53,9 +53,7 @@ def counted_rounds(rounds, seed=3, round_seconds=30, assets=""):
 
 
 class Restarts(unittest.TestCase):
-    # A restart after the hero's death leaves his inactive object and the inactive overlay
-    # behind (eight objects a round); until the round clears them this test fails.
-    @unittest.expectedFailure
+    # A restart after the hero's death must clear his inactive object and the hidden overlay too.
     def test_live_objects_stay_bounded_over_ten_rounds(self):
         counts, _ = counted_rounds(10, assets=os.environ.get("TAVIK_ASSETS", ""))
         self.assertEqual(len(counts), 10)
