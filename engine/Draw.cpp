@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "engine/Host_State.h"
@@ -72,6 +73,397 @@ struct Tint {
   }
 };
 
+// Software-renderer shortcuts -----------------------------------------------------------------
+// SDL's software renderer is quick only at plain copies: an unscaled image, blended or not, with
+// no colour modulation (about 2 ns a pixel). Scaling, tinting or rotating an image sends it
+// through a generic per-pixel path (15 ns a pixel), and a scaled copy reaching past the screen
+// edge first scales the whole image into a temporary surface (the lava at a close zoom is 5,500 x
+// 1,100 pixels: 7 ms). So with the software renderer, scaled, mirrored, tinted and rotated
+// copies are resampled and tinted here, and SDL then makes a plain copy of the result. Scaled
+// and mirrored copies pick exactly SDL's source pixels; blended pixels may round one level
+// differently from SDL's slow path, rotated edges may differ by a pixel.
+
+bool shortcutsEnabled = true;
+
+bool SoftwareRenderer() {
+  static uint32_t generation = 0;
+  static bool software = false;
+  if (generation != host::RendererGeneration()) {
+    SDL_RendererInfo info;
+    software = host::Renderer() && SDL_GetRendererInfo(host::Renderer(), &info) == 0 &&
+               (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    generation = host::RendererGeneration();
+  }
+  return software;
+}
+
+// A texture's colour and alpha modulation, applied to pixels as SDL does: c * m / 255.
+struct Modulation {
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  bool Identity() const { return (r & g & b & a) == 255; }
+};
+
+// Modulates pixels by table lookups (the divisions cost more than the rest of the copy).
+struct Modulator {
+  Uint32 a[256], r[256], g[256], b[256];
+  explicit Modulator(const Modulation& m) {
+    for (Uint32 c = 0; c < 256; ++c) {
+      a[c] = (c * m.a / 255) << 24;
+      r[c] = (c * m.r / 255) << 16;
+      g[c] = (c * m.g / 255) << 8;
+      b[c] = c * m.b / 255;
+    }
+  }
+  Uint32 operator()(Uint32 p) const {
+    return a[p >> 24] | r[(p >> 16) & 0xFF] | g[(p >> 8) & 0xFF] | b[p & 0xFF];
+  }
+};
+
+Modulation ModulationOf(SDL_Texture* t) {
+  Modulation m;
+  SDL_GetTextureColorMod(t, &m.r, &m.g, &m.b);
+  SDL_GetTextureAlphaMod(t, &m.a);
+  return m;
+}
+
+// Writes `part` (in pixels of the full dstW x dstH result) of the image's `src` rectangle scaled
+// to dstW x dstH, mirrored by `flip` and modulated by `mod`, into `out`. Destination pixel i of n
+// takes source pixel (step / 2 + i * step) >> 16 with step = (source length << 16) / n, as SDL
+// does.
+void Resample(const SDL_Surface* image, const SDL_Rect& src, int dstW, int dstH, int flip,
+              const SDL_Rect& part, const Modulation& mod, Uint32* out, int outPitch) {
+  const uint64_t stepX = (static_cast<uint64_t>(src.w) << 16) / static_cast<uint64_t>(dstW);
+  const uint64_t stepY = (static_cast<uint64_t>(src.h) << 16) / static_cast<uint64_t>(dstH);
+  static std::vector<int> columns;
+  columns.resize(static_cast<size_t>(part.w));
+  for (int i = 0; i < part.w; ++i) {
+    int d = part.x + i;
+    if (flip & SDL_FLIP_HORIZONTAL) d = dstW - 1 - d;
+    columns[static_cast<size_t>(i)] = src.x + static_cast<int>((stepX / 2 + d * stepX) >> 16);
+  }
+  const Uint8* pixels = static_cast<const Uint8*>(image->pixels);
+  const bool plain = mod.Identity();
+  static Modulator apply{Modulation{}};
+  if (!plain) apply = Modulator(mod);
+  for (int j = 0; j < part.h; ++j) {
+    int d = part.y + j;
+    if (flip & SDL_FLIP_VERTICAL) d = dstH - 1 - d;
+    const int row = src.y + static_cast<int>((stepY / 2 + d * stepY) >> 16);
+    const Uint32* in = reinterpret_cast<const Uint32*>(pixels + row * image->pitch);
+    Uint32* line = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + j * outPitch);
+    if (plain) {
+      for (int i = 0; i < part.w; ++i) line[i] = in[columns[static_cast<size_t>(i)]];
+    } else {
+      for (int i = 0; i < part.w; ++i) line[i] = apply(in[columns[static_cast<size_t>(i)]]);
+    }
+  }
+}
+
+// Writes the screen pixels `box` of the image's `src` rectangle mapped onto the parallelogram
+// q[0], q[1], q[3] (q[0] + s (q[1] - q[0]) + t (q[3] - q[0]), 0 <= s, t < 1), sampled at pixel
+// centres and modulated by `mod`; pixels outside it are left transparent.
+void Rasterise(const SDL_Surface* image, const SDL_Rect& src, const SDL_FPoint q[4],
+               const SDL_Rect& box, const Modulation& mod, Uint32* out, int outPitch) {
+  const float ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;
+  const float fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;
+  const float det = ex * fy - ey * fx;
+  // (s, t) of a screen point p: the inverse of the 2 x 2 matrix [e f].
+  const float sx = fy / det, sy = -fx / det, tx = -ey / det, ty = ex / det;
+  const Uint8* pixels = static_cast<const Uint8*>(image->pixels);
+  const bool plain = mod.Identity();
+  static Modulator apply{Modulation{}};
+  if (!plain) apply = Modulator(mod);
+  // The columns [lo, hi) where 0 <= f0 + k i < 1, widened by one to be safe from rounding.
+  auto span = [&](float f0, float k, int& lo, int& hi) {
+    if (std::fabs(k) < 1e-9f) {
+      if (!(f0 >= 0 && f0 < 1)) hi = lo;
+      return;
+    }
+    float a = -f0 / k, b = (1 - f0) / k;
+    if (a > b) std::swap(a, b);
+    const float w = static_cast<float>(box.w);
+    lo = std::max(lo, static_cast<int>(std::clamp(std::floor(a) - 1, 0.0f, w)));
+    hi = std::min(hi, static_cast<int>(std::clamp(std::ceil(b) + 1, 0.0f, w)));
+  };
+  for (int j = 0; j < box.h; ++j) {
+    Uint32* line = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + j * outPitch);
+    const float py = box.y + j + 0.5f - q[0].y, px = box.x + 0.5f - q[0].x;
+    const float s0 = sx * px + sy * py, t0 = tx * px + ty * py;
+    int lo = 0, hi = box.w;
+    span(s0, sx, lo, hi);
+    span(t0, tx, lo, hi);
+    if (hi < lo) hi = lo;
+    std::fill(line, line + lo, 0u);
+    for (int i = lo; i < hi; ++i) {
+      const float s = s0 + sx * i, t = t0 + tx * i;
+      if (!(s >= 0 && s < 1 && t >= 0 && t < 1)) {
+        line[i] = 0;
+        continue;
+      }
+      const int u = std::min(src.w - 1, static_cast<int>(s * src.w));
+      const int v = std::min(src.h - 1, static_cast<int>(t * src.h));
+      const Uint32 p =
+          reinterpret_cast<const Uint32*>(pixels + (src.y + v) * image->pitch)[src.x + u];
+      line[i] = plain ? p : apply(p);
+    }
+    std::fill(line + hi, line + box.w, 0u);
+  }
+}
+
+// Rows of an image that hold no transparent pixel, by image (images never change).
+const std::vector<bool>& OpaqueRows(const SDL_Surface* image) {
+  static std::map<const SDL_Surface*, std::vector<bool>> rows;
+  auto it = rows.find(image);
+  if (it != rows.end()) return it->second;
+  std::vector<bool> opaque(static_cast<size_t>(image->h));
+  for (int y = 0; y < image->h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) +
+                                                        y * image->pitch);
+    bool all = true;
+    for (int x = 0; x < image->w && all; ++x) all = (row[x] >> 24) == 0xFF;
+    opaque[static_cast<size_t>(y)] = all;
+  }
+  return rows.emplace(image, std::move(opaque)).first->second;
+}
+
+// Copies `area` of the resampled texture `t` plainly to `to` (the same size). With blending,
+// runs of rows taken from fully opaque image rows are copied without it, which is far cheaper
+// and gives the same pixels.
+void DrawResampled(SDL_Texture* t, const SDL_Rect& area, const SDL_Rect& to, SDL_BlendMode mode,
+                   const SDL_Surface* image, const SDL_Rect& src, int dstH, int flip, int firstRow,
+                   bool tintedAlpha) {
+  SDL_Renderer* r = host::Renderer();
+  if (mode != SDL_BLENDMODE_BLEND || tintedAlpha) {
+    SDL_SetTextureBlendMode(t, mode);
+    SDL_RenderCopy(r, t, &area, &to);
+    return;
+  }
+  const std::vector<bool>& opaque = OpaqueRows(image);
+  const uint64_t stepY = (static_cast<uint64_t>(src.h) << 16) / static_cast<uint64_t>(dstH);
+  auto rowOpaque = [&](int j) {
+    int d = firstRow + j;
+    if (flip & SDL_FLIP_VERTICAL) d = dstH - 1 - d;
+    return static_cast<bool>(
+        opaque[static_cast<size_t>(src.y + static_cast<int>((stepY / 2 + d * stepY) >> 16))]);
+  };
+  int j = 0;
+  while (j < area.h) {
+    const bool o = rowOpaque(j);
+    int k = j + 1;
+    while (k < area.h && rowOpaque(k) == o) ++k;
+    SDL_SetTextureBlendMode(t, o ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const SDL_Rect a{area.x, area.y + j, area.w, k - j};
+    const SDL_Rect b{to.x, to.y + j, to.w, k - j};
+    SDL_RenderCopy(r, t, &a, &b);
+    j = k;
+  }
+}
+
+struct ScaledKey {
+  const SpriteAsset* asset;
+  int sx, sy, sw, sh, w, h, flip;
+  bool operator<(const ScaledKey& o) const {
+    return std::tie(asset, sx, sy, sw, sh, w, h, flip) <
+           std::tie(o.asset, o.sx, o.sy, o.sw, o.sh, o.w, o.h, o.flip);
+  }
+};
+struct ScaledEntry {
+  SDL_Texture* texture = nullptr;
+  uint32_t generation = 0;
+  uint64_t lastFrame = 0;
+  size_t bytes = 0;
+};
+// Untinted resampled images up to this size are kept between frames (crates: a few hundred
+// pixels wide, the same size for every crate on screen).
+constexpr int64_t kCachedPixels = 512 * 512;
+// Beyond this the entries not drawn in the current frame are let go, oldest first.
+constexpr size_t kCacheBudget = 16u << 20;
+
+struct ScaledCache {
+  std::map<ScaledKey, ScaledEntry> entries;
+  size_t bytes = 0;
+  uint64_t frame = 0;
+  SDL_Texture* scratch = nullptr;  // screen-sized, for copies drawn once
+  int scratchW = 0, scratchH = 0;
+  uint32_t scratchGeneration = 0;
+};
+ScaledCache& Cache() {
+  static auto* cache = new ScaledCache;
+  return *cache;
+}
+
+void DropEntry(ScaledCache& c, std::map<ScaledKey, ScaledEntry>::iterator it) {
+  if (it->second.texture && it->second.generation == host::RendererGeneration())
+    SDL_DestroyTexture(it->second.texture);
+  c.bytes -= it->second.bytes;
+  c.entries.erase(it);
+}
+
+// Called after each frame: keeps the cache within its budget without dropping what is in use.
+void TrimCache() {
+  ScaledCache& c = Cache();
+  while (c.bytes > kCacheBudget) {
+    auto oldest = c.entries.end();
+    for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
+      if (it->second.lastFrame < c.frame &&
+          (oldest == c.entries.end() || it->second.lastFrame < oldest->second.lastFrame))
+        oldest = it;
+    if (oldest == c.entries.end()) break;
+    DropEntry(c, oldest);
+  }
+}
+
+// The scratch texture locked over w x h pixels at its top left; null if it cannot be had.
+SDL_Texture* LockScratch(int w, int h, int viewW, int viewH, Uint32** pixels, int* pitch) {
+  ScaledCache& c = Cache();
+  if (!c.scratch || c.scratchGeneration != host::RendererGeneration() || c.scratchW < w ||
+      c.scratchH < h) {
+    if (c.scratch && c.scratchGeneration == host::RendererGeneration())
+      SDL_DestroyTexture(c.scratch);
+    c.scratchW = std::max(viewW, w);
+    c.scratchH = std::max(viewH, h);
+    c.scratch = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, c.scratchW, c.scratchH);
+    c.scratchGeneration = host::RendererGeneration();
+    if (!c.scratch) return nullptr;
+  }
+  const SDL_Rect area{0, 0, w, h};
+  void* p = nullptr;
+  if (SDL_LockTexture(c.scratch, &area, &p, pitch) != 0) return nullptr;
+  *pixels = static_cast<Uint32*>(p);
+  return c.scratch;
+}
+
+// Draws the locked scratch's top-left box.w x box.h pixels at `box`, plainly.
+void DrawScratch(SDL_Texture* scratch, const SDL_Rect& box, SDL_BlendMode mode) {
+  SDL_UnlockTexture(scratch);
+  SDL_SetTextureBlendMode(scratch, mode);
+  const SDL_Rect area{0, 0, box.w, box.h};
+  SDL_RenderCopy(host::Renderer(), scratch, &area, &box);
+}
+
+const SDL_Surface* PixelsFor(const SpriteAsset* asset) {
+  if (!shortcutsEnabled || !asset || !asset->surface || !SoftwareRenderer()) return nullptr;
+  const SDL_Surface* image = static_cast<const SDL_Surface*>(asset->surface);
+  return image->format->format == SDL_PIXELFORMAT_ARGB8888 ? image : nullptr;
+}
+
+// The copy SDL_RenderCopyF / SDL_RenderCopyExF (angle 0) would make, done the cheap way. False
+// when no shortcut applies (the caller lets SDL draw it).
+bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
+                  const SDL_FRect& dst, int flip, int viewW, int viewH) {
+  const SDL_Surface* image = PixelsFor(asset);
+  if (!image) return false;
+  SDL_Rect src{0, 0, image->w, image->h};
+  if (srcRect && !SDL_IntersectRect(srcRect, &src, &src)) return true;  // SDL draws nothing
+  // SDL's own rounding of the destination: each value truncated.
+  if (!(std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f && dst.w < 1e7f && dst.h < 1e7f))
+    return false;
+  const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
+  const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+  if (w <= 0 || h <= 0) return false;
+  const Modulation mod = ModulationOf(tex);
+  // A plain copy is already cheap.
+  if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && mod.Identity()) return false;
+  const SDL_FRect view{0, 0, static_cast<float>(viewW), static_cast<float>(viewH)};
+  if (!SDL_HasIntersectionF(&dst, &view)) return true;
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(tex, &mode);
+  ScaledCache& c = Cache();
+  if (mod.Identity() && static_cast<int64_t>(w) * h <= kCachedPixels) {
+    const ScaledKey key{asset, src.x, src.y, src.w, src.h, w, h, flip};
+    auto it = c.entries.find(key);
+    if (it != c.entries.end() && it->second.generation != host::RendererGeneration()) {
+      DropEntry(c, it);  // its texture went with its renderer
+      it = c.entries.end();
+    }
+    if (it == c.entries.end()) {
+      SDL_Texture* t = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (!t) return false;
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+        SDL_DestroyTexture(t);
+        return false;
+      }
+      Resample(image, src, w, h, flip, {0, 0, w, h}, mod, static_cast<Uint32*>(pixels), pitch);
+      SDL_UnlockTexture(t);
+      ScaledEntry e;
+      e.texture = t;
+      e.generation = host::RendererGeneration();
+      e.bytes = static_cast<size_t>(w) * h * 4;
+      c.bytes += e.bytes;
+      it = c.entries.emplace(key, e).first;
+    }
+    it->second.lastFrame = c.frame;
+    DrawResampled(it->second.texture, {0, 0, w, h}, {x, y, w, h}, mode, image, src, h, flip, 0,
+                  false);
+    return true;
+  }
+  // Tinted or large: only the part on screen, into the scratch texture.
+  SDL_Rect part{std::max(0, -x), std::max(0, -y), 0, 0};
+  part.w = std::min(w, viewW - x) - part.x;
+  part.h = std::min(h, viewH - y) - part.y;
+  if (part.w <= 0 || part.h <= 0) return true;
+  Uint32* pixels = nullptr;
+  int pitch = 0;
+  SDL_Texture* scratch = LockScratch(part.w, part.h, viewW, viewH, &pixels, &pitch);
+  if (!scratch) return false;
+  Resample(image, src, w, h, flip, part, mod, pixels, pitch);
+  SDL_UnlockTexture(scratch);
+  DrawResampled(scratch, {0, 0, part.w, part.h}, {x + part.x, y + part.y, part.w, part.h}, mode,
+                image, src, h, flip, part.y, mod.a != 255);
+  return true;
+}
+
+// A rotated (or sheared) copy of `src` onto the parallelogram q. False when no shortcut applies.
+bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
+                  const SDL_FPoint q[4], int viewW, int viewH) {
+  const SDL_Surface* image = PixelsFor(asset);
+  if (!image) return false;
+  SDL_Rect src{0, 0, image->w, image->h};
+  if (srcRect && !SDL_IntersectRect(srcRect, &src, &src)) return true;
+  float minX = q[0].x, maxX = q[0].x, minY = q[0].y, maxY = q[0].y;
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, q[i].x);
+    maxX = std::max(maxX, q[i].x);
+    minY = std::min(minY, q[i].y);
+    maxY = std::max(maxY, q[i].y);
+  }
+  SDL_Rect box;
+  box.x = std::max(0, static_cast<int>(std::floor(minX)));
+  box.y = std::max(0, static_cast<int>(std::floor(minY)));
+  box.w = std::min(viewW, static_cast<int>(std::ceil(maxX))) - box.x;
+  box.h = std::min(viewH, static_cast<int>(std::ceil(maxY))) - box.y;
+  if (box.w <= 0 || box.h <= 0) return true;
+  Uint32* pixels = nullptr;
+  int pitch = 0;
+  SDL_Texture* scratch = LockScratch(box.w, box.h, viewW, viewH, &pixels, &pitch);
+  if (!scratch) return false;
+  Rasterise(image, src, q, box, ModulationOf(tex), pixels, pitch);
+  DrawScratch(scratch, box, SDL_BLENDMODE_BLEND);
+  return true;
+}
+
+void ViewSize(int* w, int* h) {
+  *w = *h = 0;
+  SDL_GetRendererOutputSize(host::Renderer(), w, h);
+}
+
+// An axis-aligned copy, possibly scaled and mirrored.
+void Copy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, const SDL_FRect& dst,
+          int flip) {
+  int viewW, viewH;
+  ViewSize(&viewW, &viewH);
+  if (ShortcutCopy(tex, asset, src, dst, flip, viewW, viewH)) return;
+  if (flip == SDL_FLIP_NONE)
+    SDL_RenderCopyF(host::Renderer(), tex, src, &dst);
+  else
+    SDL_RenderCopyExF(host::Renderer(), tex, src, &dst, 0, nullptr,
+                      static_cast<SDL_RendererFlip>(flip));
+}
+
 bool OffScreen(const View& v, const SDL_FPoint* p, int n) {
   float minX = p[0].x, maxX = p[0].x, minY = p[0].y, maxY = p[0].y;
   for (int i = 1; i < n; ++i) {
@@ -86,8 +478,8 @@ bool OffScreen(const View& v, const SDL_FPoint* p, int n) {
 
 // Draws the texture's `src` (texture pixels) mapped onto the quad whose corners are the images of
 // the local rectangle's corners (top-left, top-right, bottom-right, bottom-left).
-void DrawQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int texH, const SDL_FPoint q[4],
-              Color c) {
+void DrawQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, int texW, int texH,
+              const SDL_FPoint q[4], Color c) {
   SDL_Renderer* r = host::Renderer();
   const float ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;  // image of the local x axis
   const float fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;  // image of the local -y axis
@@ -109,15 +501,14 @@ void DrawQuad(SDL_Texture* tex, const SDL_Rect* src, int texW, int texH, const S
       angle = std::atan2(-ey, -ex) * 57.29577951308232;
     }
     if (std::fabs(angle) < 1e-3) {
-      if (flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(r, tex, src, &dst);
-      else
-        SDL_RenderCopyExF(r, tex, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      Copy(tex, asset, src, dst, flip);
     } else if (std::fabs(std::fabs(angle) - 180) < 1e-3) {
-      flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
-      SDL_RenderCopyExF(r, tex, src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+      Copy(tex, asset, src, dst, flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
     } else {
-      SDL_RenderCopyExF(r, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+      int viewW, viewH;
+      ViewSize(&viewW, &viewH);
+      if (!ShortcutQuad(tex, asset, src, q, viewW, viewH))
+        SDL_RenderCopyExF(r, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
     return;
   }
@@ -147,7 +538,7 @@ void DrawSprite(const View& v, const ObjectData& o) {
       ToScreen(v, m.TransformPoint({-hw, hh, 0})), ToScreen(v, m.TransformPoint({hw, hh, 0})),
       ToScreen(v, m.TransformPoint({hw, -hh, 0})), ToScreen(v, m.TransformPoint({-hw, -hh, 0}))};
   if (OffScreen(v, q, 4)) return;
-  DrawQuad(tex, nullptr, 0, 0, q, s.color);
+  DrawQuad(tex, s.sprite.asset.get(), nullptr, 0, 0, q, s.color);
 }
 
 void DrawPlane(const View& v, const ObjectData& o) {
@@ -172,7 +563,7 @@ void DrawPlane(const View& v, const ObjectData& o) {
         ToScreen(v, m.TransformPoint({x0, 0, -5})), ToScreen(v, m.TransformPoint({x1, 0, -5})),
         ToScreen(v, m.TransformPoint({x1, 0, 5})), ToScreen(v, m.TransformPoint({x0, 0, 5}))};
     if (OffScreen(v, q, 4)) continue;
-    DrawQuad(tex, &src, tw, th, q, c);
+    DrawQuad(tex, texture.asset.get(), &src, tw, th, q, c);
   }
 }
 
@@ -314,7 +705,7 @@ void DrawOverlayTree(const View& v, const ObjectData& o, Vector2 origin, Vector2
     if (SDL_Texture* tex = TextureOf(*o.sprite->sprite.asset)) {
       SDL_FRect dst{sx - rw * 0.5f, sy - rh * 0.5f, rw, rh};
       Tint tint(tex, o.sprite->color);
-      SDL_RenderCopyF(host::Renderer(), tex, nullptr, &dst);
+      Copy(tex, o.sprite->sprite.asset.get(), nullptr, dst, SDL_FLIP_NONE);
     }
   }
   if (o.text && o.text->overlay) {
@@ -363,6 +754,10 @@ void DrawFrame() {
   if (v.height < 1) v.height = 1;
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   SDL_RenderClear(r);
+  Cache().frame++;
+  struct Trim {
+    ~Trim() { TrimCache(); }
+  } trim;
   Object cameraObject = scene::MainCamera();
   ObjectData* camera = scene::Get(cameraObject.Id());
   if (!camera) return;
@@ -414,6 +809,12 @@ void DrawFrame() {
 }
 
 }  // namespace render
+
+void render::SetShortcuts(bool enabled) {
+  shortcutsEnabled = enabled;
+  ScaledCache& c = Cache();
+  while (!c.entries.empty()) DropEntry(c, c.entries.begin());
+}
 
 void render::CloseFonts() {
   for (auto& [key, font] : OpenFonts())

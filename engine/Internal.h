@@ -220,6 +220,9 @@ namespace render {
 void DrawFrame();
 // Closes every font opened for drawing (before the font library shuts down).
 void CloseFonts();
+// Software-renderer shortcuts for scaled and mirrored copies (on by default); off draws every
+// copy through SDL as it comes, for comparing pictures and costs.
+void SetShortcuts(bool enabled);
 }  // namespace render
 namespace audio {
 void Update(float dt);         // advances playback positions, ends non-looping clips

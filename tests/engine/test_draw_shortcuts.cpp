@@ -1,0 +1,147 @@
+// The software renderer's cheap copies against SDL's own: scaled, clipped, mirrored, tinted and
+// rotated sprites must come out as SDL draws them (blended pixels within two levels).
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Host.h"
+#include "engine/Internal.h"
+
+namespace {
+
+// Writes a 61 x 43 image: a colour ramp, translucent rows at the top, a transparent corner.
+std::string ImageDir() {
+  static std::string dir;
+  if (!dir.empty()) return dir;
+  char pattern[] = "/tmp/tavik-shortcuts-XXXXXX";
+  dir = std::string(mkdtemp(pattern)) + "/";
+  mkdir((dir + "Test").c_str(), 0755);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 61, 43, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      const Uint32 a = y < 9 ? 40 + 20 * y : (x < 6 && y > 36 ? 0 : 255);
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          a << 24 | (x * 4) << 16 | (y * 5) << 8 | ((x + y) * 3 & 255);
+    }
+  IMG_SavePNG(s, (dir + "Test/Ramp.png").c_str());
+  SDL_FreeSurface(s);
+  return dir;
+}
+
+struct Case {
+  const char* what;
+  Vector3 position, scale;
+  float angle;
+  Color color;
+  bool rotated;
+};
+
+const Case kCases[] = {
+    {"scaled up", {0.3f, 0.2f, 0}, {2.37f, 1.9f, 1}, 0, {1, 1, 1, 1}, false},
+    {"scaled down", {-1.1f, 0.7f, 0}, {0.61f, 0.33f, 1}, 0, {1, 1, 1, 1}, false},
+    {"past the screen edges", {-2, 1, 0}, {31, 23, 1}, 0, {1, 1, 1, 1}, false},
+    {"across the left edge", {-5.4f, -1.3f, 0}, {3.3f, 2.1f, 1}, 0, {1, 1, 1, 1}, false},
+    {"mirrored", {1.2f, -0.4f, 0}, {-1.7f, 1.3f, 1}, 0, {1, 1, 1, 1}, false},
+    {"upside down", {1.2f, -0.4f, 0}, {1.5f, 1.5f, 1}, 180, {1, 1, 1, 1}, false},
+    {"tinted", {0.5f, 0.5f, 0}, {1.9f, 2.6f, 1}, 0, {0.8f, 0.3f, 1, 1}, false},
+    {"tinted translucent", {0.5f, 0.5f, 0}, {1, 1, 1}, 0, {1, 0.5f, 0.2f, 0.6f}, false},
+    {"large tinted", {0, 0, 0}, {25, 19, 1}, 0, {0.5f, 1, 1, 0.7f}, false},
+    {"rotated", {0.2f, -0.3f, 0}, {1.23f, 1.23f, 1}, 33, {1, 1, 1, 1}, true},
+    {"rotated and tinted", {-0.6f, 0.1f, 0}, {1.25f, 1.25f, 1}, -152, {0.7f, 0.9f, 1, 0.5f}, true},
+    {"rotated across an edge", {5.5f, 3.1f, 0}, {2, 2, 1}, 71, {1, 1, 1, 1}, true},
+};
+
+class DrawShortcutsTest : public ::testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+      HostConfig config;
+      config.headless = true;
+      config.assetsDir = ImageDir();
+      std::string error;
+      ASSERT_TRUE(Host::Init(config, &error)) << error;
+    }
+  }
+  void SetUp() override {
+    saved = host::AssetsDir();
+    host::AssetsDir() = ImageDir();
+    scene::Clear();
+    Object camera = Scene::Create("Main Camera");
+    camera.AddCamera(3.2f);
+    camera.SetPosition({0, 0, -10});
+    // A backdrop to blend onto.
+    Object back = Scene::Create("back");
+    back.AddSprite(Resources::LoadSprite("Test/Ramp"));
+    back.SetPosition({0, 0, 1});
+    back.SetLocalScale({20, 16, 1});
+  }
+  void TearDown() override {
+    render::SetShortcuts(true);
+    scene::Clear();
+    host::AssetsDir() = saved;
+  }
+  std::vector<Uint32> Frame(bool shortcuts) {
+    render::SetShortcuts(shortcuts);
+    InputFrame input;
+    Host::RunFrame(input, 0.02f, false);
+    const std::string png = ImageDir() + "shot.png";
+    EXPECT_TRUE(Host::SaveScreenshot(png));
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    SDL_Surface* shot =
+        loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    std::vector<Uint32> pixels;
+    if (!shot) return pixels;
+    for (int y = 0; y < shot->h; ++y)
+      for (int x = 0; x < shot->w; ++x)
+        pixels.push_back(static_cast<const Uint32*>(shot->pixels)[y * shot->pitch / 4 + x]);
+    SDL_FreeSurface(shot);
+    return pixels;
+  }
+  std::string saved;
+};
+
+int ChannelDifference(Uint32 a, Uint32 b) {
+  int d = 0;
+  for (int s = 0; s < 24; s += 8)
+    d = std::max(d, std::abs(static_cast<int>((a >> s) & 255) - static_cast<int>((b >> s) & 255)));
+  return d;
+}
+
+TEST_P(DrawShortcutsTest, MatchesSdlsOwnCopy) {
+  const Case& c = GetParam();
+  Object o = Scene::Create("sprite");
+  o.AddSprite(Resources::LoadSprite("Test/Ramp"));
+  o.SetPosition(c.position);
+  o.SetLocalScale(c.scale);
+  o.SetLocalEuler({0, 0, c.angle});
+  o.SetSpriteColor(c.color);
+  const std::vector<Uint32> sdl = Frame(false), ours = Frame(true);
+  ASSERT_EQ(sdl.size(), 1136u * 640u);
+  ASSERT_EQ(ours.size(), sdl.size());
+  // Rotations sample by their own rule: texels at most one off (the ramp steps 4 and 5 levels a
+  // texel), coverage different along the edges only.
+  const int allowed = c.rotated ? 12 : 2;
+  long off = 0;
+  for (size_t i = 0; i < sdl.size(); ++i)
+    if (ChannelDifference(sdl[i], ours[i]) > allowed) ++off;
+  EXPECT_LE(off, c.rotated ? 300 : 0) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, DrawShortcutsTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name = info.param.what;
+                           for (char& ch : name)
+                             if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
+
+}  // namespace
