@@ -5,7 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+#include <fstream>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
@@ -27,6 +30,63 @@ template <class T>
 std::unordered_map<std::string, T>& Cache() {
   static std::unordered_map<std::string, T> cache;
   return cache;
+}
+
+uint32_t Crc32(const unsigned char* data, size_t n) {
+  static uint32_t table[256];
+  static bool ready = false;
+  if (!ready) {
+    for (uint32_t i = 0; i < 256; ++i) {
+      uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[i] = c;
+    }
+    ready = true;
+  }
+  uint32_t c = 0xFFFFFFFFu;
+  for (size_t i = 0; i < n; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+uint32_t BigEndian(const unsigned char* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// Walks a PNG's chunks before the decoder sees it: a chunk that claims to reach past the end of
+// the file, a bad checksum or absurd dimensions make libpng spin for ever on some inputs, so
+// such a file is refused (an empty sprite) instead.
+bool PlausiblePng(const std::vector<unsigned char>& d) {
+  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (d.size() < 8 + 25 + 12 || std::memcmp(d.data(), signature, 8) != 0) return false;
+  size_t at = 8;
+  bool first = true;
+  while (at + 12 <= d.size()) {
+    const uint32_t length = BigEndian(&d[at]);
+    if (length > d.size() - at - 12) return false;
+    const unsigned char* type = &d[at + 4];
+    if (Crc32(type, 4 + length) != BigEndian(&d[at + 8 + length])) return false;
+    if (first) {
+      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
+      const uint32_t w = BigEndian(&d[at + 8]), h = BigEndian(&d[at + 12]);
+      if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+      first = false;
+    }
+    if (std::memcmp(type, "IEND", 4) == 0) return true;
+    at += 12 + length;
+  }
+  return false;
+}
+
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  if (size <= 0 || size > (256 << 20)) return false;
+  out.resize(static_cast<size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(out.data()), size);
+  return static_cast<bool>(in);
 }
 
 bool Opaque(SDL_Surface* s) {
@@ -83,8 +143,10 @@ Sprite Resources::LoadSprite(const std::string& path) {
   if (it != cache.end()) return it->second;
   Sprite result;
   const std::string file = Full(path, ".png");
-  if (FileExists(file)) {
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+  std::vector<unsigned char> bytes;
+  if (FileExists(file) && ReadFile(file, bytes) && PlausiblePng(bytes)) {
+    if (SDL_Surface* loaded =
+            IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
       SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(loaded);
       if (pixels && pixels->w > 0 && pixels->h > 0) {
