@@ -55,9 +55,11 @@ uint32_t BigEndian(const unsigned char* p) {
 // Walks a PNG's chunks before the decoder sees it: a chunk that claims to reach past the end of
 // the file, a bad checksum or absurd dimensions make libpng spin for ever on some inputs, so
 // such a file is refused (an empty sprite) instead.
+// Other image formats the loader recognises by content are passed on as they are.
 bool PlausiblePng(const std::vector<unsigned char>& d) {
   static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (d.size() < 8 + 25 + 12 || std::memcmp(d.data(), signature, 8) != 0) return false;
+  if (d.size() < 8 || std::memcmp(d.data(), signature, 8) != 0) return true;
+  if (d.size() < 8 + 25 + 12) return false;
   size_t at = 8;
   bool first = true;
   while (at + 12 <= d.size()) {
