@@ -277,7 +277,7 @@ struct ScaledEntry {
 // pixels wide, the same size for every crate on screen).
 constexpr int64_t kCachedPixels = 512 * 512;
 // Beyond this the entries not drawn in the current frame are let go, oldest first.
-constexpr size_t kCacheBudget = 16u << 20;
+constexpr size_t kCacheBudget = 4u << 20;
 
 struct ScaledCache {
   std::map<ScaledKey, ScaledEntry> entries;

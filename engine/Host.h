@@ -41,6 +41,9 @@ class Host {
   // Draws the current scene into a PNG of the current screen size. False on failure.
   static bool SaveScreenshot(const std::string& pngPath);
   static void Shutdown();
+  // Called after every frame the window loop presents, with the time of presentation in seconds
+  // (monotonic), for measuring tools; null (the default) calls nothing.
+  static void SetFrameObserver(void (*observer)(double seconds));
   // The folder the executable lives in (for finding assets), with a trailing '/'.
   static std::string ExecutableDir();
 };

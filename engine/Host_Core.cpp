@@ -38,6 +38,7 @@ struct HostState {
   bool quit = false;
   int targetFps = 50;
   double physicsAccumulator = 0;
+  void (*frameObserver)(double seconds) = nullptr;
 };
 
 HostState& H() {
@@ -410,6 +411,7 @@ int Host::RunWindowLoop() {
     const float dt = static_cast<float>(now - last);
     last = now;
     RunFrame(input, dt, true);
+    if (s.frameObserver) s.frameObserver(seconds());
     // Sleep to absolute deadlines so the rate is exact on average (a plain millisecond delay
     // drifts); resynchronise after a stall instead of racing to catch up.
     const double period = 1.0 / std::max(1, s.targetFps);
@@ -425,6 +427,8 @@ int Host::RunWindowLoop() {
   }
   return 0;
 }
+
+void Host::SetFrameObserver(void (*observer)(double seconds)) { H().frameObserver = observer; }
 
 void Host::Shutdown() {
   HostState& s = H();

@@ -1,0 +1,315 @@
+// tavik-frametimes: runs the real game for a while, in a window or headless, under a simple bot,
+// and prints frame intervals (window) or frame costs (headless) with percentiles, the time from
+// start to the first drawn frame and the peak memory.
+//
+//   tavik-frametimes [--seconds N] [--headless] [--scene round|logo] [--difficulty NAME]
+//                    [--seed N] [--assets DIR]
+#include <SDL.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Host.h"
+#include "engine/Host_State.h"
+#include "engine/Internal.h"
+#include "round/Round_Test_Scene.h"
+#include "screens/Game_Entry.h"
+#include "settings/Settings.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+const Clock::time_point kStart = Clock::now();  // as near to the process start as we get
+
+double SinceStart() { return std::chrono::duration<double>(Clock::now() - kStart).count(); }
+
+struct Options {
+  double seconds = 60;
+  bool headless = false;
+  std::string scene = "round";
+  std::string difficulty = "overload";
+  uint32_t seed = 1;
+  std::string assets;
+};
+
+[[noreturn]] void Usage(const char* why) {
+  std::fprintf(stderr,
+               "tavik-frametimes: %s\nusage: tavik-frametimes [--seconds N] [--headless] "
+               "[--scene round|logo] [--difficulty NAME] [--seed N] [--assets DIR]\n",
+               why);
+  std::exit(2);
+}
+
+Options Parse(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) Usage(("missing value for " + a).c_str());
+      return argv[++i];
+    };
+    if (a == "--seconds") {
+      o.seconds = std::atof(value().c_str());
+      if (!(o.seconds > 0 && o.seconds < 1e6)) Usage("--seconds must be positive");
+    } else if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--scene") {
+      o.scene = value();
+      if (o.scene != "round" && o.scene != "logo") Usage("--scene is round or logo");
+    } else if (a == "--difficulty") {
+      o.difficulty = value();
+    } else if (a == "--seed") {
+      o.seed = static_cast<uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
+    } else if (a == "--assets") {
+      o.assets = value();
+    } else {
+      Usage(("unknown argument " + a).c_str());
+    }
+  }
+  return o;
+}
+
+double PeakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// The p-quantile (0..1) of sorted samples, nearest rank.
+double Quantile(const std::vector<double>& sorted, double p) {
+  if (sorted.empty()) return 0;
+  const size_t rank = static_cast<size_t>(std::ceil(p * static_cast<double>(sorted.size())));
+  return sorted[std::min(rank == 0 ? 0 : rank - 1, sorted.size() - 1)];
+}
+
+void PrintRow(const char* name, std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  std::printf("  %-22s %8.3f %8.3f %8.3f %8.3f %8.3f %8zu\n", name, Quantile(ms, 0.01),
+              Quantile(ms, 0.5), Quantile(ms, 0.99), Quantile(ms, 0.999),
+              ms.empty() ? 0.0 : ms.back(), ms.size());
+}
+
+void PrintHeader(const char* what) {
+  std::printf("%s, ms:                p1   median      p99    p99.9    worst   frames\n", what);
+}
+
+// The bot: every so often a press somewhere on the screen (the hero runs, jumps and throws
+// towards it), released a few frames later, and a fresh round every minute.
+struct Bot {
+  uint32_t state;
+  int frame = 0, release = -1;
+  explicit Bot(uint32_t seed) : state(seed * 2654435761u + 1) {}
+  uint32_t Next() {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+  }
+  // What happens in this frame: a press at (x, y), a release, or the restart key.
+  enum class Act { None, Press, Release, Restart };
+  Act Step(int width, int height, float* x, float* y) {
+    const int f = frame++;
+    if (f > 0 && f % 3000 == 0) return Act::Restart;
+    if (f == release) return Act::Release;
+    if (release < f && Next() % 25 == 0) {
+      *x = static_cast<float>(Next() % static_cast<uint32_t>(std::max(1, width)));
+      // Above the lower third, clear of the death screen's buttons.
+      *y = static_cast<float>(height / 3 +
+                              Next() % static_cast<uint32_t>(std::max(1, height * 2 / 3)));
+      release = f + 2 + static_cast<int>(Next() % 10);
+      return Act::Press;
+    }
+    return Act::None;
+  }
+};
+
+void BuildScene(const Options& o) {
+  if (o.scene == "logo") {
+    BuildFirstScene();
+    return;
+  }
+  Statics::Set("Script_Menu.customGame", "true");
+  Statics::Set("Script_Menu.difficulty", o.difficulty);
+  BuildRoundScene();
+}
+
+// Headless: frames of 0.02 s drawn into the software renderer at 1136 x 640, timed.
+Clock::time_point gDrawStart;
+double gDrawMs = 0;
+void OnPhase(profiling::Phase phase, bool begin) {
+  if (phase != profiling::Phase::Drawing) return;
+  if (begin)
+    gDrawStart = Clock::now();
+  else
+    gDrawMs += std::chrono::duration<double, std::milli>(Clock::now() - gDrawStart).count();
+}
+
+int RunHeadless(const Options& o) {
+  const int frames = static_cast<int>(std::lround(o.seconds * 50));
+  std::vector<double> total, steps, drawing;
+  total.reserve(static_cast<size_t>(frames));
+  steps.reserve(static_cast<size_t>(frames));
+  drawing.reserve(static_cast<size_t>(frames));
+  profiling::hooks.phase = OnPhase;
+  Bot bot(o.seed);
+  InputFrame input;
+  double first = 0;
+  for (int f = 0; f < frames && !Application::IsQuitting(); ++f) {
+    input.primaryPressed = input.primaryReleased = false;
+    input.keys.clear();
+    float x = 0, y = 0;
+    switch (bot.Step(input.screenWidth, input.screenHeight, &x, &y)) {
+      case Bot::Act::Press:
+        input.pointer = {x, y};
+        input.primaryPressed = true;
+        break;
+      case Bot::Act::Release:
+        input.primaryReleased = true;
+        break;
+      case Bot::Act::Restart:
+        input.keys.push_back("0");
+        break;
+      case Bot::Act::None:
+        break;
+    }
+    gDrawMs = 0;
+    const Clock::time_point t0 = Clock::now();
+    Host::RunFrame(input, 0.02f, true);
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (f == 0) first = SinceStart();
+    total.push_back(ms);
+    drawing.push_back(gDrawMs);
+    steps.push_back(ms - gDrawMs);
+  }
+  profiling::hooks.phase = nullptr;
+  std::printf("headless, %s scene, %zu frames of 0.02 s at 1136 x 640, software renderer\n",
+              o.scene.c_str(), total.size());
+  PrintHeader("frame cost");
+  PrintRow("whole frame", total);
+  PrintRow("frame steps", steps);
+  PrintRow("drawing", drawing);
+  std::printf("start to first drawn frame: %.1f ms\n", first * 1000);
+  std::printf("peak memory: %.1f MB\n", PeakMegabytes());
+  return 0;
+}
+
+// Window: the host's own loop and limiter; the observer records each presentation and drives
+// the bot through SDL's event queue, as a player's mouse would.
+struct WindowRun {
+  Options options;
+  std::vector<double> presented;
+  Bot bot{1};
+  double quitAt = 0;
+  double firstSinceStart = 0;
+};
+WindowRun* gRun = nullptr;
+
+void PushMouse(Uint32 type, float x, float y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = static_cast<Sint32>(x);
+    e.motion.y = static_cast<Sint32>(y);
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = static_cast<Sint32>(x);
+    e.button.y = static_cast<Sint32>(y);
+  }
+  SDL_PushEvent(&e);
+}
+
+void OnPresented(double seconds) {
+  WindowRun& r = *gRun;
+  r.presented.push_back(seconds);
+  if (r.presented.size() == 1) {
+    r.quitAt = seconds + r.options.seconds;
+    r.firstSinceStart = SinceStart();
+  }
+  if (seconds >= r.quitAt) Application::Quit();
+  const int w = Screen::Width(), h = Screen::Height();
+  float x = 0, y = 0;
+  static float lastX = 0, lastY = 0;
+  switch (r.bot.Step(w, h, &x, &y)) {
+    case Bot::Act::Press:
+      // Window coordinates run downwards.
+      lastX = x;
+      lastY = static_cast<float>(h) - y;
+      PushMouse(SDL_MOUSEBUTTONDOWN, lastX, lastY);
+      break;
+    case Bot::Act::Release:
+      PushMouse(SDL_MOUSEBUTTONUP, lastX, lastY);
+      break;
+    case Bot::Act::Restart: {
+      SDL_Event e{};
+      e.type = SDL_KEYDOWN;
+      e.key.keysym.sym = SDLK_0;
+      e.key.state = SDL_PRESSED;
+      SDL_PushEvent(&e);
+      break;
+    }
+    case Bot::Act::None:
+      break;
+  }
+}
+
+int RunWindow(const Options& o) {
+  WindowRun run;
+  run.options = o;
+  run.bot = Bot(o.seed);
+  gRun = &run;
+  Host::SetFrameObserver(OnPresented);
+  const int status = Host::RunWindowLoop();
+  Host::SetFrameObserver(nullptr);
+  const std::vector<double>& t = run.presented;
+  std::vector<double> intervals;
+  size_t within = 0, late = 0;
+  for (size_t i = 1; i < t.size(); ++i) {
+    const double ms = (t[i] - t[i - 1]) * 1000;
+    intervals.push_back(ms);
+    if (std::fabs(ms - 20) <= 2) ++within;
+    if (t[i] - t[0] > 1 && ms > 60) ++late;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(host::Renderer(), &info);
+  std::printf("window, %s scene, %.0f s, renderer %s\n", o.scene.c_str(), o.seconds,
+              info.name ? info.name : "?");
+  PrintHeader("frame interval");
+  PrintRow("presented to presented", intervals);
+  std::printf(
+      "within 20 +- 2 ms: %.2f %% of %zu intervals; over 60 ms after the first second: %zu\n",
+      intervals.empty() ? 0.0 : 100.0 * static_cast<double>(within) / intervals.size(),
+      intervals.size(), late);
+  if (!t.empty())
+    std::printf("start to first presented frame: %.1f ms\n", run.firstSinceStart * 1000);
+  std::printf("peak memory: %.1f MB\n", PeakMegabytes());
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options o = Parse(argc, argv);
+  HostConfig config;
+  config.headless = o.headless;
+  config.assetsDir = o.assets;
+  config.seed = o.seed;
+  std::string error;
+  if (!Host::Init(config, &error)) {
+    std::fprintf(stderr, "tavik-frametimes: %s\n", error.c_str());
+    return 1;
+  }
+  RegisterGameStatics();
+  BuildScene(o);
+  const int status = o.headless ? RunHeadless(o) : RunWindow(o);
+  Host::Shutdown();
+  return status;
+}
