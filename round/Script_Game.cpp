@@ -161,6 +161,8 @@ void Script_Game::BuildArena() {
 void Script_Game::BuildOverlay() {
   const int W = Screen::Width();
   const int H = Screen::Height();
+  overlayWidth = W;
+  overlayHeight = H;
   const float halfW = static_cast<float>(W) / 2;
   const float halfH = static_cast<float>(H) / 2;
   const float s = static_cast<float>(H) / 640;
@@ -204,7 +206,29 @@ void Script_Game::BuildOverlay() {
   textScore.SetTextColor({0, 0, 0, 1});
 }
 
+// The overlay is laid out for the screen size at the round's start; a window resized since
+// (or switched to fullscreen) gets the frame, clock and score placed for its new size. The bar
+// itself follows the size in every frame of the health bar step.
+void Script_Game::FollowScreenSize() {
+  const int W = Screen::Width();
+  const int H = Screen::Height();
+  if (W == overlayWidth && H == overlayHeight) return;
+  overlayWidth = W;
+  overlayHeight = H;
+  const float halfW = static_cast<float>(W) / 2;
+  const float halfH = static_cast<float>(H) / 2;
+  const float s = static_cast<float>(H) / 640;
+  auto px = [H](int factor) { return static_cast<float>(factor * H) / 640; };
+  healthBack.SetLocalScale({2.56f * s, 1.56f * s, 0});
+  healthBack.SetLocalPosition({27 - halfW + px(128), halfH - 17 - px(78), 0});
+  textTime.SetLocalScale({2.5f * s, 2.5f * s, 0});
+  textTime.SetLocalPosition({30 - halfW + px(125), halfH - px(200), 0});
+  textScore.SetLocalScale({2.5f * s, 2.5f * s, 0});
+  textScore.SetLocalPosition({30 - halfW + px(125), halfH - px(250), 0});
+}
+
 void Script_Game::Update() {
+  FollowScreenSize();
   if (loaded) {
     DropCrate();
     RiseDropper();

@@ -70,6 +70,9 @@ class Script_Game : public Behaviour {
   // drops anywhere across the dropper instead of at lane centres (OffGrid).
   bool disguised = false;
   bool offGrid = false;
+  // The screen size the overlay is laid out for.
+  int overlayWidth = 0, overlayHeight = 0;
+  void FollowScreenSize();
   // Reused by the crate pass so that ray queries and lists never allocate once grown.
   std::vector<Object> crates;
   std::vector<int> destroyList;

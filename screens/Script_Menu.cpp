@@ -41,6 +41,15 @@ void Script_Menu::Start() {
 void Script_Menu::Update() {
   const float dt = Time::DeltaTime();
   mousePosition = MenuPointer();
+  // Start can be pressed while the title is still fading in from black; the menu finishes that
+  // fade so the view is never left veiled (the exit fade takes the overlay over later).
+  if (!IsExiting && ExitFade >= 1) {
+    Color c = transitionMaterial.GetColor();
+    if (c.a > 0) {
+      c.a = c.a - 0.5f * dt > 0 ? c.a - 0.5f * dt : 0;
+      transitionMaterial.SetColor(c);
+    }
+  }
   SlideButtons(dt);
   Press();
   FallAndSpawn(dt);

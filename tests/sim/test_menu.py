@@ -2,6 +2,7 @@
 
 import unittest
 
+import menu_path
 import simlib
 from menu_path import (CREDITS, CUSTOM, EXIT, MENU_FIRST_FRAME as M, PLAY, Script, by_frame,
                        clicked, near, to_menu)
@@ -157,6 +158,18 @@ class Presses(unittest.TestCase):
         self.assertEqual(d["settings"]["Script_Title.screen"], [0, 0, 1600, 640])
         self.assertTrue(near(d["settings"]["Script_Menu.mousePosition"], [8.5, -1.2]))
         self.assertIsNotNone(simlib.obj(d, "Menu"))
+
+
+class NoVeilLeftBehind(unittest.TestCase):
+    def test_menu_finishes_the_fade_from_black(self):
+        # The quick way presses Start while the overlay is still dark; the menu fades it out.
+        s = menu_path.to_menu()
+        s.dump(menu_path.MENU_FIRST_FRAME)
+        s.dump(menu_path.MENU_FIRST_FRAME + 150)
+        d = menu_path.by_frame(menu_path.run(s, menu_path.MENU_FIRST_FRAME + 151))
+        start = menu_path.obj(d[menu_path.MENU_FIRST_FRAME], "Transition")["color"][3]
+        self.assertGreater(start, 0)
+        self.assertEqual(menu_path.obj(d[menu_path.MENU_FIRST_FRAME + 150], "Transition")["color"][3], 0)
 
 
 if __name__ == "__main__":
