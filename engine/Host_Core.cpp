@@ -39,6 +39,7 @@ struct HostState {
   int targetFps = 50;
   double physicsAccumulator = 0;
   void (*frameObserver)(double seconds) = nullptr;
+  bool deferPresent = false;  // the window loop presents at the frame's deadline itself
 };
 
 HostState& H() {
@@ -303,7 +304,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
     if (s.config.headless) EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
     render::DrawFrame();
-    if (s.window) SDL_RenderPresent(s.renderer);
+    if (s.window && !s.deferPresent) SDL_RenderPresent(s.renderer);
   }
 }
 
@@ -410,10 +411,13 @@ int Host::RunWindowLoop() {
     const double now = seconds();
     const float dt = static_cast<float>(now - last);
     last = now;
+    s.deferPresent = true;
     RunFrame(input, dt, true);
-    if (s.frameObserver) s.frameObserver(seconds());
+    s.deferPresent = false;
     // Sleep to absolute deadlines so the rate is exact on average (a plain millisecond delay
-    // drifts); resynchronise after a stall instead of racing to catch up.
+    // drifts); resynchronise after a stall instead of racing to catch up. The frame is shown at
+    // its deadline, not when it happens to be ready, so the intervals stay even however long
+    // the frame took.
     const double period = 1.0 / std::max(1, s.targetFps);
     deadline += period;
     double t = seconds();
@@ -424,6 +428,8 @@ int Host::RunWindowLoop() {
     }
     while (seconds() < deadline) {
     }
+    SDL_RenderPresent(s.renderer);
+    if (s.frameObserver) s.frameObserver(seconds());
   }
   return 0;
 }
