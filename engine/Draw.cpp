@@ -1,5 +1,6 @@
 // Drawing the scene with SDL_Renderer: sprites, texts, planes, screen fills and the overlay.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -31,16 +32,51 @@ Uint8 Channel(float c) {
 
 bool IsWhite(Color c) { return c.r >= 1 && c.g >= 1 && c.b >= 1 && c.a >= 1; }
 
+bool SoftwareRenderer();
+
+// An image's pixels loaded again from its file, for a texture of a new renderer after the
+// first one let the image's own copy go. Null when the file no longer gives the same image.
+SDL_Surface* ReloadPixels(const SpriteAsset& a) {
+  SDL_Surface* loaded = IMG_Load((host::AssetsDir() + a.path + ".png").c_str());
+  if (!loaded) return nullptr;
+  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (pixels && (pixels->w != a.width || pixels->h != a.height)) {
+    SDL_FreeSurface(pixels);
+    pixels = nullptr;
+  }
+  return pixels;
+}
+
 SDL_Texture* TextureOf(const SpriteAsset& a) {
   static std::map<const SpriteAsset*, uint32_t> generations;
   uint32_t& gen = generations[&a];
   if (!a.texture || gen != host::RendererGeneration()) {
-    a.texture =
-        SDL_CreateTextureFromSurface(host::Renderer(), static_cast<SDL_Surface*>(a.surface));
-    if (a.texture)
-      SDL_SetTextureBlendMode(static_cast<SDL_Texture*>(a.texture),
-                              a.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     gen = host::RendererGeneration();
+    SDL_Surface* reloaded = a.surface ? nullptr : ReloadPixels(a);
+    SDL_Surface* pixels = a.surface ? static_cast<SDL_Surface*>(a.surface) : reloaded;
+    SDL_Texture* t = nullptr;
+    if (pixels && SoftwareRenderer()) {
+      // Streaming, so that the cheap copies below can read its pixels.
+      t = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                            pixels->w, pixels->h);
+      if (t && SDL_UpdateTexture(t, nullptr, pixels->pixels, pixels->pitch) != 0) {
+        SDL_DestroyTexture(t);
+        t = nullptr;
+      }
+    } else if (pixels) {
+      t = SDL_CreateTextureFromSurface(host::Renderer(), pixels);
+    }
+    if (t) SDL_SetTextureBlendMode(t, a.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    a.texture = t;
+    if (reloaded) SDL_FreeSurface(reloaded);
+    // A software renderer's texture is itself a copy of the pixels in memory: the image's own
+    // copy goes (half the memory of every picture), and a later renderer loads the file again.
+    // The asset is shared as const but was made mutable; only the engine touches its pixels.
+    if (t && a.surface && SoftwareRenderer()) {
+      SDL_FreeSurface(static_cast<SDL_Surface*>(a.surface));
+      const_cast<SpriteAsset&>(a).surface = nullptr;
+    }
   }
   return static_cast<SDL_Texture*>(a.texture);
 }
@@ -126,11 +162,17 @@ Modulation ModulationOf(SDL_Texture* t) {
   return m;
 }
 
+// An image's pixels (ARGB8888), wherever they are kept.
+struct Image {
+  const Uint8* pixels = nullptr;
+  int pitch = 0, w = 0, h = 0;
+};
+
 // Writes `part` (in pixels of the full dstW x dstH result) of the image's `src` rectangle scaled
 // to dstW x dstH, mirrored by `flip` and modulated by `mod`, into `out`. Destination pixel i of n
 // takes source pixel (step / 2 + i * step) >> 16 with step = (source length << 16) / n, as SDL
 // does.
-void Resample(const SDL_Surface* image, const SDL_Rect& src, int dstW, int dstH, int flip,
+void Resample(const Image& image, const SDL_Rect& src, int dstW, int dstH, int flip,
               const SDL_Rect& part, const Modulation& mod, Uint32* out, int outPitch) {
   const uint64_t stepX = (static_cast<uint64_t>(src.w) << 16) / static_cast<uint64_t>(dstW);
   const uint64_t stepY = (static_cast<uint64_t>(src.h) << 16) / static_cast<uint64_t>(dstH);
@@ -141,7 +183,7 @@ void Resample(const SDL_Surface* image, const SDL_Rect& src, int dstW, int dstH,
     if (flip & SDL_FLIP_HORIZONTAL) d = dstW - 1 - d;
     columns[static_cast<size_t>(i)] = src.x + static_cast<int>((stepX / 2 + d * stepX) >> 16);
   }
-  const Uint8* pixels = static_cast<const Uint8*>(image->pixels);
+  const Uint8* pixels = image.pixels;
   const bool plain = mod.Identity();
   static Modulator apply{Modulation{}};
   if (!plain) apply = Modulator(mod);
@@ -149,7 +191,7 @@ void Resample(const SDL_Surface* image, const SDL_Rect& src, int dstW, int dstH,
     int d = part.y + j;
     if (flip & SDL_FLIP_VERTICAL) d = dstH - 1 - d;
     const int row = src.y + static_cast<int>((stepY / 2 + d * stepY) >> 16);
-    const Uint32* in = reinterpret_cast<const Uint32*>(pixels + row * image->pitch);
+    const Uint32* in = reinterpret_cast<const Uint32*>(pixels + row * image.pitch);
     Uint32* line = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + j * outPitch);
     if (plain) {
       for (int i = 0; i < part.w; ++i) line[i] = in[columns[static_cast<size_t>(i)]];
@@ -162,14 +204,14 @@ void Resample(const SDL_Surface* image, const SDL_Rect& src, int dstW, int dstH,
 // Writes the screen pixels `box` of the image's `src` rectangle mapped onto the parallelogram
 // q[0], q[1], q[3] (q[0] + s (q[1] - q[0]) + t (q[3] - q[0]), 0 <= s, t < 1), sampled at pixel
 // centres and modulated by `mod`; pixels outside it are left transparent.
-void Rasterise(const SDL_Surface* image, const SDL_Rect& src, const SDL_FPoint q[4],
-               const SDL_Rect& box, const Modulation& mod, Uint32* out, int outPitch) {
+void Rasterise(const Image& image, const SDL_Rect& src, const SDL_FPoint q[4], const SDL_Rect& box,
+               const Modulation& mod, Uint32* out, int outPitch) {
   const float ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;
   const float fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;
   const float det = ex * fy - ey * fx;
   // (s, t) of a screen point p: the inverse of the 2 x 2 matrix [e f].
   const float sx = fy / det, sy = -fx / det, tx = -ey / det, ty = ex / det;
-  const Uint8* pixels = static_cast<const Uint8*>(image->pixels);
+  const Uint8* pixels = image.pixels;
   const bool plain = mod.Identity();
   static Modulator apply{Modulation{}};
   if (!plain) apply = Modulator(mod);
@@ -203,7 +245,7 @@ void Rasterise(const SDL_Surface* image, const SDL_Rect& src, const SDL_FPoint q
       const int u = std::min(src.w - 1, static_cast<int>(s * src.w));
       const int v = std::min(src.h - 1, static_cast<int>(t * src.h));
       const Uint32 p =
-          reinterpret_cast<const Uint32*>(pixels + (src.y + v) * image->pitch)[src.x + u];
+          reinterpret_cast<const Uint32*>(pixels + (src.y + v) * image.pitch)[src.x + u];
       line[i] = plain ? p : apply(p);
     }
     std::fill(line + hi, line + box.w, 0u);
@@ -211,34 +253,33 @@ void Rasterise(const SDL_Surface* image, const SDL_Rect& src, const SDL_FPoint q
 }
 
 // Rows of an image that hold no transparent pixel, by image (images never change).
-const std::vector<bool>& OpaqueRows(const SDL_Surface* image) {
-  static std::map<const SDL_Surface*, std::vector<bool>> rows;
-  auto it = rows.find(image);
+const std::vector<bool>& OpaqueRows(const SpriteAsset* asset, const Image& image) {
+  static std::map<const SpriteAsset*, std::vector<bool>> rows;
+  auto it = rows.find(asset);
   if (it != rows.end()) return it->second;
-  std::vector<bool> opaque(static_cast<size_t>(image->h));
-  for (int y = 0; y < image->h; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(image->pixels) +
-                                                        y * image->pitch);
+  std::vector<bool> opaque(static_cast<size_t>(image.h));
+  for (int y = 0; y < image.h; ++y) {
+    const Uint32* row = reinterpret_cast<const Uint32*>(image.pixels + y * image.pitch);
     bool all = true;
-    for (int x = 0; x < image->w && all; ++x) all = (row[x] >> 24) == 0xFF;
+    for (int x = 0; x < image.w && all; ++x) all = (row[x] >> 24) == 0xFF;
     opaque[static_cast<size_t>(y)] = all;
   }
-  return rows.emplace(image, std::move(opaque)).first->second;
+  return rows.emplace(asset, std::move(opaque)).first->second;
 }
 
 // Copies `area` of the resampled texture `t` plainly to `to` (the same size). With blending,
 // runs of rows taken from fully opaque image rows are copied without it, which is far cheaper
 // and gives the same pixels.
 void DrawResampled(SDL_Texture* t, const SDL_Rect& area, const SDL_Rect& to, SDL_BlendMode mode,
-                   const SDL_Surface* image, const SDL_Rect& src, int dstH, int flip, int firstRow,
-                   bool tintedAlpha) {
+                   const SpriteAsset* asset, const Image& image, const SDL_Rect& src, int dstH,
+                   int flip, int firstRow, bool tintedAlpha) {
   SDL_Renderer* r = host::Renderer();
   if (mode != SDL_BLENDMODE_BLEND || tintedAlpha) {
     SDL_SetTextureBlendMode(t, mode);
     SDL_RenderCopy(r, t, &area, &to);
     return;
   }
-  const std::vector<bool>& opaque = OpaqueRows(image);
+  const std::vector<bool>& opaque = OpaqueRows(asset, image);
   const uint64_t stepY = (static_cast<uint64_t>(src.h) << 16) / static_cast<uint64_t>(dstH);
   auto rowOpaque = [&](int j) {
     int d = firstRow + j;
@@ -342,19 +383,35 @@ void DrawScratch(SDL_Texture* scratch, const SDL_Rect& box, SDL_BlendMode mode) 
   SDL_RenderCopy(host::Renderer(), scratch, &area, &box);
 }
 
-const SDL_Surface* PixelsFor(const SpriteAsset* asset) {
-  if (!shortcutsEnabled || !asset || !asset->surface || !SoftwareRenderer()) return nullptr;
-  const SDL_Surface* image = static_cast<const SDL_Surface*>(asset->surface);
-  return image->format->format == SDL_PIXELFORMAT_ARGB8888 ? image : nullptr;
+// The pixels of a sprite's image for the cheap copies: its own copy, or its streaming texture's.
+bool PixelsFor(const SpriteAsset* asset, SDL_Texture* tex, Image* out) {
+  if (!shortcutsEnabled || !asset || !SoftwareRenderer()) return false;
+  if (const SDL_Surface* s = static_cast<const SDL_Surface*>(asset->surface)) {
+    if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
+    *out = {static_cast<const Uint8*>(s->pixels), s->pitch, s->w, s->h};
+    return true;
+  }
+  Uint32 format = 0;
+  int access = 0, w = 0, h = 0;
+  if (SDL_QueryTexture(tex, &format, &access, &w, &h) != 0 ||
+      access != SDL_TEXTUREACCESS_STREAMING || format != SDL_PIXELFORMAT_ARGB8888)
+    return false;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) != 0) return false;
+  // The software renderer keeps a texture's pixels in place; they are only read.
+  SDL_UnlockTexture(tex);
+  *out = {static_cast<const Uint8*>(pixels), pitch, w, h};
+  return true;
 }
 
 // The copy SDL_RenderCopyF / SDL_RenderCopyExF (angle 0) would make, done the cheap way. False
 // when no shortcut applies (the caller lets SDL draw it).
 bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
                   const SDL_FRect& dst, int flip, int viewW, int viewH) {
-  const SDL_Surface* image = PixelsFor(asset);
-  if (!image) return false;
-  SDL_Rect src{0, 0, image->w, image->h};
+  Image image;
+  if (!PixelsFor(asset, tex, &image)) return false;
+  SDL_Rect src{0, 0, image.w, image.h};
   if (srcRect && !SDL_IntersectRect(srcRect, &src, &src)) return true;  // SDL draws nothing
   // SDL's own rounding of the destination: each value truncated.
   if (!(std::fabs(dst.x) < 1e7f && std::fabs(dst.y) < 1e7f && dst.w < 1e7f && dst.h < 1e7f))
@@ -397,8 +454,8 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
       it = c.entries.emplace(key, e).first;
     }
     it->second.lastFrame = c.frame;
-    DrawResampled(it->second.texture, {0, 0, w, h}, {x, y, w, h}, mode, image, src, h, flip, 0,
-                  false);
+    DrawResampled(it->second.texture, {0, 0, w, h}, {x, y, w, h}, mode, asset, image, src, h, flip,
+                  0, false);
     return true;
   }
   // Tinted or large: only the part on screen, into the scratch texture.
@@ -413,16 +470,16 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   Resample(image, src, w, h, flip, part, mod, pixels, pitch);
   SDL_UnlockTexture(scratch);
   DrawResampled(scratch, {0, 0, part.w, part.h}, {x + part.x, y + part.y, part.w, part.h}, mode,
-                image, src, h, flip, part.y, mod.a != 255);
+                asset, image, src, h, flip, part.y, mod.a != 255);
   return true;
 }
 
 // A rotated (or sheared) copy of `src` onto the parallelogram q. False when no shortcut applies.
 bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
                   const SDL_FPoint q[4], int viewW, int viewH) {
-  const SDL_Surface* image = PixelsFor(asset);
-  if (!image) return false;
-  SDL_Rect src{0, 0, image->w, image->h};
+  Image image;
+  if (!PixelsFor(asset, tex, &image)) return false;
+  SDL_Rect src{0, 0, image.w, image.h};
   if (srcRect && !SDL_IntersectRect(srcRect, &src, &src)) return true;
   float minX = q[0].x, maxX = q[0].x, minY = q[0].y, maxY = q[0].y;
   for (int i = 1; i < 4; ++i) {
