@@ -300,12 +300,17 @@ void DrawResampled(SDL_Texture* t, const SDL_Rect& area, const SDL_Rect& to, SDL
   }
 }
 
+// What a resampled texture holds: the part [px, px + pw) x [py, py + ph) of the image's src
+// rectangle scaled to w x h, mirrored by flip and modulated by mod.
 struct ScaledKey {
   const SpriteAsset* asset;
   int sx, sy, sw, sh, w, h, flip;
+  Uint32 mod;
+  int px, py, pw, ph;
   bool operator<(const ScaledKey& o) const {
-    return std::tie(asset, sx, sy, sw, sh, w, h, flip) <
-           std::tie(o.asset, o.sx, o.sy, o.sw, o.sh, o.w, o.h, o.flip);
+    return std::tie(asset, sx, sy, sw, sh, w, h, flip, mod, px, py, pw, ph) <
+           std::tie(o.asset, o.sx, o.sy, o.sw, o.sh, o.w, o.h, o.flip, o.mod, o.px, o.py, o.pw,
+                    o.ph);
   }
 };
 struct ScaledEntry {
@@ -314,14 +319,18 @@ struct ScaledEntry {
   uint64_t lastFrame = 0;
   size_t bytes = 0;
 };
-// Untinted resampled images up to this size are kept between frames (crates: a few hundred
-// pixels wide, the same size for every crate on screen).
-constexpr int64_t kCachedPixels = 512 * 512;
+// Resampled images up to this size are kept whole (crates: a few hundred pixels wide, the same
+// size for every crate on screen); of larger ones only the part on screen.
+constexpr int64_t kWholePixels = 512 * 512;
 // Beyond this the entries not drawn in the current frame are let go, oldest first.
-constexpr size_t kCacheBudget = 4u << 20;
+constexpr size_t kCacheBudget = 6u << 20;
 
 struct ScaledCache {
   std::map<ScaledKey, ScaledEntry> entries;
+  // Copies made through the scratch texture, by the frame they were last made in: a tinted or
+  // large copy is kept once it repeats unchanged (a faded menu, a still view), not while it
+  // changes every frame.
+  std::map<ScaledKey, uint64_t> seen;
   size_t bytes = 0;
   uint64_t frame = 0;
   SDL_Texture* scratch = nullptr;  // screen-sized, for copies drawn once
@@ -343,6 +352,8 @@ void DropEntry(ScaledCache& c, std::map<ScaledKey, ScaledEntry>::iterator it) {
 // Called after each frame: keeps the cache within its budget without dropping what is in use.
 void TrimCache() {
   ScaledCache& c = Cache();
+  for (auto it = c.seen.begin(); it != c.seen.end();)
+    it = it->second < c.frame ? c.seen.erase(it) : std::next(it);
   while (c.bytes > kCacheBudget) {
     auto oldest = c.entries.end();
     for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
@@ -427,50 +438,62 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   SDL_BlendMode mode;
   SDL_GetTextureBlendMode(tex, &mode);
   ScaledCache& c = Cache();
-  if (mod.Identity() && static_cast<int64_t>(w) * h <= kCachedPixels) {
-    const ScaledKey key{asset, src.x, src.y, src.w, src.h, w, h, flip};
-    auto it = c.entries.find(key);
-    if (it != c.entries.end() && it->second.generation != host::RendererGeneration()) {
-      DropEntry(c, it);  // its texture went with its renderer
-      it = c.entries.end();
-    }
-    if (it == c.entries.end()) {
+  SDL_Rect part{0, 0, w, h};
+  if (static_cast<int64_t>(w) * h > kWholePixels) {
+    part = {std::max(0, -x), std::max(0, -y), 0, 0};
+    part.w = std::min(w, viewW - x) - part.x;
+    part.h = std::min(h, viewH - y) - part.y;
+    if (part.w <= 0 || part.h <= 0) return true;
+  }
+  const Uint32 packed = Uint32{mod.a} << 24 | Uint32{mod.r} << 16 | Uint32{mod.g} << 8 | mod.b;
+  const ScaledKey key{asset, src.x,  src.y,  src.w,  src.h,  w,     h,
+                      flip,  packed, part.x, part.y, part.w, part.h};
+  const SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
+  const SDL_Rect area{0, 0, part.w, part.h};
+  auto it = c.entries.find(key);
+  if (it != c.entries.end() && it->second.generation != host::RendererGeneration()) {
+    DropEntry(c, it);  // its texture went with its renderer
+    it = c.entries.end();
+  }
+  if (it == c.entries.end()) {
+    const bool plainWhole = mod.Identity() && part.w == w && part.h == h;
+    auto seen = c.seen.find(key);
+    const bool repeated = seen != c.seen.end() && seen->second + 1 == c.frame;
+    if (plainWhole || repeated) {
       SDL_Texture* t = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, w, h);
-      if (!t) return false;
+                                         SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
       void* pixels = nullptr;
       int pitch = 0;
-      if (SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+      if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
+        Resample(image, src, w, h, flip, part, mod, static_cast<Uint32*>(pixels), pitch);
+        SDL_UnlockTexture(t);
+        ScaledEntry e;
+        e.texture = t;
+        e.generation = host::RendererGeneration();
+        e.bytes = static_cast<size_t>(part.w) * part.h * 4;
+        c.bytes += e.bytes;
+        it = c.entries.emplace(key, e).first;
+      } else if (t) {
         SDL_DestroyTexture(t);
-        return false;
       }
-      Resample(image, src, w, h, flip, {0, 0, w, h}, mod, static_cast<Uint32*>(pixels), pitch);
-      SDL_UnlockTexture(t);
-      ScaledEntry e;
-      e.texture = t;
-      e.generation = host::RendererGeneration();
-      e.bytes = static_cast<size_t>(w) * h * 4;
-      c.bytes += e.bytes;
-      it = c.entries.emplace(key, e).first;
+    } else {
+      c.seen[key] = c.frame;
     }
+  }
+  if (it != c.entries.end()) {
     it->second.lastFrame = c.frame;
-    DrawResampled(it->second.texture, {0, 0, w, h}, {x, y, w, h}, mode, asset, image, src, h, flip,
-                  0, false);
+    DrawResampled(it->second.texture, area, to, mode, asset, image, src, h, flip, part.y,
+                  mod.a != 255);
     return true;
   }
-  // Tinted or large: only the part on screen, into the scratch texture.
-  SDL_Rect part{std::max(0, -x), std::max(0, -y), 0, 0};
-  part.w = std::min(w, viewW - x) - part.x;
-  part.h = std::min(h, viewH - y) - part.y;
-  if (part.w <= 0 || part.h <= 0) return true;
+  // Drawn once: through the scratch texture.
   Uint32* pixels = nullptr;
   int pitch = 0;
   SDL_Texture* scratch = LockScratch(part.w, part.h, viewW, viewH, &pixels, &pitch);
   if (!scratch) return false;
   Resample(image, src, w, h, flip, part, mod, pixels, pitch);
   SDL_UnlockTexture(scratch);
-  DrawResampled(scratch, {0, 0, part.w, part.h}, {x + part.x, y + part.y, part.w, part.h}, mode,
-                asset, image, src, h, flip, part.y, mod.a != 255);
+  DrawResampled(scratch, area, to, mode, asset, image, src, h, flip, part.y, mod.a != 255);
   return true;
 }
 
