@@ -125,6 +125,21 @@ const char* KeyName(SDL_Keycode k) {
   return nullptr;
 }
 
+// Makes the frame's drawing happen now rather than inside the next present: with OpenGL (on a
+// software rasteriser especially) the work would otherwise land in SDL_RenderPresent, after the
+// frame's deadline, and shift the moment the frame is shown by its cost.
+void FinishDrawing() {
+  HostState& s = H();
+  SDL_RenderFlush(s.renderer);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(s.renderer, &info) != 0 || !info.name) return;
+  const std::string name = info.name;
+  if (name != "opengl" && name != "opengles2" && name != "opengles") return;
+  using GlFinish = void (*)();
+  static GlFinish finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+  if (finish) finish();
+}
+
 }  // namespace
 
 // host:: --------------------------------------------------------------------------------------
@@ -414,6 +429,7 @@ int Host::RunWindowLoop() {
     s.deferPresent = true;
     RunFrame(input, dt, true);
     s.deferPresent = false;
+    FinishDrawing();
     // Sleep to absolute deadlines so the rate is exact on average (a plain millisecond delay
     // drifts); resynchronise after a stall instead of racing to catch up. The frame is shown at
     // its deadline, not when it happens to be ready, so the intervals stay even however long
