@@ -437,7 +437,9 @@ int Host::RunWindowLoop() {
     const double period = 1.0 / std::max(1, s.targetFps);
     deadline += period;
     double t = seconds();
-    if (t > deadline + period) deadline = t;
+    // A frame that missed its deadline is shown at once and the next one a full period later:
+    // catching up would make the next interval short as well.
+    if (t > deadline) deadline = t;
     while (deadline - t > 0.002) {
       SDL_Delay(static_cast<Uint32>((deadline - t - 0.001) * 1000));
       t = seconds();
