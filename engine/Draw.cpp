@@ -116,8 +116,8 @@ struct Tint {
 // edge first scales the whole image into a temporary surface (the lava at a close zoom is 5,500 x
 // 1,100 pixels: 7 ms). So with the software renderer, scaled, mirrored, tinted and rotated
 // copies are resampled and tinted here, and SDL then makes a plain copy of the result. Scaled
-// and mirrored copies pick exactly SDL's source pixels; blended pixels may round one level
-// differently from SDL's slow path, rotated edges may differ by a pixel.
+// and mirrored copies pick exactly SDL's source pixels; blended pixels may round up to two levels
+// differently from SDL's slow path; rotated copies may pick a neighbouring texel.
 
 bool shortcutsEnabled = true;
 
