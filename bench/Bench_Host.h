@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/Host.h"
+#include "round/Round_Test_Scene.h"
+#include "screens/Script_Menu.h"
 #include "settings/Settings.h"
 
 inline void EnsureHost() {
@@ -17,4 +19,22 @@ inline void EnsureHost() {
   if (!Host::Init(config, &error)) std::abort();
   RegisterGameStatics();
   ready = true;
+}
+
+// A custom round on a floor `lanes` wide that never drops a crate, run to its first loaded
+// frame: the benchmarks place their own crates.
+inline void StartQuietRound(int lanes) {
+  Script_Menu::customGame = true;
+  Script_Menu::difficulty = "bench";  // no preset: the values below stand
+  Script_Menu::dropDelay = 1e9f;
+  Script_Menu::movementSpeed = 0.5f;
+  Script_Menu::floorSize = lanes;
+  Script_Menu::towerfall = false;
+  Script_Menu::hazardzone = false;
+  Script_Menu::IsChanging = false;
+  Script_Menu::DoorStatus = 0;
+  BuildRoundScene();
+  InputFrame screen;
+  Host::RunFrame(screen, 0.02f, false);  // creation step
+  Host::RunFrame(screen, 0.02f, false);  // load gate
 }

@@ -25,18 +25,7 @@ void ClearScene() {
 // A round whose towers stand `crates` / 10 lanes wide and ten crates high, with no more drops.
 void BuildTowers(int crates) {
   const int lanes = crates / kTowerHeight;
-  Script_Menu::customGame = true;
-  Script_Menu::difficulty = "bench";  // no preset: the values below stand
-  Script_Menu::dropDelay = 1e9f;
-  Script_Menu::movementSpeed = 0.5f;
-  Script_Menu::floorSize = lanes;
-  Script_Menu::towerfall = false;
-  Script_Menu::hazardzone = false;
-  Script_Menu::IsChanging = false;
-  Script_Menu::DoorStatus = 0;
-  BuildRoundScene();
-  Host::RunFrame({}, kFrame, false);  // creation step
-  Host::RunFrame({}, kFrame, false);  // load gate
+  StartQuietRound(lanes);
   for (int lane = 0; lane < lanes; ++lane)
     for (int level = 1; level <= kTowerHeight; ++level)
       SpawnCrate("Box17", {LaneCentre(lane, lanes), static_cast<float>(level), -0.4f});

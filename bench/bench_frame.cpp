@@ -41,19 +41,6 @@ void ResetScene() {
   Script_Menu::DoorStatus = 0;
 }
 
-void StartRound(int lanes) {
-  Script_Menu::customGame = true;
-  Script_Menu::difficulty = "bench";  // no preset: the values below stand
-  Script_Menu::dropDelay = 1e9f;
-  Script_Menu::movementSpeed = 0.5f;
-  Script_Menu::floorSize = lanes;
-  Script_Menu::towerfall = false;
-  Script_Menu::hazardzone = false;
-  BuildRoundScene();
-  Host::RunFrame(Screen1136(), kFrame, false);  // creation step
-  Host::RunFrame(Screen1136(), kFrame, false);  // load gate
-}
-
 void Towers(int crates, int lanes, int height) {
   int made = 0;
   for (int lane = 0; lane < lanes && made < crates; ++lane)
@@ -65,7 +52,7 @@ void Towers(int crates, int lanes, int height) {
 // numbers and the overlay, seen at 1136 x 640.
 void BuildReferenceRound() {
   ResetScene();
-  StartRound(30);
+  StartQuietRound(30);
   Towers(300, 30, 10);
   Object hero = Scene::Find("Player");
   const Vector3 at = hero.Position();
@@ -158,7 +145,7 @@ void BM_CratePass(benchmark::State& state) {
   EnsureHost();
   ResetScene();
   const int lanes = std::max(5, crates / 10);
-  StartRound(lanes);
+  StartQuietRound(lanes);
   Towers(crates, lanes, 10);
   for (int i = 0; i < 5; ++i) Host::RunFrame(Screen1136(), kFrame, false);
   for (auto _ : state) Host::RunFrame(Screen1136(), kFrame, false);
@@ -174,7 +161,7 @@ void BM_RaysEngine(benchmark::State& state) {
   EnsureHost();
   ResetScene();
   const int lanes = std::max(5, crates / 10);
-  StartRound(lanes);
+  StartQuietRound(lanes);
   Towers(crates, lanes, 10);
   Host::RunFrame(Screen1136(), kFrame, false);
   std::vector<Object> boxes = Scene::FindAllWithTag("Box");

@@ -196,15 +196,15 @@ AudioClip Resources::LoadAudioClip(const std::string& path) {
       result = AudioClip(a);
     } else if (std::string(ext) == ".wav") {
       // No mixer: learn the length alone, so players keep time as if they played.
-      SDL_AudioSpec spec;
+      SDL_AudioSpec wavFormat;
       Uint8* buffer = nullptr;
       Uint32 length = 0;
-      if (SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
-        const int frameBytes = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+      if (SDL_LoadWAV(file.c_str(), &wavFormat, &buffer, &length)) {
+        const int frameBytes = SDL_AUDIO_BITSIZE(wavFormat.format) / 8 * wavFormat.channels;
         auto a = std::make_shared<AudioAsset>();
         a->path = path;
-        a->length = frameBytes > 0 && spec.freq > 0
-                        ? static_cast<float>(length) / frameBytes / spec.freq
+        a->length = frameBytes > 0 && wavFormat.freq > 0
+                        ? static_cast<float>(length) / frameBytes / wavFormat.freq
                         : 0;
         SDL_FreeWAV(buffer);
         result = AudioClip(a);

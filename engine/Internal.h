@@ -18,8 +18,8 @@
 struct SpriteAsset {
   std::string path;
   int width = 0, height = 0;
-  bool opaque = false;      // no transparent pixel: drawn without blending, much cheaper
-  void* surface = nullptr;  // SDL_Surface*, owned; the pixels, kept for re-uploads
+  bool opaque = false;              // no transparent pixel: drawn without blending, much cheaper
+  void* surface = nullptr;          // SDL_Surface*, owned; the pixels, kept for re-uploads
   mutable void* texture = nullptr;  // SDL_Texture*, owned by the current renderer
   ~SpriteAsset();
 };
@@ -100,13 +100,13 @@ struct AudioComp {
   float volume = 1;
   float time = 0;  // playback position, advanced by the frame clock while playing
   bool playing = false;
-  int channel = -1;  // mixer channel while really playing
+  int channel = -1;           // mixer channel while really playing
   void* partChunk = nullptr;  // Mix_Chunk* over the clip's tail, to start mid-clip
 };
 enum class ColliderKind { None, Box, Circle };
 struct ColliderComp {
   ColliderKind kind = ColliderKind::None;
-  Vector2 size{1, 1};  // box, local units
+  Vector2 size{1, 1};   // box, local units
   float radius = 0.5f;  // circle, local units
   Vector2 offset;
   void* fixture = nullptr;  // physics-owned
@@ -200,7 +200,6 @@ void Step(float dt);
 // Time, input and the rest of the host state (engine/Host.cpp)
 // ---------------------------------------------------------------------------------------------
 
-
 namespace host {
 InputFrame& CurrentInput();
 float& DeltaTime();  // what Time::DeltaTime returns at the moment
@@ -225,8 +224,8 @@ void CloseFonts();
 void SetShortcuts(bool enabled);
 }  // namespace render
 namespace audio {
-void Update(float dt);         // advances playback positions, ends non-looping clips
-void Apply(ObjectData& o);     // pushes a player's state to the mixer
+void Update(float dt);      // advances playback positions, ends non-looping clips
+void Apply(ObjectData& o);  // pushes a player's state to the mixer
 void OnObjectDestroyed(ObjectData& o);
 void SetPaused(bool paused);
 }  // namespace audio
