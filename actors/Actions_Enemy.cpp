@@ -78,12 +78,8 @@ void Actions_Enemy::ActionAttack(Vector2 Direction) {
   Object shot = Scene::Create("Enemy_PlasmaShot");
   shot.SetTag("Projectile");
   shot.SetPosition(self.Position() + Vector3{0, 0, -0.2f});
-  const float a = Angle(Vector2{1, 0}, Direction);
-  const float r = Random::Float(-10, 10);
-  float heading = a + r;
-  if (Direction.y < 0) heading = 360 - (a + r);
   const float s = static_cast<float>(size) / 15;
-  shot.SetLocalScale({s, s, heading});
+  shot.SetLocalScale({s, s, TravelAngle(Direction)});
   shot.AddSprite(Resources::LoadSprite("Weapons/EnemyShot"));
   shot.AddCircleColliderFitted();
   shot.AddBehaviour<Actions_Projectile>();

@@ -127,12 +127,7 @@ void Actions_Player::ActionAttack(Vector2 Direction) {
   Object shuriken = Scene::Create(self.Name() + "_Shuriken");
   shuriken.SetTag("Projectile");
   shuriken.SetPosition(self.Position() + Vector3{0, 0, -0.2f});
-  // The travel angle (counter-clockwise from +x) rides in the z of the scale, spread by 10 degrees.
-  const float a = Angle(Vector2{1, 0}, Direction);
-  const float r = Random::Float(-10, 10);
-  float heading = a + r;
-  if (Direction.y < 0) heading = 360 - (a + r);
-  shuriken.SetLocalScale({2.0f / 3, 2.0f / 3, heading});
+  shuriken.SetLocalScale({2.0f / 3, 2.0f / 3, TravelAngle(Direction)});
   shuriken.AddSprite(Resources::LoadSprite("Weapons/Shot"));
   shuriken.AddCircleColliderFitted();
   shuriken.AddBehaviour<Actions_Projectile>();

@@ -90,3 +90,10 @@ void Actions_Projectile::WriteFields(FieldWriter& out) const {
   out.Write("damage", damage);
   out.Write("posesser", posesser);
 }
+
+float TravelAngle(Vector2 direction) {
+  const float a = Angle(Vector2{1, 0}, direction);
+  const float r = Random::Float(-10, 10);
+  // The unsigned angle says nothing of below or above: a downward throw is mirrored.
+  return direction.y < 0 ? 360 - (a + r) : a + r;
+}

@@ -5,6 +5,10 @@
 
 #include "engine/Engine.h"
 
+// The travel angle of a throw or shot in `direction`, in degrees counter-clockwise from +x,
+// spread at random by up to 10 degrees either way; the thrower puts it in the z of the scale.
+float TravelAngle(Vector2 direction);
+
 class Actions_Projectile : public Behaviour {
  public:
   const char* TypeName() const override { return "Actions_Projectile"; }
