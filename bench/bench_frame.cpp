@@ -139,30 +139,35 @@ void BM_DrawBare(benchmark::State& state) {
   state.counters["sprites"] = static_cast<double>(quads.size());
 }
 
-// The crate pass at growing crate counts in a wide arena: the cost per crate must stay flat.
-void BM_CratePass(benchmark::State& state) {
-  const int crates = static_cast<int>(state.range(0));
+// A quiet round on a floor wide enough for `crates` in towers ten high, the towers standing.
+void TowerRound(int crates) {
   EnsureHost();
   ResetScene();
   const int lanes = std::max(5, crates / 10);
   StartQuietRound(lanes);
   Towers(crates, lanes, 10);
-  for (int i = 0; i < 5; ++i) Host::RunFrame(Screen1136(), kFrame, false);
-  for (auto _ : state) Host::RunFrame(Screen1136(), kFrame, false);
+}
+
+void CountPerCrate(benchmark::State& state, int crates) {
   state.counters["per_crate"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * crates,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The crate pass at growing crate counts in a wide arena: the cost per crate must stay flat.
+void BM_CratePass(benchmark::State& state) {
+  const int crates = static_cast<int>(state.range(0));
+  TowerRound(crates);
+  for (int i = 0; i < 5; ++i) Host::RunFrame(Screen1136(), kFrame, false);
+  for (auto _ : state) Host::RunFrame(Screen1136(), kFrame, false);
+  CountPerCrate(state, crates);
 }
 
 // The crate pass's two queries per resting crate (a short probe down, the unlimited column test)
 // through the engine, against the same queries made by bare Box2D calls on the same layout.
 void BM_RaysEngine(benchmark::State& state) {
   const int crates = static_cast<int>(state.range(0));
-  EnsureHost();
-  ResetScene();
-  const int lanes = std::max(5, crates / 10);
-  StartQuietRound(lanes);
-  Towers(crates, lanes, 10);
+  TowerRound(crates);
   Host::RunFrame(Screen1136(), kFrame, false);
   std::vector<Object> boxes = Scene::FindAllWithTag("Box");
   std::vector<RayHit> hits;
@@ -177,9 +182,7 @@ void BM_RaysEngine(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(total);
-  state.counters["per_crate"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * crates,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountPerCrate(state, crates);
 }
 
 struct CollectAll : b2RayCastCallback {
@@ -232,9 +235,7 @@ void BM_RaysBareBox2D(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(total);
-  state.counters["per_crate"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * crates,
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  CountPerCrate(state, crates);
 }
 
 // From nothing to the first drawn frame of the logo screen, headless (the host is opened once
