@@ -239,6 +239,9 @@ namespace physics {
 // an activity change), so Sync touches only the colliders that changed. Until the scene calls
 // it, Sync compares the versions of every collider instead.
 void OnTransformChanged(ObjectData& o);
+// Ray queries through the engine's grid (on by default) or through Box2D's own tree, for
+// comparing answers and costs; both give the same hits.
+void SetQueryGrid(bool enabled);
 }  // namespace physics
 
 // ---------------------------------------------------------------------------------------------

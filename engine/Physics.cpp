@@ -38,6 +38,11 @@ struct Record {
   uint32_t pushedCollider = 0;   // collider version the fixture was built from
   bool pushedRigid = false;
   bool queued = false;  // on the dirty list
+  // Where the collider stands in the query grid (see Grid); only while its body is enabled.
+  bool inGrid = false;
+  bool big = false;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive cell range
+  uint32_t visit = 0;                  // the last query that took it as a candidate
 };
 
 struct Hit {
@@ -68,7 +73,21 @@ struct State {
   std::vector<uint64_t> currentKeys;
   std::vector<Pair> pairs;
   std::vector<Hit> inside, crossed;  // ray query scratch
+  // Ray queries look up colliders in a grid of one-unit cells instead of Box2D's tree, whose
+  // depth, and with it the cost of every query, grows with the number of colliders. Colliders
+  // spanning more than kBigCells cells (the floor, the lava) are kept apart and tried by every
+  // query. Each candidate then gets Box2D's own exact test, so the hits are the same.
+  std::unordered_map<uint64_t, std::vector<Record*>> cells;
+  std::vector<Record*> bigOnes;
+  std::vector<Record*> candidates;
+  uint32_t visit = 0;
+  bool gridQueries = true;
 };
+
+constexpr int kBigCells = 16;
+// A query whose walk would visit more cells than this (a ray across a vast arena) asks Box2D's
+// tree instead; the answer is the same.
+constexpr int64_t kMaxWalkCells = 4096;
 
 State& P() {
   static State state;
@@ -170,6 +189,122 @@ void GrowBounds(State& s, const b2Fixture* f) {
   }
 }
 
+int CellOf(float v) {
+  const float c = std::floor(v);
+  return c < -1e9f ? -1000000000 : (c > 1e9f ? 1000000000 : static_cast<int>(c));
+}
+
+uint64_t CellKey(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
+
+void RemoveFromGrid(State& s, Record& r) {
+  if (!r.inGrid) return;
+  r.inGrid = false;
+  auto drop = [&](std::vector<Record*>& list) {
+    auto it = std::find(list.begin(), list.end(), &r);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+  };
+  if (r.big) {
+    drop(s.bigOnes);
+    return;
+  }
+  for (int x = r.x0; x <= r.x1; ++x)
+    for (int y = r.y0; y <= r.y1; ++y) {
+      auto it = s.cells.find(CellKey(x, y));
+      if (it != s.cells.end()) drop(it->second);
+    }
+}
+
+// Files the record under the cells its fixture's bounds cover; nothing to do when they are the
+// ones it already has (a resting crate, or a falling one within its cells).
+void PlaceInGrid(State& s, Record& r) {
+  const b2AABB& a = r.fixture->GetAABB(0);
+  const int x0 = CellOf(a.lowerBound.x), y0 = CellOf(a.lowerBound.y);
+  const int x1 = CellOf(a.upperBound.x), y1 = CellOf(a.upperBound.y);
+  const bool big = int64_t(x1) - x0 >= kBigCells || int64_t(y1) - y0 >= kBigCells;
+  if (r.inGrid && r.big == big && (big || (r.x0 == x0 && r.y0 == y0 && r.x1 == x1 && r.y1 == y1)))
+    return;
+  RemoveFromGrid(s, r);
+  r.inGrid = true;
+  r.big = big;
+  r.x0 = x0;
+  r.y0 = y0;
+  r.x1 = x1;
+  r.y1 = y1;
+  if (big) {
+    s.bigOnes.push_back(&r);
+    return;
+  }
+  for (int x = x0; x <= x1; ++x)
+    for (int y = y0; y <= y1; ++y) s.cells[CellKey(x, y)].push_back(&r);
+}
+
+void AddCandidates(State& s, const std::vector<Record*>& list) {
+  for (Record* r : list)
+    if (r->visit != s.visit) {
+      r->visit = s.visit;
+      s.candidates.push_back(r);
+    }
+}
+
+// Every collider filed in a cell that the segment p1-p2 passes through, each once, and the big
+// ones. The cells are taken generously (a little margin on every side): extra candidates only
+// cost an exact test. False when the walk would be too long.
+bool GridCandidates(State& s, b2Vec2 p1, b2Vec2 p2) {
+  constexpr float kMargin = 1e-3f;
+  s.candidates.clear();
+  if (++s.visit == 0) {
+    for (auto& [id, r] : s.records) r->visit = 0;
+    s.visit = 1;
+  }
+  // Only the part of the segment within the colliders' bounds can meet any of them.
+  if (!s.haveBounds) return true;
+  const b2Vec2 lo = s.bounds.lowerBound - b2Vec2(1, 1), hi = s.bounds.upperBound + b2Vec2(1, 1);
+  float t0 = 0, t1 = 1;
+  const b2Vec2 d = p2 - p1;
+  for (int axis = 0; axis < 2; ++axis) {
+    const float from = axis == 0 ? p1.x : p1.y, step = axis == 0 ? d.x : d.y;
+    const float low = axis == 0 ? lo.x : lo.y, high = axis == 0 ? hi.x : hi.y;
+    if (step == 0) {
+      if (from < low || from > high) return true;
+      continue;
+    }
+    float ta = (low - from) / step, tb = (high - from) / step;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return true;
+  }
+  const b2Vec2 q1 = p1 + t0 * d, q2 = p1 + t1 * d;
+  const float minX = std::min(q1.x, q2.x), maxX = std::max(q1.x, q2.x);
+  const int cx0 = CellOf(minX - kMargin), cx1 = CellOf(maxX + kMargin);
+  if (int64_t(cx1) - cx0 + 1 > kMaxWalkCells) return false;
+  const float dx = q2.x - q1.x, dy = q2.y - q1.y;
+  int64_t walked = 0;
+  for (int cx = cx0; cx <= cx1; ++cx) {
+    // The segment's y extent within this column.
+    float ya = q1.y, yb = q2.y;
+    if (dx != 0) {
+      const float xa = std::max(minX, static_cast<float>(cx));
+      const float xb = std::min(maxX, static_cast<float>(cx) + 1);
+      const float ta = std::clamp((xa - q1.x) / dx, 0.0f, 1.0f);
+      const float tb = std::clamp((xb - q1.x) / dx, 0.0f, 1.0f);
+      ya = q1.y + ta * dy;
+      yb = q1.y + tb * dy;
+    }
+    const int cy0 = CellOf(std::min(ya, yb) - kMargin), cy1 = CellOf(std::max(ya, yb) + kMargin);
+    walked += int64_t(cy1) - cy0 + 1;
+    if (walked > kMaxWalkCells) return false;
+    for (int cy = cy0; cy <= cy1; ++cy) {
+      auto it = s.cells.find(CellKey(cx, cy));
+      if (it != s.cells.end()) AddCandidates(s, it->second);
+    }
+  }
+  AddCandidates(s, s.bigOnes);
+  return true;
+}
+
 // Brings one record's body up to date with its object.
 void SyncRecord(State& s, Record& r) {
   ObjectData& o = *r.obj;
@@ -213,6 +348,9 @@ void SyncRecord(State& s, Record& r) {
     r.body->SetTransform(position, angle);
     r.body->SetAwake(true);
     GrowBounds(s, r.fixture);
+    PlaceInGrid(s, r);
+  } else {
+    RemoveFromGrid(s, r);
   }
   r.pushedTransform = o.transformVersion;
 }
@@ -224,6 +362,7 @@ void Queue(State& s, Record& r) {
 }
 
 void DestroyRecord(State& s, Record& r) {
+  RemoveFromGrid(s, r);
   if (r.body && s.world) s.world->DestroyBody(r.body);
   if (r.obj) {
     r.obj->body = nullptr;
@@ -236,6 +375,8 @@ void DestroyRecord(State& s, Record& r) {
 void ResetState(State& s) {
   for (auto& [id, r] : s.records) DestroyRecord(s, *r);
   s.records.clear();
+  s.cells.clear();
+  s.bigOnes.clear();
   s.dirty.clear();
   s.previousPairs.clear();
   s.haveBounds = false;
@@ -336,6 +477,8 @@ void Init() {
 }
 
 void Shutdown() { ResetState(P()); }
+
+void SetQueryGrid(bool enabled) { P().gridQueries = enabled; }
 
 void OnColliderChanged(ObjectData& o) {
   State& s = P();
@@ -438,17 +581,6 @@ void Physics::RayCastAll(Vector2 origin, Vector2 direction, float maxDistance,
   if (!Finite(origin.x) || !Finite(origin.y)) return;
   const b2Vec2 p1(origin.x, origin.y);
 
-  // Box2D's ray cast passes over a collider holding the origin: find those with a point query.
-  s.inside.clear();
-  InsideQuery inside(s.inside, p1);
-  b2AABB at;
-  at.lowerBound = p1;
-  at.upperBound = p1;
-  s.world->QueryAABB(&inside, at);
-  std::sort(s.inside.begin(), s.inside.end(),
-            [](const Hit& a, const Hit& b) { return a.order < b.order; });
-
-  s.crossed.clear();
   const float dirLength = std::sqrt(direction.x * direction.x + direction.y * direction.y);
   float length = 0;
   if (dirLength > 0 && Finite(dirLength)) {
@@ -464,18 +596,52 @@ void Physics::RayCastAll(Vector2 origin, Vector2 direction, float maxDistance,
       length = maxDistance;
     }
   }
+  b2Vec2 p2 = p1;
+  bool segment = false;
   if (length > 0 && Finite(length)) {
     const b2Vec2 unit(direction.x / dirLength, direction.y / dirLength);
-    const b2Vec2 p2 = p1 + length * unit;
+    p2 = p1 + length * unit;
     // Far from the origin a short ray can round to no length at all (Box2D asserts on that).
-    if (Finite(p2.x) && Finite(p2.y) && (p2 - p1).LengthSquared() > 0) {
+    segment = Finite(p2.x) && Finite(p2.y) && (p2 - p1).LengthSquared() > 0;
+    if (!segment) p2 = p1;
+  }
+
+  s.inside.clear();
+  s.crossed.clear();
+  if (s.gridQueries && GridCandidates(s, p1, p2)) {
+    // The same tests as Box2D's queries: the point test for the colliders holding the origin
+    // (its ray cast passes over those), the shape's ray cast for the others.
+    b2RayCastInput input;
+    input.p1 = p1;
+    input.p2 = p2;
+    input.maxFraction = 1;
+    for (Record* r : s.candidates) {
+      const b2Fixture* f = r->fixture;
+      if (!f) continue;
+      if (f->TestPoint(p1)) s.inside.push_back({r->obj->order, 0, p1, r->id});
+      b2RayCastOutput output;
+      if (segment && f->RayCast(&output, input, 0)) {
+        const float fraction = output.fraction;
+        s.crossed.push_back(
+            {r->obj->order, fraction * length, (1.0f - fraction) * p1 + fraction * p2, r->id});
+      }
+    }
+  } else {
+    InsideQuery inside(s.inside, p1);
+    b2AABB at;
+    at.lowerBound = p1;
+    at.upperBound = p1;
+    s.world->QueryAABB(&inside, at);
+    if (segment) {
       CrossQuery crossed(s.crossed, length);
       s.world->RayCast(&crossed, p1, p2);
     }
-    std::sort(s.crossed.begin(), s.crossed.end(), [](const Hit& a, const Hit& b) {
-      return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
-    });
   }
+  std::sort(s.inside.begin(), s.inside.end(),
+            [](const Hit& a, const Hit& b) { return a.order < b.order; });
+  std::sort(s.crossed.begin(), s.crossed.end(), [](const Hit& a, const Hit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
 
   // Each object once, at its nearest hit (holding the origin beats any crossing).
   auto seen = [&](uint32_t id, size_t upTo) {

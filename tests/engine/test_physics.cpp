@@ -271,4 +271,73 @@ TEST_F(PhysicsTest, RayQueriesSeeAMoveAtOnceAndForgetDestroyedObjects) {
   physics::Step(0.02f);
 }
 
+// The grid the queries use must answer exactly as Box2D's own tree: the same objects in the same
+// order, the same distances and points, through moves, resizes, deactivation and destruction.
+TEST_F(PhysicsTest, GridQueriesAnswerExactlyAsBox2DsTree) {
+  uint64_t seed = 12345;
+  auto rnd = [&](float lo, float hi) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return lo + (hi - lo) * static_cast<float>(seed >> 40) / static_cast<float>(1u << 24);
+  };
+  std::vector<Object> all;
+  // A tower field on integer positions (touching edges, exact ties), a wide floor and a tall
+  // wall (kept apart from the grid), turned boxes, circles and a few far away.
+  for (int lane = 0; lane < 6; ++lane)
+    for (int level = 1; level <= 5; ++level)
+      all.push_back(Box("Box", {lane * 2.0f, static_cast<float>(level), 0}));
+  all.push_back(Box("Ground", {5, 0, 0}, {40, 1}));
+  all.push_back(Box("Wall", {-3, 20, 0}, {0.5f, 60}));
+  for (int i = 0; i < 25; ++i) {
+    Object o = Scene::Create("Thing");
+    o.SetPosition({rnd(-6, 16), rnd(-3, 12), 0});
+    o.SetLocalEuler({0, 0, rnd(0, 360)});
+    if (i % 3 == 0)
+      o.AddCircleCollider(rnd(0.1f, 1.5f));
+    else
+      o.AddBoxCollider({rnd(0.1f, 3), rnd(0.1f, 3)});
+    all.push_back(o);
+  }
+  all.push_back(Box("Far", {5000, -3000, 0}));
+
+  auto compare = [&](const char* when) {
+    for (int q = 0; q < 300; ++q) {
+      Vector2 from{rnd(-8, 18), rnd(-4, 14)};
+      if (q % 5 == 0) from = {std::round(from.x), std::round(from.y) + 0.5f};  // on cell edges
+      Vector2 dir{rnd(-1, 1), rnd(-1, 1)};
+      if (q % 4 == 0) dir = {0, -1};
+      if (q % 7 == 0) dir = {1, 0};
+      const float reach = q % 3 == 0 ? Physics::kUnlimited : rnd(0, 6);
+      physics::SetQueryGrid(true);
+      std::vector<RayHit> grid = Physics::RayCastAll(from, dir, reach);
+      physics::SetQueryGrid(false);
+      std::vector<RayHit> tree = Physics::RayCastAll(from, dir, reach);
+      physics::SetQueryGrid(true);
+      ASSERT_EQ(Ids(grid), Ids(tree)) << when << " query " << q;
+      for (size_t i = 0; i < grid.size(); ++i) {
+        EXPECT_EQ(grid[i].distance, tree[i].distance) << when << " query " << q;
+        EXPECT_EQ(grid[i].point, tree[i].point) << when << " query " << q;
+      }
+    }
+  };
+  compare("built");
+  for (size_t i = 0; i < all.size(); i += 3) {
+    const Vector3 p = all[i].Position();
+    all[i].SetPosition({p.x + rnd(-2, 2), p.y - rnd(0, 3), 0});
+  }
+  all[1].SetLocalScale({3, 0.2f, 1});
+  for (size_t i = 2; i < all.size(); i += 5) all[i].SetActive(false);
+  compare("moved, resized, deactivated");
+  for (size_t i = 2; i < all.size(); i += 10) all[i].SetActive(true);
+  for (size_t i = 4; i < all.size(); i += 4) Scene::Destroy(all[i]);
+  scene::FlushDestroyed();
+  physics::Step(0.02f);
+  compare("reactivated, destroyed");
+  // A slanted ray across the far box's vast bounds walks too many cells and is answered by the
+  // tree: the wall, crates and floor it crosses, nearest first.
+  std::vector<RayHit> across = Physics::RayCastAll({-6000, 2.6f}, {1, 0.0001f}, 20000);
+  ASSERT_GE(across.size(), 3u);
+  EXPECT_EQ(across[0].object.Name(), "Wall");
+  for (size_t i = 1; i < across.size(); ++i) EXPECT_LE(across[i - 1].distance, across[i].distance);
+}
+
 }  // namespace
