@@ -17,6 +17,9 @@ namespace {
 
 const std::string kNoPath;
 
+// Clips at least this long stream through the mixer's one music stream instead of being decoded.
+constexpr double kStreamSeconds = 10;
+
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -113,11 +116,13 @@ bool Opaque(SDL_Surface* s) {
 SpriteAsset::~SpriteAsset() {
   // Textures belong to their renderer, which frees them when it goes; only the pixels are ours.
   if (surface) SDL_FreeSurface(static_cast<SDL_Surface*>(surface));
+  render::ForgetSprite(this);
 }
 
 AudioAsset::~AudioAsset() {
   // Also after the mixer closed: the cache lets go of its clips only at exit, after Shutdown.
   if (chunk) Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+  if (music) Mix_FreeMusic(static_cast<Mix_Music*>(music));
 }
 
 TextComp::~TextComp() {
@@ -139,6 +144,35 @@ std::string Sprite::Name() const {
 int Sprite::PixelWidth() const { return asset ? asset->width : 0; }
 int Sprite::PixelHeight() const { return asset ? asset->height : 0; }
 
+SDL_Surface* resources::DecodeImage(const std::vector<unsigned char>& file) {
+  if (!PlausiblePng(file)) return nullptr;
+  SDL_Surface* loaded =
+      IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
+  if (!loaded) return nullptr;
+  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (pixels && (pixels->w <= 0 || pixels->h <= 0)) {
+    SDL_FreeSurface(pixels);
+    pixels = nullptr;
+  }
+  return pixels;
+}
+
+SDL_Surface* resources::ReloadImage(const SpriteAsset& a) {
+  std::vector<unsigned char> read;
+  const std::vector<unsigned char>* file = &a.file;
+  if (file->empty()) {
+    if (!ReadFile(Full(a.path, ".png"), read)) return nullptr;
+    file = &read;
+  }
+  SDL_Surface* pixels = DecodeImage(*file);
+  if (pixels && (pixels->w != a.width || pixels->h != a.height)) {
+    SDL_FreeSurface(pixels);
+    pixels = nullptr;
+  }
+  return pixels;
+}
+
 Sprite Resources::LoadSprite(const std::string& path) {
   auto& cache = Cache<Sprite>();
   auto it = cache.find(path);
@@ -146,22 +180,18 @@ Sprite Resources::LoadSprite(const std::string& path) {
   Sprite result;
   const std::string file = Full(path, ".png");
   std::vector<unsigned char> bytes;
-  if (FileExists(file) && ReadFile(file, bytes) && PlausiblePng(bytes)) {
-    if (SDL_Surface* loaded =
-            IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1)) {
-      SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-      SDL_FreeSurface(loaded);
-      if (pixels && pixels->w > 0 && pixels->h > 0) {
-        auto a = std::make_shared<SpriteAsset>();
-        a->path = path;
-        a->width = pixels->w;
-        a->height = pixels->h;
-        a->surface = pixels;
-        a->opaque = Opaque(pixels);
-        result = Sprite(a);
-      } else if (pixels) {
-        SDL_FreeSurface(pixels);
-      }
+  if (FileExists(file) && ReadFile(file, bytes)) {
+    if (SDL_Surface* pixels = resources::DecodeImage(bytes)) {
+      auto a = std::make_shared<SpriteAsset>();
+      a->path = path;
+      a->width = pixels->w;
+      a->height = pixels->h;
+      a->surface = pixels;
+      a->opaque = Opaque(pixels);
+      // Large pictures keep their (small) file, to be decoded again after a rest.
+      if (static_cast<size_t>(pixels->w) * pixels->h * 4 >= resources::kReleasableBytes)
+        a->file = std::move(bytes);
+      result = Sprite(a);
     }
   }
   cache.emplace(path, result);
@@ -182,6 +212,20 @@ AudioClip Resources::LoadAudioClip(const std::string& path) {
     const std::string file = Full(path, ext);
     if (!FileExists(file)) continue;
     if (host::MixerOpen()) {
+      // Long clips (the music) stream from their file: decoded whole, a minute and a half of
+      // CD-quality sound takes 16 MB.
+      if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
+        const double seconds = Mix_MusicDuration(music);
+        if (seconds >= kStreamSeconds) {
+          auto a = std::make_shared<AudioAsset>();
+          a->path = path;
+          a->music = music;
+          a->length = static_cast<float>(seconds);
+          result = AudioClip(a);
+          break;
+        }
+        Mix_FreeMusic(music);
+      }
       Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
       if (!chunk) break;
       int freq = 0, channels = 0;

@@ -34,26 +34,19 @@ bool IsWhite(Color c) { return c.r >= 1 && c.g >= 1 && c.b >= 1 && c.a >= 1; }
 
 bool SoftwareRenderer();
 
-// An image's pixels loaded again from its file, for a texture of a new renderer after the
-// first one let the image's own copy go. Null when the file no longer gives the same image.
-SDL_Surface* ReloadPixels(const SpriteAsset& a) {
-  SDL_Surface* loaded = IMG_Load((host::AssetsDir() + a.path + ".png").c_str());
-  if (!loaded) return nullptr;
-  SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(loaded);
-  if (pixels && (pixels->w != a.width || pixels->h != a.height)) {
-    SDL_FreeSurface(pixels);
-    pixels = nullptr;
-  }
-  return pixels;
+uint64_t& FrameCount();
+
+// Large images with a texture, for letting the unused ones go (see resources::kReleasableBytes).
+std::vector<const SpriteAsset*>& Releasable() {
+  static auto* list = new std::vector<const SpriteAsset*>;
+  return *list;
 }
 
 SDL_Texture* TextureOf(const SpriteAsset& a) {
-  static std::map<const SpriteAsset*, uint32_t> generations;
-  uint32_t& gen = generations[&a];
-  if (!a.texture || gen != host::RendererGeneration()) {
-    gen = host::RendererGeneration();
-    SDL_Surface* reloaded = a.surface ? nullptr : ReloadPixels(a);
+  a.drawnFrame = FrameCount();
+  if (!a.texture || a.textureGeneration != host::RendererGeneration()) {
+    a.textureGeneration = host::RendererGeneration();
+    SDL_Surface* reloaded = a.surface ? nullptr : resources::ReloadImage(a);
     SDL_Surface* pixels = a.surface ? static_cast<SDL_Surface*>(a.surface) : reloaded;
     SDL_Texture* t = nullptr;
     if (pixels && SoftwareRenderer()) {
@@ -77,8 +70,33 @@ SDL_Texture* TextureOf(const SpriteAsset& a) {
       SDL_FreeSurface(static_cast<SDL_Surface*>(a.surface));
       const_cast<SpriteAsset&>(a).surface = nullptr;
     }
+    auto& list = Releasable();
+    if (t && !a.file.empty() && std::find(list.begin(), list.end(), &a) == list.end())
+      list.push_back(&a);
   }
   return static_cast<SDL_Texture*>(a.texture);
+}
+
+// Called after each frame: lets the textures of large images go once they have not been drawn
+// for a second (the menu's pictures during a round, the doors between changes of screen).
+// Decoding one again takes 10 to 20 ms, once, when it is next drawn.
+void ReleaseIdleTextures() {
+  constexpr uint64_t kIdleFrames = 50;
+  auto& list = Releasable();
+  for (size_t i = 0; i < list.size();) {
+    const SpriteAsset& a = *list[i];
+    if (a.texture && a.textureGeneration == host::RendererGeneration() &&
+        a.drawnFrame + kIdleFrames >= FrameCount()) {
+      ++i;
+      continue;
+    }
+    // A texture of an earlier renderer went with that renderer.
+    if (a.texture && a.textureGeneration == host::RendererGeneration())
+      SDL_DestroyTexture(static_cast<SDL_Texture*>(a.texture));
+    a.texture = nullptr;
+    list[i] = list.back();
+    list.pop_back();
+  }
 }
 
 // Colour and alpha modulation only where they are not the identity: plain copies are far cheaper
@@ -323,13 +341,12 @@ struct ScaledEntry {
 // size for every crate on screen); of larger ones only the part on screen.
 constexpr int64_t kWholePixels = 512 * 512;
 // Beyond this the entries not drawn in the current frame are let go, oldest first.
-constexpr size_t kCacheBudget = 6u << 20;
+constexpr size_t kCacheBudget = 2u << 20;
 
 struct ScaledCache {
   std::map<ScaledKey, ScaledEntry> entries;
-  // Copies made through the scratch texture, by the frame they were last made in: a tinted or
-  // large copy is kept once it repeats unchanged (a faded menu, a still view), not while it
-  // changes every frame.
+  // Copies made through the scratch texture, by the frame they were last made in: a copy is
+  // kept once it repeats unchanged, not while it changes every frame.
   std::map<ScaledKey, uint64_t> seen;
   size_t bytes = 0;
   uint64_t frame = 0;
@@ -349,8 +366,11 @@ void DropEntry(ScaledCache& c, std::map<ScaledKey, ScaledEntry>::iterator it) {
   c.entries.erase(it);
 }
 
+uint64_t& FrameCount() { return Cache().frame; }
+
 // Called after each frame: keeps the cache within its budget without dropping what is in use.
 void TrimCache() {
+  ReleaseIdleTextures();
   ScaledCache& c = Cache();
   for (auto it = c.seen.begin(); it != c.seen.end();)
     it = it->second < c.frame ? c.seen.erase(it) : std::next(it);
@@ -365,15 +385,20 @@ void TrimCache() {
   }
 }
 
-// The scratch texture locked over w x h pixels at its top left; null if it cannot be had.
-SDL_Texture* LockScratch(int w, int h, int viewW, int viewH, Uint32** pixels, int* pitch) {
+// Copies drawn once go through the scratch texture this many rows at a time, so that it stays
+// small (a band of the screen, not the whole of it).
+constexpr int kBandRows = 64;
+
+// The scratch texture locked over w x h pixels at its top left (h at most kBandRows); null if it
+// cannot be had.
+SDL_Texture* LockScratch(int w, int h, int viewW, Uint32** pixels, int* pitch) {
   ScaledCache& c = Cache();
   if (!c.scratch || c.scratchGeneration != host::RendererGeneration() || c.scratchW < w ||
       c.scratchH < h) {
     if (c.scratch && c.scratchGeneration == host::RendererGeneration())
       SDL_DestroyTexture(c.scratch);
     c.scratchW = std::max(viewW, w);
-    c.scratchH = std::max(viewH, h);
+    c.scratchH = kBandRows;
     c.scratch = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
                                   SDL_TEXTUREACCESS_STREAMING, c.scratchW, c.scratchH);
     c.scratchGeneration = host::RendererGeneration();
@@ -439,7 +464,8 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   SDL_GetTextureBlendMode(tex, &mode);
   ScaledCache& c = Cache();
   SDL_Rect part{0, 0, w, h};
-  if (static_cast<int64_t>(w) * h > kWholePixels) {
+  // A long thin picture (a rail thousands of pixels tall) counts as large too.
+  if (static_cast<int64_t>(w) * h > kWholePixels || w > 2 * viewW || h > 2 * viewH) {
     part = {std::max(0, -x), std::max(0, -y), 0, 0};
     part.w = std::min(w, viewW - x) - part.x;
     part.h = std::min(h, viewH - y) - part.y;
@@ -456,10 +482,11 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
     it = c.entries.end();
   }
   if (it == c.entries.end()) {
-    const bool plainWhole = mod.Identity() && part.w == w && part.h == h;
+    // Kept from its second use on, in the same frame (every crate on screen has the same size)
+    // or the next (a still view); a copy that changes every frame (a zoom) is never kept.
     auto seen = c.seen.find(key);
-    const bool repeated = seen != c.seen.end() && seen->second + 1 == c.frame;
-    if (plainWhole || repeated) {
+    const bool repeated = seen != c.seen.end() && seen->second + 1 >= c.frame;
+    if (repeated) {
       SDL_Texture* t = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
       void* pixels = nullptr;
@@ -486,14 +513,18 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
                   mod.a != 255);
     return true;
   }
-  // Drawn once: through the scratch texture.
-  Uint32* pixels = nullptr;
-  int pitch = 0;
-  SDL_Texture* scratch = LockScratch(part.w, part.h, viewW, viewH, &pixels, &pitch);
-  if (!scratch) return false;
-  Resample(image, src, w, h, flip, part, mod, pixels, pitch);
-  SDL_UnlockTexture(scratch);
-  DrawResampled(scratch, area, to, mode, asset, image, src, h, flip, part.y, mod.a != 255);
+  // Drawn once: through the scratch texture, band by band.
+  for (int done = 0; done < part.h; done += kBandRows) {
+    const SDL_Rect band{part.x, part.y + done, part.w, std::min(kBandRows, part.h - done)};
+    Uint32* pixels = nullptr;
+    int pitch = 0;
+    SDL_Texture* scratch = LockScratch(band.w, band.h, viewW, &pixels, &pitch);
+    if (!scratch) return done > 0;  // SDL draws it when nothing was drawn yet
+    Resample(image, src, w, h, flip, band, mod, pixels, pitch);
+    SDL_UnlockTexture(scratch);
+    DrawResampled(scratch, {0, 0, band.w, band.h}, {x + band.x, y + band.y, band.w, band.h}, mode,
+                  asset, image, src, h, flip, band.y, mod.a != 255);
+  }
   return true;
 }
 
@@ -517,12 +548,15 @@ bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   box.w = std::min(viewW, static_cast<int>(std::ceil(maxX))) - box.x;
   box.h = std::min(viewH, static_cast<int>(std::ceil(maxY))) - box.y;
   if (box.w <= 0 || box.h <= 0) return true;
-  Uint32* pixels = nullptr;
-  int pitch = 0;
-  SDL_Texture* scratch = LockScratch(box.w, box.h, viewW, viewH, &pixels, &pitch);
-  if (!scratch) return false;
-  Rasterise(image, src, q, box, ModulationOf(tex), pixels, pitch);
-  DrawScratch(scratch, box, SDL_BLENDMODE_BLEND);
+  for (int done = 0; done < box.h; done += kBandRows) {
+    const SDL_Rect band{box.x, box.y + done, box.w, std::min(kBandRows, box.h - done)};
+    Uint32* pixels = nullptr;
+    int pitch = 0;
+    SDL_Texture* scratch = LockScratch(band.w, band.h, viewW, &pixels, &pitch);
+    if (!scratch) return done > 0;
+    Rasterise(image, src, q, band, ModulationOf(tex), pixels, pitch);
+    DrawScratch(scratch, band, SDL_BLENDMODE_BLEND);
+  }
   return true;
 }
 
@@ -824,6 +858,17 @@ struct Item {
 }  // namespace
 
 namespace render {
+
+void ForgetSprite(const SpriteAsset* a) {
+  auto& list = Releasable();
+  list.erase(std::remove(list.begin(), list.end(), a), list.end());
+  // Another asset may later be made at the same address.
+  ScaledCache& c = Cache();
+  for (auto it = c.entries.begin(); it != c.entries.end();)
+    it->first.asset == a ? DropEntry(c, it++) : void(++it);
+  for (auto it = c.seen.begin(); it != c.seen.end();)
+    it = it->first.asset == a ? c.seen.erase(it) : std::next(it);
+}
 
 void DrawFrame() {
   SDL_Renderer* r = host::Renderer();

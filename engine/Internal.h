@@ -20,13 +20,17 @@ struct SpriteAsset {
   int width = 0, height = 0;
   bool opaque = false;              // no transparent pixel: drawn without blending, much cheaper
   void* surface = nullptr;          // SDL_Surface*, owned; the pixels, kept for re-uploads
-  mutable void* texture = nullptr;  // SDL_Texture*, owned by the current renderer
+  mutable void* texture = nullptr;  // SDL_Texture*, owned by the renderer of textureGeneration
+  mutable uint32_t textureGeneration = 0;
+  mutable uint64_t drawnFrame = 0;  // the last frame that drew it (render's frame count)
+  std::vector<unsigned char> file;  // the image file, kept for large images (see resources)
   ~SpriteAsset();
 };
 struct AudioAsset {
   std::string path;
   float length = 0;
-  void* chunk = nullptr;  // Mix_Chunk*, owned; null when the mixer is not open
+  void* chunk = nullptr;  // Mix_Chunk*, owned; null when the mixer is not open or it streams
+  void* music = nullptr;  // Mix_Music*, owned: long clips stream from their file
   ~AudioAsset();
 };
 struct FontAsset {
@@ -102,6 +106,7 @@ struct AudioComp {
   bool playing = false;
   int channel = -1;           // mixer channel while really playing
   void* partChunk = nullptr;  // Mix_Chunk* over the clip's tail, to start mid-clip
+  bool partStream = false;    // holds the music stream, started mid-clip
 };
 enum class ColliderKind { None, Box, Circle };
 struct ColliderComp {
@@ -214,9 +219,24 @@ int& TargetFrameRate();
 // Media (engine/Render.cpp, engine/Audio.cpp, engine/Resources.cpp)
 // ---------------------------------------------------------------------------------------------
 
+struct SDL_Surface;
+namespace resources {
+// Images of at least this many bytes of pixels keep their file in memory; unused for a while,
+// their texture is let go (render) and made again from the file when next drawn.
+constexpr size_t kReleasableBytes = 1u << 20;
+// An image file's pixels as ARGB8888, or null for a file that is not a usable image. The caller
+// owns the surface.
+SDL_Surface* DecodeImage(const std::vector<unsigned char>& file);
+// The asset's pixels decoded again (from its kept file, or else from disk); null when that no
+// longer gives an image of the asset's size. The caller owns the surface.
+SDL_Surface* ReloadImage(const SpriteAsset& a);
+}  // namespace resources
+
 namespace render {
 // Draws the scene as seen by the main camera into the current render target.
 void DrawFrame();
+// For ~SpriteAsset: forget an asset that goes.
+void ForgetSprite(const SpriteAsset* a);
 // Closes every font opened for drawing (before the font library shuts down).
 void CloseFonts();
 // Software-renderer shortcuts for scaled and mirrored copies (on by default); off draws every
@@ -226,6 +246,7 @@ void SetShortcuts(bool enabled);
 namespace audio {
 void Update(float dt);      // advances playback positions, ends non-looping clips
 void Apply(ObjectData& o);  // pushes a player's state to the mixer
+void Apply(AudioComp& a);
 void OnObjectDestroyed(ObjectData& o);
 void SetPaused(bool paused);
 }  // namespace audio

@@ -1,4 +1,5 @@
-// Audio players over SDL_mixer channels; without a device they keep time as if they played.
+// Audio players over SDL_mixer channels (short clips) and its one music stream (long clips);
+// without a device they keep time as if they played.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -18,6 +19,12 @@ AudioComp* Comp(Object o) {
 std::vector<AudioComp*>& ChannelOwners() {
   static std::vector<AudioComp*> owners(32, nullptr);
   return owners;
+}
+
+// The one player whose clip the mixer's music stream is playing, if any.
+AudioComp*& StreamOwner() {
+  static AudioComp* owner = nullptr;
+  return owner;
 }
 
 void FreePart(AudioComp& a) {
@@ -41,7 +48,12 @@ void Halt(AudioComp& a) {
     Mix_HaltChannel(a.channel);
     ChannelOwners()[a.channel] = nullptr;
   }
+  if (StreamOwner() == &a) {
+    Mix_HaltMusic();
+    StreamOwner() = nullptr;
+  }
   a.channel = -1;
+  a.partStream = false;
   FreePart(a);
 }
 
@@ -51,10 +63,33 @@ int MixVolume(const AudioComp& a) {
   return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
 }
 
+// Starts the music stream on a long clip at the player's position. The stream is one for all
+// players: starting it silences the player that had it, which keeps its time as if it played.
+void StartStream(AudioComp& a) {
+  Mix_Music* music = static_cast<Mix_Music*>(a.clip.asset->music);
+  if (a.time >= a.clip.Length()) return;
+  if (StreamOwner()) Halt(*StreamOwner());
+  const bool fromStart = a.time <= 0;
+  // Started mid-clip, the stream plays the rest once and audio::Update goes on from the start.
+  const int loops = a.loop && fromStart ? -1 : 0;
+  if (Mix_FadeInMusicPos(music, loops, 0, fromStart ? 0.0 : a.time) != 0) {
+    Mix_HaltMusic();
+    return;
+  }
+  StreamOwner() = &a;
+  a.partStream = !fromStart;
+  Mix_VolumeMusic(MixVolume(a));
+}
+
 // Starts the mixer on the player's clip at its playback position.
 void Start(AudioComp& a) {
   Halt(a);
-  if (!host::MixerOpen() || !a.clip.asset || !a.clip.asset->chunk) return;
+  if (!host::MixerOpen() || !a.clip.asset) return;
+  if (a.clip.asset->music) {
+    StartStream(a);
+    return;
+  }
+  if (!a.clip.asset->chunk) return;
   Mix_Chunk* full = static_cast<Mix_Chunk*>(a.clip.asset->chunk);
   Mix_Chunk* chunk = full;
   int loops = a.loop ? -1 : 0;
@@ -118,7 +153,7 @@ void AudioSource::SetVolume(float volume) {
   AudioComp* a = Comp(object);
   if (!a) return;
   a->volume = volume;
-  if (host::MixerOpen() && OwnsChannel(*a)) Mix_Volume(a->channel, MixVolume(*a));
+  audio::Apply(*a);
 }
 
 float AudioSource::Time() const {
@@ -171,7 +206,7 @@ void Update(float dt) {
       if (a->loop) {
         a->time = std::fmod(a->time, length);
         // A player that started mid-clip played only the tail: go on from the start.
-        if (host::MixerOpen() && a->partChunk) {
+        if (host::MixerOpen() && (a->partChunk || a->partStream)) {
           const float keep = a->time;
           a->time = 0;
           Start(*a);
@@ -187,8 +222,13 @@ void Update(float dt) {
 }
 
 void Apply(ObjectData& o) {
-  if (o.audio && host::MixerOpen() && OwnsChannel(*o.audio))
-    Mix_Volume(o.audio->channel, MixVolume(*o.audio));
+  if (o.audio) Apply(*o.audio);
+}
+
+void Apply(AudioComp& a) {
+  if (!host::MixerOpen()) return;
+  if (OwnsChannel(a)) Mix_Volume(a.channel, MixVolume(a));
+  if (StreamOwner() == &a) Mix_VolumeMusic(MixVolume(a));
 }
 
 void OnObjectDestroyed(ObjectData& o) {
@@ -197,10 +237,13 @@ void OnObjectDestroyed(ObjectData& o) {
 
 void SetPaused(bool paused) {
   if (!host::MixerOpen()) return;
-  if (paused)
+  if (paused) {
     Mix_Pause(-1);
-  else
+    Mix_PauseMusic();
+  } else {
     Mix_Resume(-1);
+    Mix_ResumeMusic();
+  }
 }
 
 }  // namespace audio

@@ -33,6 +33,14 @@ std::string ImageDir() {
     }
   IMG_SavePNG(s, (dir + "Test/Ramp.png").c_str());
   SDL_FreeSurface(s);
+  // Large enough (over 1 MB of pixels) for its texture to go while it is not drawn.
+  s = SDL_CreateRGBSurfaceWithFormat(0, 700, 400, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x)
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | ((x ^ y) & 255);
+  IMG_SavePNG(s, (dir + "Test/Large.png").c_str());
+  SDL_FreeSurface(s);
   return dir;
 }
 
@@ -124,16 +132,37 @@ TEST_P(DrawShortcutsTest, MatchesSdlsOwnCopy) {
   o.SetLocalScale(c.scale);
   o.SetLocalEuler({0, 0, c.angle});
   o.SetSpriteColor(c.color);
-  const std::vector<Uint32> sdl = Frame(false), ours = Frame(true);
+  const std::vector<Uint32> sdl = Frame(false);
   ASSERT_EQ(sdl.size(), 1136u * 640u);
-  ASSERT_EQ(ours.size(), sdl.size());
-  // Rotations sample by their own rule: texels at most one off (the ramp steps 4 and 5 levels a
-  // texel), coverage different along the edges only.
-  const int allowed = c.rotated ? 12 : 2;
-  long off = 0;
-  for (size_t i = 0; i < sdl.size(); ++i)
-    if (ChannelDifference(sdl[i], ours[i]) > allowed) ++off;
-  EXPECT_LE(off, c.rotated ? 300 : 0) << c.what;
+  // The first frame draws through the scratch texture, the second from the kept copy.
+  for (const char* frame : {"first", "repeated"}) {
+    const std::vector<Uint32> ours = Frame(true);
+    ASSERT_EQ(ours.size(), sdl.size());
+    // Rotations sample by their own rule: texels at most one off (the ramp steps 4 and 5 levels
+    // a texel), coverage different along the edges only.
+    const int allowed = c.rotated ? 12 : 2;
+    long off = 0;
+    for (size_t i = 0; i < sdl.size(); ++i)
+      if (ChannelDifference(sdl[i], ours[i]) > allowed) ++off;
+    EXPECT_LE(off, c.rotated ? 300 : 0) << c.what << ", " << frame << " frame";
+  }
+}
+
+// A large image not drawn for a second gives its texture back, and is drawn the same after.
+TEST_F(DrawShortcutsTest, LargeImageTexturesGoWhileUnusedAndComeBackTheSame) {
+  Object o = Scene::Create("large");
+  Sprite large = Resources::LoadSprite("Test/Large");
+  ASSERT_FALSE(large.Empty());
+  o.AddSprite(large);
+  o.SetPosition({0.4f, -0.3f, 0});
+  const std::vector<Uint32> before = Frame(true);
+  EXPECT_NE(large.asset->texture, nullptr);
+  o.SetActive(false);
+  for (int i = 0; i < 60; ++i) Host::RunFrame({}, 0.02f, true);
+  EXPECT_EQ(large.asset->texture, nullptr);
+  o.SetActive(true);
+  EXPECT_EQ(Frame(true), before);
+  EXPECT_NE(large.asset->texture, nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, DrawShortcutsTest, ::testing::ValuesIn(kCases),

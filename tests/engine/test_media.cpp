@@ -1,4 +1,5 @@
 // The resource store, audio players without a device and headless drawing.
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -12,6 +13,26 @@
 #include "engine/Internal.h"
 
 namespace {
+
+// A silent mono 16-bit WAV file.
+void WriteSilence(const std::string& path, uint32_t rate, uint32_t frames) {
+  std::ofstream wav(path, std::ios::binary);
+  auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
+  wav << "RIFF";
+  u32(36 + frames * 2);
+  wav << "WAVEfmt ";
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(rate);
+  u32(rate * 2);
+  u16(2);
+  u16(16);
+  wav << "data";
+  u32(frames * 2);
+  for (uint32_t i = 0; i < frames; ++i) u16(0);
+}
 
 // A temporary assets folder with a few files, one of them corrupt.
 std::string MakeAssets() {
@@ -30,24 +51,10 @@ std::string MakeAssets() {
     std::ifstream in(b + "/Boxes/Box3.png", std::ios::binary);
     std::ofstream(dir + "Sprites/Crate.png", std::ios::binary) << in.rdbuf();
   }
-  // 22050 Hz mono 16-bit, 11025 frames.
-  std::ofstream wav(dir + "Sounds/Half.wav", std::ios::binary);
-  auto u32 = [&](uint32_t v) { wav.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { wav.write(reinterpret_cast<const char*>(&v), 2); };
-  const uint32_t frames = 11025;
-  wav << "RIFF";
-  u32(36 + frames * 2);
-  wav << "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(22050);
-  u32(44100);
-  u16(2);
-  u16(16);
-  wav << "data";
-  u32(frames * 2);
-  for (uint32_t i = 0; i < frames; ++i) u16(0);
+  WriteSilence(dir + "Sounds/Half.wav", 22050, 11025);  // 0.5 s
+  // Long enough to stream instead of being decoded whole.
+  WriteSilence(dir + "Sounds/LongA.wav", 8000, 8000 * 12);
+  WriteSilence(dir + "Sounds/LongB.wav", 8000, 8000 * 15);
   return dir;
 }
 
@@ -119,6 +126,54 @@ TEST_F(MediaTest, PlayersKeepTimeAndEndOrLoop) {
   loop.SetClip(Resources::LoadAudioClip("Sounds/Missing"));
   loop.Play();
   EXPECT_FALSE(loop.IsPlaying());
+}
+
+// Long clips stream through the mixer's one music stream: the player that starts it takes it
+// over, the others keep their time silently, and stopping, destroying or looping past the end
+// leaves the stream in the right state.
+TEST_F(MediaTest, LongClipsStreamAndShareTheOneMusicStream) {
+  AudioClip a = Resources::LoadAudioClip("Sounds/LongA");
+  AudioClip b = Resources::LoadAudioClip("Sounds/LongB");
+  ASSERT_FALSE(a.Empty());
+  EXPECT_NEAR(a.Length(), 12.0f, 1e-3f);
+  EXPECT_NEAR(b.Length(), 15.0f, 1e-3f);
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0) GTEST_SKIP() << "no mixer, not even silent";
+  EXPECT_NE(a.asset->music, nullptr);
+  EXPECT_EQ(a.asset->chunk, nullptr);
+  EXPECT_EQ(Resources::LoadAudioClip("Sounds/Half").asset->music, nullptr);
+
+  Object first = Scene::Create("Music");
+  AudioSource music = first.AddAudioSource();
+  music.SetClip(a);
+  music.SetLoop(true);
+  music.SetTime(11.5f);
+  music.Play();
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  audio::Update(1.0f);  // past the end: the loop goes on from the start
+  EXPECT_NEAR(music.Time(), 0.5f, 1e-4f);
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+
+  Object second = Scene::Create("Other");
+  AudioSource other = second.AddAudioSource();
+  other.SetClip(b);
+  other.Play();  // takes the stream; the first keeps time
+  EXPECT_TRUE(music.IsPlaying());
+  audio::Update(0.5f);
+  EXPECT_NEAR(music.Time(), 1.0f, 1e-4f);
+  music.Stop();  // not the stream's player: the stream plays on
+  EXPECT_EQ(Mix_PlayingMusic(), 1);
+  Scene::Destroy(second);
+  scene::FlushDestroyed();
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
+
+  music.SetLoop(false);
+  music.SetTime(13);  // beyond the end of the clip
+  music.Play();
+  EXPECT_EQ(Mix_PlayingMusic(), 1);  // Play rewinds a finished clip to its start
+  music.Stop();
+  EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
 TEST_F(MediaTest, HeadlessFrameDrawsEveryRendererAndSavesAScreenshot) {
