@@ -94,6 +94,49 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
   return static_cast<bool>(in);
 }
 
+// Keeps an image of at most 256 colours as one byte a pixel into a palette; false (and the
+// asset unchanged) for an image of more colours.
+bool Palettise(SpriteAsset& a, SDL_Surface* s) {
+  constexpr size_t kSlots = 1024;  // open addressing, at most a quarter full
+  std::vector<uint32_t> keys(kSlots);
+  std::vector<int16_t> slots(kSlots, -1);
+  std::vector<uint32_t> palette;
+  std::vector<uint8_t> indices(static_cast<size_t>(s->w) * s->h);
+  if (SDL_LockSurface(s) != 0) return false;
+  uint32_t last = 0;
+  int lastIndex = -1;
+  bool fits = true;
+  for (int y = 0; y < s->h && fits; ++y) {
+    const Uint32* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) {
+      const uint32_t c = row[x];
+      if (c != last || lastIndex < 0) {
+        size_t h = (c * 2654435761u) >> 22;  // 10 bits
+        while (slots[h] >= 0 && keys[h] != c) h = (h + 1) & (kSlots - 1);
+        if (slots[h] < 0) {
+          if (palette.size() == 256) {
+            fits = false;
+            break;
+          }
+          keys[h] = c;
+          slots[h] = static_cast<int16_t>(palette.size());
+          palette.push_back(c);
+        }
+        last = c;
+        lastIndex = slots[h];
+      }
+      indices[static_cast<size_t>(y) * s->w + x] = static_cast<uint8_t>(lastIndex);
+    }
+  }
+  SDL_UnlockSurface(s);
+  if (!fits) return false;
+  palette.resize(256, 0);
+  a.indices = std::move(indices);
+  a.palette = std::move(palette);
+  return true;
+}
+
 bool Opaque(SDL_Surface* s) {
   if (SDL_LockSurface(s) != 0) return false;
   bool opaque = true;
@@ -188,6 +231,10 @@ Sprite Resources::LoadSprite(const std::string& path) {
       a->height = pixels->h;
       a->surface = pixels;
       a->opaque = Opaque(pixels);
+      if (Palettise(*a, pixels)) {
+        SDL_FreeSurface(pixels);
+        a->surface = nullptr;
+      }
       // Large pictures keep their (small) file, to be decoded again after a rest.
       if (static_cast<size_t>(pixels->w) * pixels->h * 4 >= resources::kReleasableBytes)
         a->file = std::move(bytes);

@@ -42,11 +42,25 @@ std::vector<const SpriteAsset*>& Releasable() {
   return *list;
 }
 
+// A paletted image's pixels as ARGB8888, for a texture. The caller owns the surface.
+SDL_Surface* Expand(const SpriteAsset& a) {
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, a.width, a.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < a.height; ++y) {
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    const uint8_t* in = a.indices.data() + static_cast<size_t>(y) * a.width;
+    for (int x = 0; x < a.width; ++x) row[x] = a.palette[in[x]];
+  }
+  return s;
+}
+
 SDL_Texture* TextureOf(const SpriteAsset& a) {
   a.drawnFrame = FrameCount();
   if (!a.texture || a.textureGeneration != host::RendererGeneration()) {
     a.textureGeneration = host::RendererGeneration();
-    SDL_Surface* reloaded = a.surface ? nullptr : resources::ReloadImage(a);
+    SDL_Surface* reloaded =
+        a.surface ? nullptr : (a.palette.empty() ? resources::ReloadImage(a) : Expand(a));
     SDL_Surface* pixels = a.surface ? static_cast<SDL_Surface*>(a.surface) : reloaded;
     SDL_Texture* t = nullptr;
     if (pixels && SoftwareRenderer()) {
@@ -71,7 +85,8 @@ SDL_Texture* TextureOf(const SpriteAsset& a) {
       const_cast<SpriteAsset&>(a).surface = nullptr;
     }
     auto& list = Releasable();
-    if (t && !a.file.empty() && std::find(list.begin(), list.end(), &a) == list.end())
+    const bool releasable = !a.file.empty() || !a.palette.empty();
+    if (t && releasable && std::find(list.begin(), list.end(), &a) == list.end())
       list.push_back(&a);
   }
   return static_cast<SDL_Texture*>(a.texture);
@@ -79,7 +94,8 @@ SDL_Texture* TextureOf(const SpriteAsset& a) {
 
 // Called after each frame: lets the textures of large images go once they have not been drawn
 // for a second (the menu's pictures during a round, the doors between changes of screen).
-// Decoding one again takes 10 to 20 ms, once, when it is next drawn.
+// Decoding one again takes 10 to 20 ms, once, when it is next drawn. Paletted images drawn from
+// their own pixels have a texture only for what the shortcuts cannot draw; it goes the same way.
 void ReleaseIdleTextures() {
   constexpr uint64_t kIdleFrames = 50;
   auto& list = Releasable();
@@ -139,6 +155,16 @@ struct Tint {
 
 bool shortcutsEnabled = true;
 
+bool SoftwareRenderer();
+
+// A paletted image that the software renderer's shortcuts draw straight from its own pixels,
+// without a texture (a texture holds four bytes a pixel).
+bool OwnPixels(const SpriteAsset& a) {
+  if (a.palette.empty() || !shortcutsEnabled || !SoftwareRenderer()) return false;
+  a.drawnFrame = FrameCount();
+  return true;
+}
+
 bool SoftwareRenderer() {
   static uint32_t generation = 0;
   static bool software = false;
@@ -173,17 +199,27 @@ struct Modulator {
   }
 };
 
-Modulation ModulationOf(SDL_Texture* t) {
-  Modulation m;
-  SDL_GetTextureColorMod(t, &m.r, &m.g, &m.b);
-  SDL_GetTextureAlphaMod(t, &m.a);
-  return m;
+// How a sprite drawn in colour c is copied: the modulation and blending Tint gives its texture.
+struct Look {
+  Modulation mod;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+};
+Look LookOf(const SpriteAsset* asset, Color c) {
+  Look look;
+  if (!IsWhite(c)) look.mod = {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+  look.mode = asset && asset->opaque && !(c.a < 1) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  return look;
 }
 
-// An image's pixels (ARGB8888), wherever they are kept.
+// An image's pixels, wherever they are kept: ARGB8888, or one byte a pixel into `palette`.
 struct Image {
   const Uint8* pixels = nullptr;
   int pitch = 0, w = 0, h = 0;
+  const Uint32* palette = nullptr;
+  Uint32 Texel(int x, int y) const {
+    const Uint8* row = pixels + y * pitch;
+    return palette ? palette[row[x]] : reinterpret_cast<const Uint32*>(row)[x];
+  }
 };
 
 // Writes `part` (in pixels of the full dstW x dstH result) of the image's `src` rectangle scaled
@@ -205,12 +241,21 @@ void Resample(const Image& image, const SDL_Rect& src, int dstW, int dstH, int f
   const bool plain = mod.Identity();
   static Modulator apply{Modulation{}};
   if (!plain) apply = Modulator(mod);
+  // A palette is modulated once, not every pixel.
+  Uint32 palette[256];
+  if (image.palette)
+    for (int k = 0; k < 256; ++k) palette[k] = plain ? image.palette[k] : apply(image.palette[k]);
   for (int j = 0; j < part.h; ++j) {
     int d = part.y + j;
     if (flip & SDL_FLIP_VERTICAL) d = dstH - 1 - d;
     const int row = src.y + static_cast<int>((stepY / 2 + d * stepY) >> 16);
-    const Uint32* in = reinterpret_cast<const Uint32*>(pixels + row * image.pitch);
     Uint32* line = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + j * outPitch);
+    if (image.palette) {
+      const Uint8* in = pixels + row * image.pitch;
+      for (int i = 0; i < part.w; ++i) line[i] = palette[in[columns[static_cast<size_t>(i)]]];
+      continue;
+    }
+    const Uint32* in = reinterpret_cast<const Uint32*>(pixels + row * image.pitch);
     if (plain) {
       for (int i = 0; i < part.w; ++i) line[i] = in[columns[static_cast<size_t>(i)]];
     } else {
@@ -229,7 +274,6 @@ void Rasterise(const Image& image, const SDL_Rect& src, const SDL_FPoint q[4], c
   const float det = ex * fy - ey * fx;
   // (s, t) of a screen point p: the inverse of the 2 x 2 matrix [e f].
   const float sx = fy / det, sy = -fx / det, tx = -ey / det, ty = ex / det;
-  const Uint8* pixels = image.pixels;
   const bool plain = mod.Identity();
   static Modulator apply{Modulation{}};
   if (!plain) apply = Modulator(mod);
@@ -262,8 +306,7 @@ void Rasterise(const Image& image, const SDL_Rect& src, const SDL_FPoint q[4], c
       }
       const int u = std::min(src.w - 1, static_cast<int>(s * src.w));
       const int v = std::min(src.h - 1, static_cast<int>(t * src.h));
-      const Uint32 p =
-          reinterpret_cast<const Uint32*>(pixels + (src.y + v) * image.pitch)[src.x + u];
+      const Uint32 p = image.Texel(src.x + u, src.y + v);
       line[i] = plain ? p : apply(p);
     }
     std::fill(line + hi, line + box.w, 0u);
@@ -277,9 +320,8 @@ const std::vector<bool>& OpaqueRows(const SpriteAsset* asset, const Image& image
   if (it != rows.end()) return it->second;
   std::vector<bool> opaque(static_cast<size_t>(image.h));
   for (int y = 0; y < image.h; ++y) {
-    const Uint32* row = reinterpret_cast<const Uint32*>(image.pixels + y * image.pitch);
     bool all = true;
-    for (int x = 0; x < image.w && all; ++x) all = (row[x] >> 24) == 0xFF;
+    for (int x = 0; x < image.w && all; ++x) all = (image.Texel(x, y) >> 24) == 0xFF;
     opaque[static_cast<size_t>(y)] = all;
   }
   return rows.emplace(asset, std::move(opaque)).first->second;
@@ -341,7 +383,7 @@ struct ScaledEntry {
 // size for every crate on screen); of larger ones only the part on screen.
 constexpr int64_t kWholePixels = 512 * 512;
 // Beyond this the entries not drawn in the current frame are let go, oldest first.
-constexpr size_t kCacheBudget = 2u << 20;
+constexpr size_t kCacheBudget = 6u << 20;
 
 struct ScaledCache {
   std::map<ScaledKey, ScaledEntry> entries;
@@ -422,6 +464,12 @@ void DrawScratch(SDL_Texture* scratch, const SDL_Rect& box, SDL_BlendMode mode) 
 // The pixels of a sprite's image for the cheap copies: its own copy, or its streaming texture's.
 bool PixelsFor(const SpriteAsset* asset, SDL_Texture* tex, Image* out) {
   if (!shortcutsEnabled || !asset || !SoftwareRenderer()) return false;
+  if (!asset->palette.empty()) {
+    *out = {asset->indices.data(), asset->width, asset->width, asset->height,
+            asset->palette.data()};
+    return true;
+  }
+  if (!tex) return false;
   if (const SDL_Surface* s = static_cast<const SDL_Surface*>(asset->surface)) {
     if (s->format->format != SDL_PIXELFORMAT_ARGB8888) return false;
     *out = {static_cast<const Uint8*>(s->pixels), s->pitch, s->w, s->h};
@@ -444,7 +492,7 @@ bool PixelsFor(const SpriteAsset* asset, SDL_Texture* tex, Image* out) {
 // The copy SDL_RenderCopyF / SDL_RenderCopyExF (angle 0) would make, done the cheap way. False
 // when no shortcut applies (the caller lets SDL draw it).
 bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
-                  const SDL_FRect& dst, int flip, int viewW, int viewH) {
+                  const SDL_FRect& dst, int flip, const Look& look, int viewW, int viewH) {
   Image image;
   if (!PixelsFor(asset, tex, &image)) return false;
   SDL_Rect src{0, 0, image.w, image.h};
@@ -455,13 +503,13 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   const int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0) return false;
-  const Modulation mod = ModulationOf(tex);
-  // A plain copy is already cheap.
-  if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && mod.Identity()) return false;
+  const Modulation mod = look.mod;
+  // A plain copy is already cheap (a paletted image has no texture to copy from).
+  if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && mod.Identity() && !image.palette)
+    return false;
   const SDL_FRect view{0, 0, static_cast<float>(viewW), static_cast<float>(viewH)};
   if (!SDL_HasIntersectionF(&dst, &view)) return true;
-  SDL_BlendMode mode;
-  SDL_GetTextureBlendMode(tex, &mode);
+  const SDL_BlendMode mode = look.mode;
   ScaledCache& c = Cache();
   SDL_Rect part{0, 0, w, h};
   // A long thin picture (a rail thousands of pixels tall) counts as large too.
@@ -530,7 +578,7 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
 
 // A rotated (or sheared) copy of `src` onto the parallelogram q. False when no shortcut applies.
 bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
-                  const SDL_FPoint q[4], int viewW, int viewH) {
+                  const SDL_FPoint q[4], const Look& look, int viewW, int viewH) {
   Image image;
   if (!PixelsFor(asset, tex, &image)) return false;
   SDL_Rect src{0, 0, image.w, image.h};
@@ -554,7 +602,7 @@ bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
     int pitch = 0;
     SDL_Texture* scratch = LockScratch(band.w, band.h, viewW, &pixels, &pitch);
     if (!scratch) return done > 0;
-    Rasterise(image, src, q, band, ModulationOf(tex), pixels, pitch);
+    Rasterise(image, src, q, band, look.mod, pixels, pitch);
     DrawScratch(scratch, band, SDL_BLENDMODE_BLEND);
   }
   return true;
@@ -565,12 +613,21 @@ void ViewSize(int* w, int* h) {
   SDL_GetRendererOutputSize(host::Renderer(), w, h);
 }
 
-// An axis-aligned copy, possibly scaled and mirrored.
+// The texture for SDL to draw from: `tex`, or for an image drawn from its own pixels, a texture
+// made now (only where no shortcut applies).
+SDL_Texture* Fallback(SDL_Texture* tex, const SpriteAsset* asset) {
+  return tex ? tex : (asset ? TextureOf(*asset) : nullptr);
+}
+
+// An axis-aligned copy in colour c, possibly scaled and mirrored; `tex` may be null for an image
+// drawn from its own pixels.
 void Copy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, const SDL_FRect& dst,
-          int flip) {
+          int flip, Color c) {
   int viewW, viewH;
   ViewSize(&viewW, &viewH);
-  if (ShortcutCopy(tex, asset, src, dst, flip, viewW, viewH)) return;
+  if (ShortcutCopy(tex, asset, src, dst, flip, LookOf(asset, c), viewW, viewH)) return;
+  if (!(tex = Fallback(tex, asset))) return;
+  Tint tint(tex, c);
   if (flip == SDL_FLIP_NONE)
     SDL_RenderCopyF(host::Renderer(), tex, src, &dst);
   else
@@ -599,7 +656,6 @@ void DrawQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, i
   const float fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;  // image of the local -y axis
   const float w = std::sqrt(ex * ex + ey * ey), h = std::sqrt(fx * fx + fy * fy);
   if (w < 0.01f || h < 0.01f) return;
-  Tint tint(tex, c);
   const float dot = ex * fx + ey * fy;
   if (std::fabs(dot) <= 1e-3f * w * h) {
     // A rectangle: possibly rotated and mirrored.
@@ -615,17 +671,21 @@ void DrawQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, i
       angle = std::atan2(-ey, -ex) * 57.29577951308232;
     }
     if (std::fabs(angle) < 1e-3) {
-      Copy(tex, asset, src, dst, flip);
+      Copy(tex, asset, src, dst, flip, c);
     } else if (std::fabs(std::fabs(angle) - 180) < 1e-3) {
-      Copy(tex, asset, src, dst, flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL));
+      Copy(tex, asset, src, dst, flip ^ (SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL), c);
     } else {
       int viewW, viewH;
       ViewSize(&viewW, &viewH);
-      if (!ShortcutQuad(tex, asset, src, q, viewW, viewH))
-        SDL_RenderCopyExF(r, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+      if (ShortcutQuad(tex, asset, src, q, LookOf(asset, c), viewW, viewH)) return;
+      if (!(tex = Fallback(tex, asset))) return;
+      Tint tint(tex, c);
+      SDL_RenderCopyExF(r, tex, src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
     }
     return;
   }
+  if (!(tex = Fallback(tex, asset))) return;
+  Tint tint(tex, c);
   // A general parallelogram (a plane seen through a 3D rotation): two textured triangles.
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
   if (src && texW > 0 && texH > 0) {
@@ -644,8 +704,9 @@ void DrawQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, i
 void DrawSprite(const View& v, const ObjectData& o) {
   const SpriteComp& s = *o.sprite;
   if (s.sprite.Empty() || !(s.color.a > 0)) return;
-  SDL_Texture* tex = TextureOf(*s.sprite.asset);
-  if (!tex) return;
+  const SpriteAsset& a = *s.sprite.asset;
+  SDL_Texture* tex = OwnPixels(a) ? nullptr : TextureOf(a);
+  if (!tex && !OwnPixels(a)) return;
   const Matrix& m = scene::WorldMatrix(o);
   const float hw = s.sprite.PixelWidth() / 200.0f, hh = s.sprite.PixelHeight() / 200.0f;
   SDL_FPoint q[4] = {
@@ -816,10 +877,11 @@ void DrawOverlayTree(const View& v, const ObjectData& o, Vector2 origin, Vector2
   const float sx = v.width * 0.5f + origin.x, sy = v.height * 0.5f - origin.y;
   if (o.sprite && o.sprite->overlay && !o.sprite->sprite.Empty() && o.sprite->color.a > 0 &&
       rw > 0 && rh > 0) {
-    if (SDL_Texture* tex = TextureOf(*o.sprite->sprite.asset)) {
+    const SpriteAsset& a = *o.sprite->sprite.asset;
+    SDL_Texture* tex = OwnPixels(a) ? nullptr : TextureOf(a);
+    if (tex || OwnPixels(a)) {
       SDL_FRect dst{sx - rw * 0.5f, sy - rh * 0.5f, rw, rh};
-      Tint tint(tex, o.sprite->color);
-      Copy(tex, o.sprite->sprite.asset.get(), nullptr, dst, SDL_FLIP_NONE);
+      Copy(tex, &a, nullptr, dst, SDL_FLIP_NONE, o.sprite->color);
     }
   }
   if (o.text && o.text->overlay) {

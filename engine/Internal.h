@@ -24,6 +24,10 @@ struct SpriteAsset {
   mutable uint32_t textureGeneration = 0;
   mutable uint64_t drawnFrame = 0;  // the last frame that drew it (render's frame count)
   std::vector<unsigned char> file;  // the image file, kept for large images (see resources)
+  // An image of at most 256 colours is kept as one byte a pixel into its palette (ARGB8888),
+  // a quarter of the memory; `surface` is then null. Empty palette: not paletted.
+  std::vector<uint8_t> indices;  // width x height, row by row
+  std::vector<uint32_t> palette;
   ~SpriteAsset();
 };
 struct AudioAsset {

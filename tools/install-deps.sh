@@ -2,7 +2,7 @@
 # Installs the Debian 12 packages the build and the tests need, if any is missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-          libsdl2-mixer-dev libbox2d-dev fonts-croscore librsvg2-bin libgtest-dev libgmock-dev
+          libsdl2-mixer-dev libbox2d-dev fonts-croscore librsvg2-bin pngquant libgtest-dev libgmock-dev
           libbenchmark-dev python3 clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

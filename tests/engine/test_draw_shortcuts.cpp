@@ -33,6 +33,16 @@ std::string ImageDir() {
     }
   IMG_SavePNG(s, (dir + "Test/Ramp.png").c_str());
   SDL_FreeSurface(s);
+  // The same picture in 224 colours: kept as a palette and drawn from it.
+  s = SDL_CreateRGBSurfaceWithFormat(0, 61, 43, 32, SDL_PIXELFORMAT_ARGB8888);
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x) {
+      const Uint32 a = y < 9 ? 40 + 20 * (y / 2) : (x < 6 && y > 36 ? 0 : 255);
+      static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+          a << 24 | (x / 4 * 16) << 16 | (y / 4 * 20) << 8 | 90;
+    }
+  IMG_SavePNG(s, (dir + "Test/Few.png").c_str());
+  SDL_FreeSurface(s);
   // Large enough (over 1 MB of pixels) for its texture to go while it is not drawn.
   s = SDL_CreateRGBSurfaceWithFormat(0, 700, 400, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < s->h; ++y)
@@ -124,28 +134,50 @@ int ChannelDifference(Uint32 a, Uint32 b) {
   return d;
 }
 
+// Each case with a full-colour image and with a paletted one (drawn from its palette by the
+// shortcuts, from a full texture by SDL).
 TEST_P(DrawShortcutsTest, MatchesSdlsOwnCopy) {
   const Case& c = GetParam();
-  Object o = Scene::Create("sprite");
-  o.AddSprite(Resources::LoadSprite("Test/Ramp"));
-  o.SetPosition(c.position);
-  o.SetLocalScale(c.scale);
-  o.SetLocalEuler({0, 0, c.angle});
-  o.SetSpriteColor(c.color);
-  const std::vector<Uint32> sdl = Frame(false);
-  ASSERT_EQ(sdl.size(), 1136u * 640u);
-  // The first frame draws through the scratch texture, the second from the kept copy.
-  for (const char* frame : {"first", "repeated"}) {
-    const std::vector<Uint32> ours = Frame(true);
-    ASSERT_EQ(ours.size(), sdl.size());
-    // Rotations sample by their own rule: texels at most one off (the ramp steps 4 and 5 levels
-    // a texel), coverage different along the edges only.
-    const int allowed = c.rotated ? 12 : 2;
-    long off = 0;
-    for (size_t i = 0; i < sdl.size(); ++i)
-      if (ChannelDifference(sdl[i], ours[i]) > allowed) ++off;
-    EXPECT_LE(off, c.rotated ? 300 : 0) << c.what << ", " << frame << " frame";
+  for (const char* image : {"Test/Ramp", "Test/Few"}) {
+    scene::Clear();
+    SetUp();
+    Sprite sprite = Resources::LoadSprite(image);
+    ASSERT_FALSE(sprite.Empty());
+    EXPECT_EQ(sprite.asset->palette.empty(), std::string(image) == "Test/Ramp");
+    Object o = Scene::Create("sprite");
+    o.AddSprite(sprite);
+    o.SetPosition(c.position);
+    o.SetLocalScale(c.scale);
+    o.SetLocalEuler({0, 0, c.angle});
+    o.SetSpriteColor(c.color);
+    const std::vector<Uint32> sdl = Frame(false);
+    ASSERT_EQ(sdl.size(), 1136u * 640u);
+    // The first frame draws through the scratch texture, the second from the kept copy.
+    for (const char* frame : {"first", "repeated"}) {
+      const std::vector<Uint32> ours = Frame(true);
+      ASSERT_EQ(ours.size(), sdl.size());
+      // Rotations sample by their own rule: texels at most one off (the ramp steps 4 and 5
+      // levels a texel, the paletted one up to 20), coverage different along the edges only.
+      const bool paletted = std::string(image) == "Test/Few";
+      const int allowed = c.rotated ? (paletted ? 24 : 12) : 2;
+      long off = 0;
+      for (size_t i = 0; i < sdl.size(); ++i)
+        if (ChannelDifference(sdl[i], ours[i]) > allowed) ++off;
+      EXPECT_LE(off, c.rotated ? 300 : 0) << c.what << ", " << image << ", " << frame << " frame";
+    }
   }
+}
+
+// A paletted image drawn at its own size, untinted, has no texture for SDL to copy: it comes
+// from the palette, pixel for pixel as SDL copies its full-colour twin.
+TEST_F(DrawShortcutsTest, PalettedImageAtItsOwnSizeIsCopiedExactly) {
+  Object o = Scene::Create("sprite");
+  Sprite few = Resources::LoadSprite("Test/Few");
+  o.AddSprite(few);
+  o.SetPosition({0.305f, -0.215f, 0});
+  const std::vector<Uint32> sdl = Frame(false);
+  EXPECT_EQ(Frame(true), sdl);
+  EXPECT_EQ(Frame(true), sdl);
 }
 
 // A large image not drawn for a second gives its texture back, and is drawn the same after.

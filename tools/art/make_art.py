@@ -29,9 +29,20 @@ def all_assets():
     return out
 
 
-def render(rsvg, svg_file, png_file, w, h):
+# Kept in full colour: the large pictures drawn a pixel per pixel (the game copies them as they
+# are, and a palette would only show as banding in their gradients), and the desktop icon.
+FULL_COLOUR = {"Background/Background", "Background/BackgroundLava", "Background/TransDoor",
+               "Menu/MenuBack", "MAT_DROPPER", "Icons/tavik"}
+
+
+def render(rsvg, pngquant, svg_file, png_file, w, h, path):
     os.makedirs(os.path.dirname(png_file), exist_ok=True)
     subprocess.run([rsvg, "-w", str(w), "-h", str(h), "-f", "png", "-o", png_file, svg_file], check=True)
+    # Every other image gets a palette of 256 colours (with alpha), which the game keeps at one
+    # byte a pixel instead of four: crates, the hero and the rest fit in a quarter of the memory.
+    if pngquant and path not in FULL_COLOUR:
+        subprocess.run([pngquant, "--force", "--speed", "1", "--strip", "--output", png_file, "256", png_file],
+                       check=True)
 
 
 def main():
@@ -49,6 +60,10 @@ def main():
     rsvg = shutil.which("rsvg-convert")
     if not rsvg:
         sys.exit("rsvg-convert not found (Debian package librsvg2-bin)")
+    pngquant = shutil.which("pngquant")
+    if not pngquant:
+        print("art: pngquant not found (Debian package pngquant): images stay in full colour, "
+              "which takes more memory", file=sys.stderr)
 
     jobs = []
     seen = set()
@@ -61,13 +76,13 @@ def main():
         os.makedirs(os.path.dirname(svg_file), exist_ok=True)
         with open(svg_file, "w", encoding="utf-8") as f:
             f.write(svg)
-        jobs.append((svg_file, os.path.join(args.out, path + ".png"), w, h))
+        jobs.append((svg_file, os.path.join(args.out, path + ".png"), w, h, path))
         if path == "Icons/tavik":  # the scalable icon ships next to the PNG
             os.makedirs(os.path.join(args.out, "Icons"), exist_ok=True)
             shutil.copyfile(svg_file, os.path.join(args.out, "Icons", "tavik.svg"))
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 4) as pool:
-        for f in [pool.submit(render, rsvg, *job) for job in jobs]:
+        for f in [pool.submit(render, rsvg, pngquant, *job) for job in jobs]:
             f.result()
     print(f"art: {len(jobs)} images in {args.out}")
 
