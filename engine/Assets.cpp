@@ -236,7 +236,7 @@ Sprite Resources::LoadSprite(const std::string& path) {
         a->surface = nullptr;
       }
       // Large pictures keep their (small) file, to be decoded again after a rest.
-      if (static_cast<size_t>(pixels->w) * pixels->h * 4 >= resources::kReleasableBytes)
+      if (static_cast<size_t>(a->width) * a->height * 4 >= resources::kReleasableBytes)
         a->file = std::move(bytes);
       result = Sprite(a);
     }
