@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,28 @@ void BM_DrawEngine(benchmark::State& state) {
   for (auto _ : state) render::DrawFrame();
 }
 
+// The texture a plain SDL program would draw the image from: the engine's own, or for an image
+// the engine draws from its palette, a full-colour one made here (kept in `owned`).
+SDL_Texture* BareTexture(const SpriteAsset& a, std::map<const SpriteAsset*, SDL_Texture*>* owned) {
+  if (a.palette.empty()) return static_cast<SDL_Texture*>(a.texture);
+  auto it = owned->find(&a);
+  if (it != owned->end()) return it->second;
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, a.width, a.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* t = nullptr;
+  if (s) {
+    for (int y = 0; y < a.height; ++y)
+      for (int x = 0; x < a.width; ++x)
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+            a.palette[a.indices[static_cast<size_t>(y) * a.width + x]];
+    t = SDL_CreateTextureFromSurface(host::Renderer(), s);
+    SDL_FreeSurface(s);
+  }
+  if (t) SDL_SetTextureBlendMode(t, a.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  (*owned)[&a] = t;
+  return t;
+}
+
 void BM_DrawBare(benchmark::State& state) {
   EnsureHost();
   BuildReferenceRound();
@@ -113,6 +136,7 @@ void BM_DrawBare(benchmark::State& state) {
     SDL_FRect dst;
   };
   std::vector<Quad> quads;
+  std::map<const SpriteAsset*, SDL_Texture*> owned;
   Object camera = scene::MainCamera();
   ObjectData* cam = scene::Get(camera.Id());
   const float ppu = 640 / (2 * cam->camera->halfHeight);
@@ -121,7 +145,7 @@ void BM_DrawBare(benchmark::State& state) {
     if (!d->sprite || d->sprite->overlay || d->sprite->sprite.Empty() ||
         !scene::ActiveInHierarchy(*d))
       continue;
-    SDL_Texture* tex = static_cast<SDL_Texture*>(d->sprite->sprite.asset->texture);
+    SDL_Texture* tex = BareTexture(*d->sprite->sprite.asset, &owned);
     if (!tex) continue;
     const Matrix& m = scene::WorldMatrix(*d);
     const float w = d->sprite->sprite.PixelWidth() / 100.0f * std::abs(m.m[0][0]) * ppu;
@@ -137,6 +161,7 @@ void BM_DrawBare(benchmark::State& state) {
     for (const Quad& q : quads) SDL_RenderCopyF(r, q.texture, nullptr, &q.dst);
   }
   state.counters["sprites"] = static_cast<double>(quads.size());
+  for (auto& [asset, texture] : owned) SDL_DestroyTexture(texture);
 }
 
 // A quiet round on a floor wide enough for `crates` in towers ten high, the towers standing.

@@ -416,6 +416,14 @@ void TrimCache() {
   ScaledCache& c = Cache();
   for (auto it = c.seen.begin(); it != c.seen.end();)
     it = it->second < c.frame ? c.seen.erase(it) : std::next(it);
+  // Copies not drawn for a second go whatever the budget (the sizes a zoom passed through, the
+  // crates of a round that ended).
+  constexpr uint64_t kIdleFrames = 50;
+  for (auto it = c.entries.begin(); it != c.entries.end();) {
+    auto next = std::next(it);
+    if (it->second.lastFrame + kIdleFrames < c.frame) DropEntry(c, it);
+    it = next;
+  }
   while (c.bytes > kCacheBudget) {
     auto oldest = c.entries.end();
     for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
@@ -621,10 +629,28 @@ SDL_Texture* Fallback(SDL_Texture* tex, const SpriteAsset* asset) {
 
 // An axis-aligned copy in colour c, possibly scaled and mirrored; `tex` may be null for an image
 // drawn from its own pixels.
-void Copy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, const SDL_FRect& dst,
-          int flip, Color c) {
+void Copy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, SDL_FRect dst, int flip,
+          Color c) {
   int viewW, viewH;
   ViewSize(&viewW, &viewH);
+  // Within a pixel of its own size a picture is drawn at its own size, on whole pixels: a
+  // full-screen backdrop laid out at 1135.9999 pixels is copied, not resampled (nor kept twice).
+  int srcW = 0, srcH = 0;
+  if (src) {
+    srcW = src->w;
+    srcH = src->h;
+  } else if (asset) {
+    srcW = asset->width;
+    srcH = asset->height;
+  } else if (tex) {
+    SDL_QueryTexture(tex, nullptr, nullptr, &srcW, &srcH);
+  }
+  if (srcW > 0 && srcH > 0 && std::fabs(dst.w - static_cast<float>(srcW)) < 1 &&
+      std::fabs(dst.h - static_cast<float>(srcH)) < 1 && std::fabs(dst.x) < 1e7f &&
+      std::fabs(dst.y) < 1e7f) {
+    dst = {std::round(dst.x), std::round(dst.y), static_cast<float>(srcW),
+           static_cast<float>(srcH)};
+  }
   if (ShortcutCopy(tex, asset, src, dst, flip, LookOf(asset, c), viewW, viewH)) return;
   if (!(tex = Fallback(tex, asset))) return;
   Tint tint(tex, c);

@@ -180,6 +180,20 @@ TEST_F(DrawShortcutsTest, PalettedImageAtItsOwnSizeIsCopiedExactly) {
   EXPECT_EQ(Frame(true), sdl);
 }
 
+// A picture laid out a hair off its own size (a full-screen backdrop at 1135.9999 pixels) is
+// copied at its own size, not squeezed by a pixel, with or without the shortcuts.
+TEST_F(DrawShortcutsTest, PictureWithinAPixelOfItsSizeIsDrawnAtItsSize) {
+  Object o = Scene::Create("sprite");
+  o.AddSprite(Resources::LoadSprite("Test/Ramp"));
+  o.SetPosition({0.305f, -0.215f, 0});
+  const std::vector<Uint32> exact = Frame(false);
+  for (float scale : {0.99999f, 1.00001f}) {
+    o.SetLocalScale({scale, scale, 1});
+    EXPECT_EQ(Frame(false), exact) << scale;
+    EXPECT_EQ(Frame(true), exact) << scale;
+  }
+}
+
 // A large image not drawn for a second gives its texture back, and is drawn the same after.
 TEST_F(DrawShortcutsTest, LargeImageTexturesGoWhileUnusedAndComeBackTheSame) {
   Object o = Scene::Create("large");

@@ -29,10 +29,11 @@ def all_assets():
     return out
 
 
-# Kept in full colour: the large pictures drawn a pixel per pixel (the game copies them as they
-# are, and a palette would only show as banding in their gradients), and the desktop icon.
-FULL_COLOUR = {"Background/Background", "Background/BackgroundLava", "Background/TransDoor",
-               "Menu/MenuBack", "MAT_DROPPER", "Icons/tavik"}
+# Kept in full colour: the factory backdrop and the doors, copied a pixel per pixel every frame
+# from their texture (a paletted copy would cost a resampling whenever the camera shakes), the
+# dropper's tiled texture and the desktop icon. The lava and the menu backdrop look the same
+# with 256 colours and are always resampled or tinted anyway, so they take a quarter.
+FULL_COLOUR = {"Background/Background", "Background/TransDoor", "MAT_DROPPER", "Icons/tavik"}
 
 
 def render(rsvg, pngquant, svg_file, png_file, w, h, path):
