@@ -43,6 +43,7 @@ struct Record {
   bool big = false;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive cell range
   uint32_t visit = 0;                  // the last query that took it as a candidate
+  b2AABB box;  // the fixture's own bounds (not Box2D's fattened ones): a cheap test first
 };
 
 struct Hit {
@@ -219,6 +220,7 @@ void RemoveFromGrid(State& s, Record& r) {
 // Files the record under the cells its fixture's bounds cover; nothing to do when they are the
 // ones it already has (a resting crate, or a falling one within its cells).
 void PlaceInGrid(State& s, Record& r) {
+  r.fixture->GetShape()->ComputeAABB(&r.box, r.body->GetTransform(), 0);
   const b2AABB& a = r.fixture->GetAABB(0);
   const int x0 = CellOf(a.lowerBound.x), y0 = CellOf(a.lowerBound.y);
   const int x1 = CellOf(a.upperBound.x), y1 = CellOf(a.upperBound.y);
@@ -238,6 +240,25 @@ void PlaceInGrid(State& s, Record& r) {
   }
   for (int x = x0; x <= x1; ++x)
     for (int y = y0; y <= y1; ++y) s.cells[CellKey(x, y)].push_back(&r);
+}
+
+// Whether the segment p1 + t d, t in [0, 1], meets the box [lo, hi] (the slab test).
+bool SegmentMeetsBox(b2Vec2 p1, b2Vec2 d, b2Vec2 lo, b2Vec2 hi) {
+  float t0 = 0, t1 = 1;
+  for (int axis = 0; axis < 2; ++axis) {
+    const float from = axis == 0 ? p1.x : p1.y, step = axis == 0 ? d.x : d.y;
+    const float low = axis == 0 ? lo.x : lo.y, high = axis == 0 ? hi.x : hi.y;
+    if (step == 0) {
+      if (from < low || from > high) return false;
+      continue;
+    }
+    float ta = (low - from) / step, tb = (high - from) / step;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
 }
 
 void AddCandidates(State& s, const std::vector<Record*>& list) {
@@ -615,12 +636,22 @@ void Physics::RayCastAll(Vector2 origin, Vector2 direction, float maxDistance,
     input.p1 = p1;
     input.p2 = p2;
     input.maxFraction = 1;
+    // Box2D's exact tests ignore the polygon skin its bounds include, so a miss of the
+    // (slightly widened) bounds is a miss of the shape.
+    constexpr float kSlack = 1e-4f;
+    const b2Vec2 d = p2 - p1;
+    const b2Vec2 segLo = b2Min(p1, p2), segHi = b2Max(p1, p2);
     for (Record* r : s.candidates) {
       const b2Fixture* f = r->fixture;
       if (!f) continue;
-      if (f->TestPoint(p1)) s.inside.push_back({r->obj->order, 0, p1, r->id});
+      const b2Vec2 lo = r->box.lowerBound - b2Vec2(kSlack, kSlack);
+      const b2Vec2 hi = r->box.upperBound + b2Vec2(kSlack, kSlack);
+      if (segHi.x < lo.x || segLo.x > hi.x || segHi.y < lo.y || segLo.y > hi.y) continue;
+      if (p1.x >= lo.x && p1.x <= hi.x && p1.y >= lo.y && p1.y <= hi.y && f->TestPoint(p1))
+        s.inside.push_back({r->obj->order, 0, p1, r->id});
+      if (!segment || !SegmentMeetsBox(p1, d, lo, hi)) continue;
       b2RayCastOutput output;
-      if (segment && f->RayCast(&output, input, 0)) {
+      if (f->RayCast(&output, input, 0)) {
         const float fraction = output.fraction;
         s.crossed.push_back(
             {r->obj->order, fraction * length, (1.0f - fraction) * p1 + fraction * p2, r->id});

@@ -303,6 +303,7 @@ TEST_F(PhysicsTest, GridQueriesAnswerExactlyAsBox2DsTree) {
     for (int q = 0; q < 300; ++q) {
       Vector2 from{rnd(-8, 18), rnd(-4, 14)};
       if (q % 5 == 0) from = {std::round(from.x), std::round(from.y) + 0.5f};  // on cell edges
+      if (q % 11 == 0) from.x = std::round(from.x / 2) * 2 + 0.5f;  // along the crates' sides
       Vector2 dir{rnd(-1, 1), rnd(-1, 1)};
       if (q % 4 == 0) dir = {0, -1};
       if (q % 7 == 0) dir = {1, 0};
