@@ -314,8 +314,12 @@ void Rasterise(const Image& image, const SDL_Rect& src, const SDL_FPoint q[4], c
 }
 
 // Rows of an image that hold no transparent pixel, by image (images never change).
+std::map<const SpriteAsset*, std::vector<bool>>& OpaqueRowsByImage() {
+  static auto* rows = new std::map<const SpriteAsset*, std::vector<bool>>;
+  return *rows;
+}
 const std::vector<bool>& OpaqueRows(const SpriteAsset* asset, const Image& image) {
-  static std::map<const SpriteAsset*, std::vector<bool>> rows;
+  auto& rows = OpaqueRowsByImage();
   auto it = rows.find(asset);
   if (it != rows.end()) return it->second;
   std::vector<bool> opaque(static_cast<size_t>(image.h));
@@ -378,6 +382,7 @@ struct ScaledEntry {
   uint32_t generation = 0;
   uint64_t lastFrame = 0;
   size_t bytes = 0;
+  bool partial = false;  // the part on screen of a large image
 };
 // Resampled images up to this size are kept whole (crates: a few hundred pixels wide, the same
 // size for every crate on screen); of larger ones only the part on screen.
@@ -521,7 +526,8 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   ScaledCache& c = Cache();
   SDL_Rect part{0, 0, w, h};
   // A long thin picture (a rail thousands of pixels tall) counts as large too.
-  if (static_cast<int64_t>(w) * h > kWholePixels || w > 2 * viewW || h > 2 * viewH) {
+  const bool partial = static_cast<int64_t>(w) * h > kWholePixels || w > 2 * viewW || h > 2 * viewH;
+  if (partial) {
     part = {std::max(0, -x), std::max(0, -y), 0, 0};
     part.w = std::min(w, viewW - x) - part.x;
     part.h = std::min(h, viewH - y) - part.y;
@@ -542,6 +548,17 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
     // or the next (a still view); a copy that changes every frame (a zoom) is never kept.
     auto seen = c.seen.find(key);
     const bool repeated = seen != c.seen.end() && seen->second + 1 >= c.frame;
+    if (repeated && partial) {
+      // Of a large image one part is kept: a shaking camera would otherwise leave a screenful
+      // of copies behind it, one for each place the view passed.
+      for (auto other = c.entries.begin(); other != c.entries.end();) {
+        auto next = std::next(other);
+        if (other->first.asset == asset && other->second.partial &&
+            other->second.lastFrame < c.frame)
+          DropEntry(c, other);
+        other = next;
+      }
+    }
     if (repeated) {
       SDL_Texture* t = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
@@ -554,6 +571,7 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
         e.texture = t;
         e.generation = host::RendererGeneration();
         e.bytes = static_cast<size_t>(part.w) * part.h * 4;
+        e.partial = partial;
         c.bytes += e.bytes;
         it = c.entries.emplace(key, e).first;
       } else if (t) {
@@ -956,6 +974,7 @@ void ForgetSprite(const SpriteAsset* a) {
     it->first.asset == a ? DropEntry(c, it++) : void(++it);
   for (auto it = c.seen.begin(); it != c.seen.end();)
     it = it->first.asset == a ? c.seen.erase(it) : std::next(it);
+  OpaqueRowsByImage().erase(a);
 }
 
 void DrawFrame() {

@@ -6,6 +6,10 @@
 
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -195,7 +199,22 @@ std::string Host::ExecutableDir() {
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
+namespace {
+
+// Pixel buffers (textures, kept copies, decoded images) come and go with screens and rounds.
+// glibc would raise its mmap threshold past them after the first is freed and carve them from
+// the heap, which then fragments and never shrinks (a 300 s run grew by 8 MB); fixed at 256 KB,
+// they are mapped and given back whole.
+void KeepLargeBlocksOutOfTheHeap() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
+
+}  // namespace
+
 bool Host::Init(const HostConfig& config, std::string* error) {
+  KeepLargeBlocksOutOfTheHeap();
   HostState& s = H();
   s.config = config;
   s.input.screenWidth = std::max(1, config.width);
@@ -466,6 +485,9 @@ void Host::Shutdown() {
   }
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   s.renderer = nullptr;
+  // Every texture went with the renderer: the resources that still point at theirs (images
+  // held until the program ends, the kept copies) must see them as gone, not destroy them again.
+  s.rendererGeneration++;
   if (s.target) SDL_FreeSurface(s.target);
   s.target = nullptr;
   if (s.window) SDL_DestroyWindow(s.window);

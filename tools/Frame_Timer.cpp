@@ -101,10 +101,12 @@ void PrintHeader(const char* what) {
 }
 
 // The bot: every so often a press somewhere on the screen (the hero runs, jumps and throws
-// towards it), released a few frames later, and a fresh round every minute.
+// towards it), released a few frames later; two seconds after the hero dies, and every minute,
+// a fresh round (so that the run is mostly play, not the death screen).
 struct Bot {
   uint32_t state;
   int frame = 0, release = -1;
+  int deadFrames = 0;
   explicit Bot(uint32_t seed) : state(seed * 2654435761u + 1) {}
   uint32_t Next() {
     state ^= state << 13;
@@ -116,7 +118,8 @@ struct Bot {
   enum class Act { None, Press, Release, Restart };
   Act Step(int width, int height, float* x, float* y) {
     const int f = frame++;
-    if (f > 0 && f % 3000 == 0) return Act::Restart;
+    deadFrames = Scene::Find("buttonPlayAgain") ? deadFrames + 1 : 0;
+    if ((f > 0 && f % 3000 == 0) || deadFrames == 100) return Act::Restart;
     if (f == release) return Act::Release;
     if (release < f && Next() % 25 == 0) {
       *x = static_cast<float>(Next() % static_cast<uint32_t>(std::max(1, width)));
