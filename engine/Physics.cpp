@@ -190,10 +190,18 @@ void GrowBounds(State& s, const b2Fixture* f) {
   }
 }
 
-int CellOf(float v) {
-  const float c = std::floor(v);
+// Cells are a unit square, laid so that a crate in its lane fills one: on the default floor of
+// ten lanes their edges are on whole units across and, standing on the floor's top at 0.5, on
+// half units upwards. Cell c of an axis spans [c - shift, c + 1 - shift).
+constexpr float kShiftX = 0.0f, kShiftY = 0.5f;
+
+int CellOf(float v, float shift) {
+  const float c = std::floor(v + shift);
   return c < -1e9f ? -1000000000 : (c > 1e9f ? 1000000000 : static_cast<int>(c));
 }
+
+// Where cell c of an axis begins.
+float CellStart(int c, float shift) { return static_cast<float>(c) - shift; }
 
 uint64_t CellKey(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
 
@@ -217,13 +225,26 @@ void RemoveFromGrid(State& s, Record& r) {
     }
 }
 
-// Files the record under the cells its fixture's bounds cover; nothing to do when they are the
-// ones it already has (a resting crate, or a falling one within its cells).
+// The last cell of a shape ending at v: one ending exactly on a cell's edge is not filed in the
+// cell beyond (every query looks a little past the edges it reaches, see GridCandidates).
+int LastCellOf(float v, float shift) {
+  const int c = CellOf(v, shift);
+  return CellStart(c, shift) == v ? c - 1 : c;
+}
+
+// Files the record under the cells its shape covers; nothing to do when they are the ones it
+// already has (a resting crate, or a falling one within its cells). The shape's own extent, not
+// Box2D's fattened bounds nor its polygon skin (which its exact tests ignore): a crate standing
+// in its lane is filed in one cell, not nine.
 void PlaceInGrid(State& s, Record& r) {
-  r.fixture->GetShape()->ComputeAABB(&r.box, r.body->GetTransform(), 0);
-  const b2AABB& a = r.fixture->GetAABB(0);
-  const int x0 = CellOf(a.lowerBound.x), y0 = CellOf(a.lowerBound.y);
-  const int x1 = CellOf(a.upperBound.x), y1 = CellOf(a.upperBound.y);
+  const b2Shape* shape = r.fixture->GetShape();
+  shape->ComputeAABB(&r.box, r.body->GetTransform(), 0);
+  const float skin = shape->GetType() == b2Shape::e_polygon ? shape->m_radius : 0;
+  const b2Vec2 lo = r.box.lowerBound + b2Vec2(skin, skin);
+  const b2Vec2 hi = r.box.upperBound - b2Vec2(skin, skin);
+  const int x0 = CellOf(lo.x, kShiftX), y0 = CellOf(lo.y, kShiftY);
+  const int x1 = std::max(x0, LastCellOf(hi.x, kShiftX));
+  const int y1 = std::max(y0, LastCellOf(hi.y, kShiftY));
   const bool big = int64_t(x1) - x0 >= kBigCells || int64_t(y1) - y0 >= kBigCells;
   if (r.inGrid && r.big == big && (big || (r.x0 == x0 && r.y0 == y0 && r.x1 == x1 && r.y1 == y1)))
     return;
@@ -299,7 +320,7 @@ bool GridCandidates(State& s, b2Vec2 p1, b2Vec2 p2) {
   }
   const b2Vec2 q1 = p1 + t0 * d, q2 = p1 + t1 * d;
   const float minX = std::min(q1.x, q2.x), maxX = std::max(q1.x, q2.x);
-  const int cx0 = CellOf(minX - kMargin), cx1 = CellOf(maxX + kMargin);
+  const int cx0 = CellOf(minX - kMargin, kShiftX), cx1 = CellOf(maxX + kMargin, kShiftX);
   if (int64_t(cx1) - cx0 + 1 > kMaxWalkCells) return false;
   const float dx = q2.x - q1.x, dy = q2.y - q1.y;
   int64_t walked = 0;
@@ -307,14 +328,15 @@ bool GridCandidates(State& s, b2Vec2 p1, b2Vec2 p2) {
     // The segment's y extent within this column.
     float ya = q1.y, yb = q2.y;
     if (dx != 0) {
-      const float xa = std::max(minX, static_cast<float>(cx));
-      const float xb = std::min(maxX, static_cast<float>(cx) + 1);
+      const float xa = std::max(minX, CellStart(cx, kShiftX));
+      const float xb = std::min(maxX, CellStart(cx + 1, kShiftX));
       const float ta = std::clamp((xa - q1.x) / dx, 0.0f, 1.0f);
       const float tb = std::clamp((xb - q1.x) / dx, 0.0f, 1.0f);
       ya = q1.y + ta * dy;
       yb = q1.y + tb * dy;
     }
-    const int cy0 = CellOf(std::min(ya, yb) - kMargin), cy1 = CellOf(std::max(ya, yb) + kMargin);
+    const int cy0 = CellOf(std::min(ya, yb) - kMargin, kShiftY);
+    const int cy1 = CellOf(std::max(ya, yb) + kMargin, kShiftY);
     walked += int64_t(cy1) - cy0 + 1;
     if (walked > kMaxWalkCells) return false;
     for (int cy = cy0; cy <= cy1; ++cy) {
