@@ -9,9 +9,11 @@ S=${2:-300}
 echo "== machine"
 lscpu | grep -E "Model name|^CPU\(s\)"
 uptime
-echo "== benchmarks (tavik_bench)"
+echo "== benchmarks (tavik_bench), the median of five repetitions each"
+# On a shared machine single runs of the small cases vary by half; the ratios use the medians.
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TAVIK_TEST_ASSETS="$B/assets" \
-  "$B/bench/tavik_bench" --benchmark_min_time=0.5 2>&1 | grep -E "^BM_"
+  "$B/bench/tavik_bench" --benchmark_min_time=0.2 --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true 2>&1 | grep -E "^BM_.*_median"
 echo "== headless: a scripted round of $S s, then start-up on the logo screen"
 "$B/tavik-frametimes" --headless --seconds "$S" 2>/dev/null
 "$B/tavik-frametimes" --headless --scene logo --seconds 1 2>/dev/null

@@ -74,7 +74,7 @@ struct State {
   std::vector<uint64_t> currentKeys;
   std::vector<Pair> pairs;
   std::vector<Hit> inside, crossed;  // ray query scratch
-  // Ray queries look up colliders in a grid of one-unit cells instead of Box2D's tree, whose
+  // Ray queries look up colliders in a grid of small cells instead of Box2D's tree, whose
   // depth, and with it the cost of every query, grows with the number of colliders. Colliders
   // spanning more than kBigCells cells (the floor, the lava) are kept apart and tried by every
   // query. Each candidate then gets Box2D's own exact test, so the hits are the same.
@@ -190,18 +190,23 @@ void GrowBounds(State& s, const b2Fixture* f) {
   }
 }
 
-// Cells are a unit square, laid so that a crate in its lane fills one: on the default floor of
-// ten lanes their edges are on whole units across and, standing on the floor's top at 0.5, on
-// half units upwards. Cell c of an axis spans [c - shift, c + 1 - shift).
-constexpr float kShiftX = 0.0f, kShiftY = 0.5f;
+// How the cells divide an axis: cell c spans [(c - shift) / scale, (c + 1 - shift) / scale).
+struct Axis {
+  float scale, shift;
+};
+// Half a unit across: the crate pass casts down the middle of a unit-wide crate, which, whether
+// the lanes are centred on whole units (an odd floor) or on half units (an even one, the
+// default), is then an edge between two cells holding that crate alone. A unit upwards, shifted
+// so that a crate standing on the floor (its top at 0.5) fills one cell.
+constexpr Axis kAxisX{2.0f, 0.0f}, kAxisY{1.0f, 0.5f};
 
-int CellOf(float v, float shift) {
-  const float c = std::floor(v + shift);
+int CellOf(float v, Axis a) {
+  const float c = std::floor(v * a.scale + a.shift);
   return c < -1e9f ? -1000000000 : (c > 1e9f ? 1000000000 : static_cast<int>(c));
 }
 
 // Where cell c of an axis begins.
-float CellStart(int c, float shift) { return static_cast<float>(c) - shift; }
+float CellStart(int c, Axis a) { return (static_cast<float>(c) - a.shift) / a.scale; }
 
 uint64_t CellKey(int x, int y) { return (uint64_t(uint32_t(x)) << 32) | uint32_t(y); }
 
@@ -227,9 +232,9 @@ void RemoveFromGrid(State& s, Record& r) {
 
 // The last cell of a shape ending at v: one ending exactly on a cell's edge is not filed in the
 // cell beyond (every query looks a little past the edges it reaches, see GridCandidates).
-int LastCellOf(float v, float shift) {
-  const int c = CellOf(v, shift);
-  return CellStart(c, shift) == v ? c - 1 : c;
+int LastCellOf(float v, Axis a) {
+  const int c = CellOf(v, a);
+  return CellStart(c, a) == v ? c - 1 : c;
 }
 
 // Files the record under the cells its shape covers; nothing to do when they are the ones it
@@ -242,9 +247,9 @@ void PlaceInGrid(State& s, Record& r) {
   const float skin = shape->GetType() == b2Shape::e_polygon ? shape->m_radius : 0;
   const b2Vec2 lo = r.box.lowerBound + b2Vec2(skin, skin);
   const b2Vec2 hi = r.box.upperBound - b2Vec2(skin, skin);
-  const int x0 = CellOf(lo.x, kShiftX), y0 = CellOf(lo.y, kShiftY);
-  const int x1 = std::max(x0, LastCellOf(hi.x, kShiftX));
-  const int y1 = std::max(y0, LastCellOf(hi.y, kShiftY));
+  const int x0 = CellOf(lo.x, kAxisX), y0 = CellOf(lo.y, kAxisY);
+  const int x1 = std::max(x0, LastCellOf(hi.x, kAxisX));
+  const int y1 = std::max(y0, LastCellOf(hi.y, kAxisY));
   const bool big = int64_t(x1) - x0 >= kBigCells || int64_t(y1) - y0 >= kBigCells;
   if (r.inGrid && r.big == big && (big || (r.x0 == x0 && r.y0 == y0 && r.x1 == x1 && r.y1 == y1)))
     return;
@@ -320,7 +325,7 @@ bool GridCandidates(State& s, b2Vec2 p1, b2Vec2 p2) {
   }
   const b2Vec2 q1 = p1 + t0 * d, q2 = p1 + t1 * d;
   const float minX = std::min(q1.x, q2.x), maxX = std::max(q1.x, q2.x);
-  const int cx0 = CellOf(minX - kMargin, kShiftX), cx1 = CellOf(maxX + kMargin, kShiftX);
+  const int cx0 = CellOf(minX - kMargin, kAxisX), cx1 = CellOf(maxX + kMargin, kAxisX);
   if (int64_t(cx1) - cx0 + 1 > kMaxWalkCells) return false;
   const float dx = q2.x - q1.x, dy = q2.y - q1.y;
   int64_t walked = 0;
@@ -328,15 +333,15 @@ bool GridCandidates(State& s, b2Vec2 p1, b2Vec2 p2) {
     // The segment's y extent within this column.
     float ya = q1.y, yb = q2.y;
     if (dx != 0) {
-      const float xa = std::max(minX, CellStart(cx, kShiftX));
-      const float xb = std::min(maxX, CellStart(cx + 1, kShiftX));
+      const float xa = std::max(minX, CellStart(cx, kAxisX));
+      const float xb = std::min(maxX, CellStart(cx + 1, kAxisX));
       const float ta = std::clamp((xa - q1.x) / dx, 0.0f, 1.0f);
       const float tb = std::clamp((xb - q1.x) / dx, 0.0f, 1.0f);
       ya = q1.y + ta * dy;
       yb = q1.y + tb * dy;
     }
-    const int cy0 = CellOf(std::min(ya, yb) - kMargin, kShiftY);
-    const int cy1 = CellOf(std::max(ya, yb) + kMargin, kShiftY);
+    const int cy0 = CellOf(std::min(ya, yb) - kMargin, kAxisY);
+    const int cy1 = CellOf(std::max(ya, yb) + kMargin, kAxisY);
     walked += int64_t(cy1) - cy0 + 1;
     if (walked > kMaxWalkCells) return false;
     for (int cy = cy0; cy <= cy1; ++cy) {
