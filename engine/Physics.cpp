@@ -549,6 +549,13 @@ void OnObjectDestroyed(ObjectData& o) {
   // Ids come back after a scene clear: forget this one's pairs so a newcomer starts afresh.
   std::erase_if(s.previousPairs,
                 [&](uint64_t k) { return uint32_t(k >> 32) == o.id || uint32_t(k) == o.id; });
+  // The last collider gone (a scene cleared): the grid and the bounds start afresh, so that a
+  // small arena after a vast one is not searched through the vast one's empty cells.
+  if (s.records.empty()) {
+    s.cells = {};
+    s.bigOnes.clear();
+    s.haveBounds = false;
+  }
 }
 
 void Sync() {
