@@ -448,14 +448,19 @@ int Host::RunWindowLoop() {
     s.deferPresent = true;
     RunFrame(input, dt, true);
     s.deferPresent = false;
-    FinishDrawing();
+    {
+      // OpenGL draws the frame's commands here: it counts as drawing.
+      profiling::PhaseScope scope(profiling::Phase::Drawing);
+      FinishDrawing();
+    }
     // Sleep to absolute deadlines so the rate is exact on average (a plain millisecond delay
     // drifts); resynchronise after a stall instead of racing to catch up. The frame is shown at
     // its deadline, not when it happens to be ready, so the intervals stay even however long
     // the frame took.
     const double period = 1.0 / std::max(1, s.targetFps);
-    deadline += period;
     double t = seconds();
+    // The very first frame is shown as soon as it is ready: there is no interval to keep yet.
+    deadline = s.frames <= 1 ? t : deadline + period;
     // A frame that missed its deadline is shown at once and the next one a full period later:
     // catching up would make the next interval short as well.
     if (t > deadline) deadline = t;

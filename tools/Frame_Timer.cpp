@@ -205,9 +205,31 @@ int RunHeadless(const Options& o) {
 
 // Window: the host's own loop and limiter; the observer records each presentation and drives
 // the bot through SDL's event queue, as a player's mouse would.
+// What one window frame spent in each phase of Host::RunFrame, to trace a late interval.
+struct FramePhases {
+  double ms[static_cast<int>(profiling::Phase::Count)] = {};
+  double workMs = 0;  // from the first phase's start to the last one's end
+};
+Clock::time_point gPhaseStart, gWorkStart;
+bool gWorkStarted = false;
+FramePhases gCurrent;
+void OnWindowPhase(profiling::Phase phase, bool begin) {
+  const Clock::time_point now = Clock::now();
+  if (begin) {
+    gPhaseStart = now;
+    if (!gWorkStarted) gWorkStart = now;
+    gWorkStarted = true;
+    return;
+  }
+  gCurrent.ms[static_cast<int>(phase)] +=
+      std::chrono::duration<double, std::milli>(now - gPhaseStart).count();
+  gCurrent.workMs = std::chrono::duration<double, std::milli>(now - gWorkStart).count();
+}
+
 struct WindowRun {
   Options options;
   std::vector<double> presented;
+  std::vector<FramePhases> phases;  // of the frame each presentation showed
   Bot bot{1};
   double quitAt = 0;
   double firstSinceStart = 0;
@@ -233,6 +255,9 @@ void PushMouse(Uint32 type, float x, float y) {
 void OnPresented(double seconds) {
   WindowRun& r = *gRun;
   r.presented.push_back(seconds);
+  r.phases.push_back(gCurrent);
+  gCurrent = {};
+  gWorkStarted = false;
   if (r.presented.size() == 1) {
     r.quitAt = seconds + r.options.seconds;
     r.firstSinceStart = SinceStart();
@@ -270,7 +295,9 @@ int RunWindow(const Options& o) {
   run.bot = Bot(o.seed);
   gRun = &run;
   Host::SetFrameObserver(OnPresented);
+  profiling::hooks.phase = OnWindowPhase;
   const int status = Host::RunWindowLoop();
+  profiling::hooks.phase = nullptr;
   Host::SetFrameObserver(nullptr);
   const std::vector<double>& t = run.presented;
   std::vector<double> intervals;
@@ -291,6 +318,25 @@ int RunWindow(const Options& o) {
       "within 20 +- 2 ms: %.2f %% of %zu intervals; over 60 ms after the first second: %zu\n",
       intervals.empty() ? 0.0 : 100.0 * static_cast<double>(within) / intervals.size(),
       intervals.size(), late);
+  // The longest intervals after the first second, with what their frame spent where: a long
+  // interval after a short frame was lost outside the game (the scheduler, the X server).
+  std::vector<size_t> worst;
+  for (size_t i = 1; i < t.size(); ++i)
+    if (t[i] - t[0] > 1) worst.push_back(i);
+  const size_t shown = std::min<size_t>(3, worst.size());
+  std::partial_sort(worst.begin(), worst.begin() + static_cast<std::ptrdiff_t>(shown), worst.end(),
+                    [&](size_t a, size_t b) { return t[a] - t[a - 1] > t[b] - t[b - 1]; });
+  static const char* const kNames[] = {"physics",     "starts", "updates",
+                                       "destruction", "audio",  "drawing"};
+  for (size_t k = 0; k < shown; ++k) {
+    const size_t i = worst[k];
+    const FramePhases& f = run.phases[i];
+    std::printf("  interval of %.1f ms at %.1f s: frame work %.1f ms (", (t[i] - t[i - 1]) * 1000,
+                t[i] - t[0], f.workMs);
+    for (int p = 0; p < static_cast<int>(profiling::Phase::Count); ++p)
+      std::printf("%s%s %.1f", p ? ", " : "", kNames[p], f.ms[p]);
+    std::printf(")\n");
+  }
   if (!t.empty())
     std::printf("start to first presented frame: %.1f ms\n", run.firstSinceStart * 1000);
   std::printf("peak memory: %.1f MB\n", PeakMegabytes());
