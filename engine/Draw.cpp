@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -245,11 +246,20 @@ void Resample(const Image& image, const SDL_Rect& src, int dstW, int dstH, int f
   Uint32 palette[256];
   if (image.palette)
     for (int k = 0; k < 256; ++k) palette[k] = plain ? image.palette[k] : apply(image.palette[k]);
+  int lastRow = -1;
+  const Uint32* lastLine = nullptr;
   for (int j = 0; j < part.h; ++j) {
     int d = part.y + j;
     if (flip & SDL_FLIP_VERTICAL) d = dstH - 1 - d;
     const int row = src.y + static_cast<int>((stepY / 2 + d * stepY) >> 16);
     Uint32* line = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + j * outPitch);
+    // Scaled up, neighbouring lines come from the same source row: copy the one just made.
+    if (row == lastRow) {
+      std::memcpy(line, lastLine, static_cast<size_t>(part.w) * sizeof(Uint32));
+      continue;
+    }
+    lastRow = row;
+    lastLine = line;
     if (image.palette) {
       const Uint8* in = pixels + row * image.pitch;
       for (int i = 0; i < part.w; ++i) line[i] = palette[in[columns[static_cast<size_t>(i)]]];
@@ -397,9 +407,12 @@ struct ScaledCache {
   std::map<ScaledKey, uint64_t> seen;
   size_t bytes = 0;
   uint64_t frame = 0;
-  SDL_Texture* scratch = nullptr;  // screen-sized, for copies drawn once
-  int scratchW = 0, scratchH = 0;
-  uint32_t scratchGeneration = 0;
+  // Screen-wide bands for copies drawn once: with an alpha channel, and without (see Uniform).
+  struct Scratch {
+    SDL_Texture* texture = nullptr;
+    int w = 0, h = 0;
+    uint32_t generation = 0;
+  } scratch[2];
 };
 ScaledCache& Cache() {
   static auto* cache = new ScaledCache;
@@ -444,26 +457,35 @@ void TrimCache() {
 // small (a band of the screen, not the whole of it).
 constexpr int kBandRows = 64;
 
-// The scratch texture locked over w x h pixels at its top left (h at most kBandRows); null if it
-// cannot be had.
-SDL_Texture* LockScratch(int w, int h, int viewW, Uint32** pixels, int* pitch) {
-  ScaledCache& c = Cache();
-  if (!c.scratch || c.scratchGeneration != host::RendererGeneration() || c.scratchW < w ||
-      c.scratchH < h) {
-    if (c.scratch && c.scratchGeneration == host::RendererGeneration())
-      SDL_DestroyTexture(c.scratch);
-    c.scratchW = std::max(viewW, w);
-    c.scratchH = kBandRows;
-    c.scratch = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, c.scratchW, c.scratchH);
-    c.scratchGeneration = host::RendererGeneration();
-    if (!c.scratch) return nullptr;
+// The scratch texture (without an alpha channel if `noAlpha`) locked over w x h pixels at its
+// top left (h at most kBandRows); null if it cannot be had.
+SDL_Texture* LockScratch(int w, int h, int viewW, Uint32** pixels, int* pitch,
+                         bool noAlpha = false) {
+  ScaledCache::Scratch& sc = Cache().scratch[noAlpha ? 1 : 0];
+  if (!sc.texture || sc.generation != host::RendererGeneration() || sc.w < w || sc.h < h) {
+    if (sc.texture && sc.generation == host::RendererGeneration()) SDL_DestroyTexture(sc.texture);
+    sc.w = std::max(viewW, w);
+    sc.h = kBandRows;
+    sc.texture = SDL_CreateTexture(host::Renderer(),
+                                   noAlpha ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, sc.w, sc.h);
+    sc.generation = host::RendererGeneration();
+    if (!sc.texture) return nullptr;
   }
   const SDL_Rect area{0, 0, w, h};
   void* p = nullptr;
-  if (SDL_LockTexture(c.scratch, &area, &p, pitch) != 0) return nullptr;
+  if (SDL_LockTexture(sc.texture, &area, &p, pitch) != 0) return nullptr;
   *pixels = static_cast<Uint32*>(p);
-  return c.scratch;
+  return sc.texture;
+}
+
+// Copies `area` of a texture without alpha to `to`, blended at a uniform `alpha`: SDL's
+// surface-alpha path, three times as fast as blending pixel by pixel.
+void DrawUniform(SDL_Texture* t, const SDL_Rect& area, const SDL_Rect& to, Uint8 alpha) {
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureAlphaMod(t, alpha);
+  SDL_RenderCopy(host::Renderer(), t, &area, &to);
+  SDL_SetTextureAlphaMod(t, 255);  // the copy keeps the modulation it was queued with
 }
 
 // Draws the locked scratch's top-left box.w x box.h pixels at `box`, plainly.
@@ -520,6 +542,12 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   // A plain copy is already cheap (a paletted image has no texture to copy from).
   if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && mod.Identity() && !image.palette)
     return false;
+  // An opaque picture drawn translucent (the death screen's backdrop, fading in) is resampled
+  // opaque into a texture without alpha and blended at its alpha by SDL (DrawUniform); the kept
+  // copy then serves every step of a fade. Such copies are filed with alpha 0 in their key.
+  const bool uniform = asset->opaque && mod.a < 255;
+  Modulation pixelMod = mod;
+  if (uniform) pixelMod.a = 255;
   const SDL_FRect view{0, 0, static_cast<float>(viewW), static_cast<float>(viewH)};
   if (!SDL_HasIntersectionF(&dst, &view)) return true;
   const SDL_BlendMode mode = look.mode;
@@ -533,7 +561,8 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
     part.h = std::min(h, viewH - y) - part.y;
     if (part.w <= 0 || part.h <= 0) return true;
   }
-  const Uint32 packed = Uint32{mod.a} << 24 | Uint32{mod.r} << 16 | Uint32{mod.g} << 8 | mod.b;
+  const Uint32 packed =
+      Uint32{uniform ? Uint8{0} : mod.a} << 24 | Uint32{mod.r} << 16 | Uint32{mod.g} << 8 | mod.b;
   const ScaledKey key{asset, src.x,  src.y,  src.w,  src.h,  w,     h,
                       flip,  packed, part.x, part.y, part.w, part.h};
   const SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
@@ -560,12 +589,13 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
       }
     }
     if (repeated) {
-      SDL_Texture* t = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
+      SDL_Texture* t = SDL_CreateTexture(
+          host::Renderer(), uniform ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
+          SDL_TEXTUREACCESS_STREAMING, part.w, part.h);
       void* pixels = nullptr;
       int pitch = 0;
       if (t && SDL_LockTexture(t, nullptr, &pixels, &pitch) == 0) {
-        Resample(image, src, w, h, flip, part, mod, static_cast<Uint32*>(pixels), pitch);
+        Resample(image, src, w, h, flip, part, pixelMod, static_cast<Uint32*>(pixels), pitch);
         SDL_UnlockTexture(t);
         ScaledEntry e;
         e.texture = t;
@@ -583,8 +613,11 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   }
   if (it != c.entries.end()) {
     it->second.lastFrame = c.frame;
-    DrawResampled(it->second.texture, area, to, mode, asset, image, src, h, flip, part.y,
-                  mod.a != 255);
+    if (uniform)
+      DrawUniform(it->second.texture, area, to, mod.a);
+    else
+      DrawResampled(it->second.texture, area, to, mode, asset, image, src, h, flip, part.y,
+                    mod.a != 255);
     return true;
   }
   // Drawn once: through the scratch texture, band by band.
@@ -592,12 +625,16 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
     const SDL_Rect band{part.x, part.y + done, part.w, std::min(kBandRows, part.h - done)};
     Uint32* pixels = nullptr;
     int pitch = 0;
-    SDL_Texture* scratch = LockScratch(band.w, band.h, viewW, &pixels, &pitch);
+    SDL_Texture* scratch = LockScratch(band.w, band.h, viewW, &pixels, &pitch, uniform);
     if (!scratch) return done > 0;  // SDL draws it when nothing was drawn yet
-    Resample(image, src, w, h, flip, band, mod, pixels, pitch);
+    Resample(image, src, w, h, flip, band, pixelMod, pixels, pitch);
     SDL_UnlockTexture(scratch);
-    DrawResampled(scratch, {0, 0, band.w, band.h}, {x + band.x, y + band.y, band.w, band.h}, mode,
-                  asset, image, src, h, flip, band.y, mod.a != 255);
+    const SDL_Rect bandArea{0, 0, band.w, band.h}, bandTo{x + band.x, y + band.y, band.w, band.h};
+    if (uniform)
+      DrawUniform(scratch, bandArea, bandTo, mod.a);
+    else
+      DrawResampled(scratch, bandArea, bandTo, mode, asset, image, src, h, flip, band.y,
+                    mod.a != 255);
   }
   return true;
 }

@@ -43,6 +43,18 @@ std::string ImageDir() {
     }
   IMG_SavePNG(s, (dir + "Test/Few.png").c_str());
   SDL_FreeSurface(s);
+  // Opaque pictures, in full colour and in 160 colours, for copies drawn translucent.
+  for (const char* name : {"Test/Solid", "Test/SolidFew"}) {
+    const bool few = std::string(name) == "Test/SolidFew";
+    s = SDL_CreateRGBSurfaceWithFormat(0, 67, 41, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x)
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
+            few ? 0xFF000000u | (x / 4 * 15) << 16 | (y / 4 * 25) << 8 | 200
+                : 0xFF000000u | (x * 3) << 16 | (y * 6) << 8 | ((x * y) & 255);
+    IMG_SavePNG(s, (dir + name + ".png").c_str());
+    SDL_FreeSurface(s);
+  }
   // Large enough (over 1 MB of pixels) for its texture to go while it is not drawn.
   s = SDL_CreateRGBSurfaceWithFormat(0, 700, 400, 32, SDL_PIXELFORMAT_ARGB8888);
   for (int y = 0; y < s->h; ++y)
@@ -164,6 +176,41 @@ TEST_P(DrawShortcutsTest, MatchesSdlsOwnCopy) {
       for (size_t i = 0; i < sdl.size(); ++i)
         if (ChannelDifference(sdl[i], ours[i]) > allowed) ++off;
       EXPECT_LE(off, c.rotated ? 300 : 0) << c.what << ", " << image << ", " << frame << " frame";
+    }
+  }
+}
+
+// An opaque picture drawn translucent (the death screen's backdrop) is blended at a uniform
+// alpha from a copy without alpha: as SDL blends it, while it fades and once it stands still.
+TEST_F(DrawShortcutsTest, OpaquePictureDrawnTranslucentMatchesSdl) {
+  struct Look {
+    Vector3 scale;
+    Color color;
+  };
+  const Look looks[] = {{{1, 1, 1}, {1, 1, 1, 0.8f}},
+                        {{2.3f, 1.7f, 1}, {1, 1, 1, 0.35f}},
+                        {{1, 1, 1}, {0.6f, 0.9f, 0.4f, 0.5f}}};
+  for (const char* image : {"Test/Solid", "Test/SolidFew"}) {
+    for (const Look& look : looks) {
+      scene::Clear();
+      SetUp();
+      Sprite sprite = Resources::LoadSprite(image);
+      ASSERT_TRUE(sprite.asset && sprite.asset->opaque) << image;
+      EXPECT_EQ(sprite.asset->palette.empty(), std::string(image) == "Test/Solid");
+      Object o = Scene::Create("sprite");
+      o.AddSprite(sprite);
+      o.SetPosition({0.305f, -0.215f, 0});
+      o.SetLocalScale(look.scale);
+      o.SetSpriteColor(look.color);
+      const std::vector<Uint32> sdl = Frame(false);
+      for (const char* frame : {"first", "repeated", "kept"}) {
+        const std::vector<Uint32> ours = Frame(true);
+        ASSERT_EQ(ours.size(), sdl.size());
+        long off = 0;
+        for (size_t i = 0; i < sdl.size(); ++i)
+          if (ChannelDifference(sdl[i], ours[i]) > 2) ++off;
+        EXPECT_EQ(off, 0) << image << " alpha " << look.color.a << ", " << frame << " frame";
+      }
     }
   }
 }
