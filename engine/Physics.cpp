@@ -268,9 +268,11 @@ void PlaceInGrid(State& s, Record& r) {
     for (int y = y0; y <= y1; ++y) s.cells[CellKey(x, y)].push_back(&r);
 }
 
-// Whether the segment p1 + t d, t in [0, 1], meets the box [lo, hi] (the slab test).
-bool SegmentMeetsBox(b2Vec2 p1, b2Vec2 d, b2Vec2 lo, b2Vec2 hi) {
-  float t0 = 0, t1 = 1;
+// Clips the segment p1 + t d, t in [0, 1], to the box [lo, hi] (the slab test): false when it
+// misses the box, else the part within it is t in [*t0, *t1].
+bool ClipToBox(b2Vec2 p1, b2Vec2 d, b2Vec2 lo, b2Vec2 hi, float* t0, float* t1) {
+  *t0 = 0;
+  *t1 = 1;
   for (int axis = 0; axis < 2; ++axis) {
     const float from = axis == 0 ? p1.x : p1.y, step = axis == 0 ? d.x : d.y;
     const float low = axis == 0 ? lo.x : lo.y, high = axis == 0 ? hi.x : hi.y;
@@ -280,11 +282,16 @@ bool SegmentMeetsBox(b2Vec2 p1, b2Vec2 d, b2Vec2 lo, b2Vec2 hi) {
     }
     float ta = (low - from) / step, tb = (high - from) / step;
     if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 > t1) return false;
+    *t0 = std::max(*t0, ta);
+    *t1 = std::min(*t1, tb);
+    if (*t0 > *t1) return false;
   }
   return true;
+}
+
+bool SegmentMeetsBox(b2Vec2 p1, b2Vec2 d, b2Vec2 lo, b2Vec2 hi) {
+  float t0, t1;
+  return ClipToBox(p1, d, lo, hi, &t0, &t1);
 }
 
 void AddCandidates(State& s, const std::vector<Record*>& list) {
@@ -308,21 +315,9 @@ bool GridCandidates(State& s, b2Vec2 p1, b2Vec2 p2) {
   // Only the part of the segment within the colliders' bounds can meet any of them.
   if (!s.haveBounds) return true;
   const b2Vec2 lo = s.bounds.lowerBound - b2Vec2(1, 1), hi = s.bounds.upperBound + b2Vec2(1, 1);
-  float t0 = 0, t1 = 1;
   const b2Vec2 d = p2 - p1;
-  for (int axis = 0; axis < 2; ++axis) {
-    const float from = axis == 0 ? p1.x : p1.y, step = axis == 0 ? d.x : d.y;
-    const float low = axis == 0 ? lo.x : lo.y, high = axis == 0 ? hi.x : hi.y;
-    if (step == 0) {
-      if (from < low || from > high) return true;
-      continue;
-    }
-    float ta = (low - from) / step, tb = (high - from) / step;
-    if (ta > tb) std::swap(ta, tb);
-    t0 = std::max(t0, ta);
-    t1 = std::min(t1, tb);
-    if (t0 > t1) return true;
-  }
+  float t0, t1;
+  if (!ClipToBox(p1, d, lo, hi, &t0, &t1)) return true;
   const b2Vec2 q1 = p1 + t0 * d, q2 = p1 + t1 * d;
   const float minX = std::min(q1.x, q2.x), maxX = std::max(q1.x, q2.x);
   const int cx0 = CellOf(minX - kMargin, kAxisX), cx1 = CellOf(maxX + kMargin, kAxisX);
