@@ -110,17 +110,9 @@ SDL_Texture* BareTexture(const SpriteAsset& a, std::map<const SpriteAsset*, SDL_
   if (a.palette.empty()) return static_cast<SDL_Texture*>(a.texture);
   auto it = owned->find(&a);
   if (it != owned->end()) return it->second;
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, a.width, a.height, 32, SDL_PIXELFORMAT_ARGB8888);
-  SDL_Texture* t = nullptr;
-  if (s) {
-    for (int y = 0; y < a.height; ++y)
-      for (int x = 0; x < a.width; ++x)
-        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] =
-            a.palette[a.indices[static_cast<size_t>(y) * a.width + x]];
-    t = SDL_CreateTextureFromSurface(host::Renderer(), s);
-    SDL_FreeSurface(s);
-  }
+  SDL_Surface* s = resources::ExpandPalette(a);
+  SDL_Texture* t = s ? SDL_CreateTextureFromSurface(host::Renderer(), s) : nullptr;
+  SDL_FreeSurface(s);
   if (t) SDL_SetTextureBlendMode(t, a.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   (*owned)[&a] = t;
   return t;

@@ -201,6 +201,18 @@ SDL_Surface* resources::DecodeImage(const std::vector<unsigned char>& file) {
   return pixels;
 }
 
+SDL_Surface* resources::ExpandPalette(const SpriteAsset& a) {
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormat(0, a.width, a.height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  for (int y = 0; y < a.height; ++y) {
+    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    const uint8_t* in = a.indices.data() + static_cast<size_t>(y) * a.width;
+    for (int x = 0; x < a.width; ++x) row[x] = a.palette[in[x]];
+  }
+  return s;
+}
+
 SDL_Surface* resources::ReloadImage(const SpriteAsset& a) {
   std::vector<unsigned char> read;
   const std::vector<unsigned char>* file = &a.file;

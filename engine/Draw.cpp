@@ -43,25 +43,13 @@ std::vector<const SpriteAsset*>& Releasable() {
   return *list;
 }
 
-// A paletted image's pixels as ARGB8888, for a texture. The caller owns the surface.
-SDL_Surface* Expand(const SpriteAsset& a) {
-  SDL_Surface* s =
-      SDL_CreateRGBSurfaceWithFormat(0, a.width, a.height, 32, SDL_PIXELFORMAT_ARGB8888);
-  if (!s) return nullptr;
-  for (int y = 0; y < a.height; ++y) {
-    Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-    const uint8_t* in = a.indices.data() + static_cast<size_t>(y) * a.width;
-    for (int x = 0; x < a.width; ++x) row[x] = a.palette[in[x]];
-  }
-  return s;
-}
-
 SDL_Texture* TextureOf(const SpriteAsset& a) {
   a.drawnFrame = FrameCount();
   if (!a.texture || a.textureGeneration != host::RendererGeneration()) {
     a.textureGeneration = host::RendererGeneration();
     SDL_Surface* reloaded =
-        a.surface ? nullptr : (a.palette.empty() ? resources::ReloadImage(a) : Expand(a));
+        a.surface ? nullptr
+                  : (a.palette.empty() ? resources::ReloadImage(a) : resources::ExpandPalette(a));
     SDL_Surface* pixels = a.surface ? static_cast<SDL_Surface*>(a.surface) : reloaded;
     SDL_Texture* t = nullptr;
     if (pixels && SoftwareRenderer()) {
@@ -407,7 +395,7 @@ struct ScaledCache {
   std::map<ScaledKey, uint64_t> seen;
   size_t bytes = 0;
   uint64_t frame = 0;
-  // Screen-wide bands for copies drawn once: with an alpha channel, and without (see Uniform).
+  // Screen-wide bands for copies drawn once: with an alpha channel, and without (see DrawUniform).
   struct Scratch {
     SDL_Texture* texture = nullptr;
     int w = 0, h = 0;

@@ -234,6 +234,8 @@ SDL_Surface* DecodeImage(const std::vector<unsigned char>& file);
 // The asset's pixels decoded again (from its kept file, or else from disk); null when that no
 // longer gives an image of the asset's size. The caller owns the surface.
 SDL_Surface* ReloadImage(const SpriteAsset& a);
+// A paletted asset's pixels as ARGB8888, for a full texture. The caller owns the surface.
+SDL_Surface* ExpandPalette(const SpriteAsset& a);
 }  // namespace resources
 
 namespace render {

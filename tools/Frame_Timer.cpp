@@ -203,8 +203,6 @@ int RunHeadless(const Options& o) {
   return 0;
 }
 
-// Window: the host's own loop and limiter; the observer records each presentation and drives
-// the bot through SDL's event queue, as a player's mouse would.
 // What one window frame spent in each phase of Host::RunFrame, to trace a late interval.
 struct FramePhases {
   double ms[static_cast<int>(profiling::Phase::Count)] = {};
@@ -226,6 +224,8 @@ void OnWindowPhase(profiling::Phase phase, bool begin) {
   gCurrent.workMs = std::chrono::duration<double, std::milli>(now - gWorkStart).count();
 }
 
+// Window: the host's own loop and limiter; the observer records each presentation and drives
+// the bot through SDL's event queue, as a player's mouse would.
 struct WindowRun {
   Options options;
   std::vector<double> presented;
