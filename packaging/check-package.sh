@@ -35,6 +35,7 @@ test -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml"
 test -x "$root/usr/bin/tavik"
 test -f "$root/usr/share/tavik/Fonts/Arimo_Regular.ttf"
+test -f "$root/usr/share/tavik/Fonts/Arimo_Bold.ttf"
 test -f "$root/usr/share/tavik/Icons/tavik.png"
 if find "$root/usr/share/tavik" -name CMakeFiles -o -name '*.cmake' -o -name Makefile | grep -q .; then
   echo "build files leaked into the package" >&2
