@@ -1,17 +1,38 @@
-// The game in a real window.
+// The game in a real window; --help and --version answer without opening one.
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/Host.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
 
+#ifndef TAVIK_VERSION
+#define TAVIK_VERSION "unknown"
+#endif
+
 namespace {
 
-[[noreturn]] void Usage(const char* why) {
-  std::fprintf(stderr, "tavik: %s\nusage: tavik [--verbose] [--log FILE]\n", why);
-  std::exit(2);
+constexpr const char* kUsage = "usage: tavik [--help] [--version] [--verbose] [--log FILE]\n";
+
+void PrintHelp() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "Arcade game: climb falling crates and fight robots as Tavik the Ninja.\n"
+      "\n"
+      "  -h, --help     print this help and exit\n"
+      "      --version  print the version and exit\n"
+      "      --verbose  write the game's diagnostic lines to standard error\n"
+      "      --log FILE append the game's diagnostic lines to FILE\n"
+      "\n"
+      "In the game:\n"
+      "  left click            jump towards the pointer (up to three times in the air;\n"
+      "                        steeply down in the air is the sword dive)\n"
+      "  right click           throw a shuriken towards the pointer\n"
+      "  0                     restart the round\n"
+      "  M                     mute or unmute the sound\n"
+      "  F11 or Alt+Enter      switch fullscreen\n",
+      stdout);
 }
 
 }  // namespace
@@ -19,15 +40,24 @@ namespace {
 int main(int argc, char** argv) {
   HostConfig config;
   for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--verbose") {
-      config.verbose = true;
-    } else if (a == "--log") {
-      if (i + 1 >= argc) Usage("--log needs a file");
-      config.logFile = argv[++i];
-    } else {
-      Usage("unknown argument");
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      PrintHelp();
+      return 0;
     }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("tavik %s\n", TAVIK_VERSION);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--verbose") == 0) {
+      config.verbose = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
+      config.logFile = argv[++i];
+      continue;
+    }
+    std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);
+    return 2;
   }
   std::string error;
   if (!Host::Init(config, &error)) {
