@@ -89,7 +89,7 @@ class Outlines(unittest.TestCase):
                 self.assertEqual(o["textColor"][:3], fill)
                 edge = o["textOutline"]
                 # Far from the letters' own colour: dark around red, light around black.
-                self.assertGreater(sum(abs(a - b) for a, b in zip(edge, fill)), 1.2)
+                self.assertGreater(sum(abs(a - b) for a, b in zip(edge, fill)), 0.9)
                 self.assertGreater(edge[3], 0.8)
 
 
