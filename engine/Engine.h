@@ -425,8 +425,11 @@ class Input {
   static bool PrimaryPressed();    // primary button (or first touch) went down this frame
   static bool PrimaryReleased();   // primary button went up this frame
   static bool SecondaryPressed();  // secondary button went down this frame
-  // A key went down this frame: "0" to "9" (top row), "escape", "m".
+  // A key went down this frame: "0" to "9" (top row), "escape", "m", "p".
   static bool KeyPressed(const std::string& name);
+  // The window lost the keyboard focus (or was minimised or hidden) this frame; never set
+  // headless unless the runner's script says so.
+  static bool FocusLost();
 };
 
 class Screen {
