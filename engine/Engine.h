@@ -181,6 +181,9 @@ class Object {
   explicit operator bool() const { return Exists(); }
   bool operator==(const Object& o) const { return id == o.id; }
   bool operator!=(const Object& o) const { return id != o.id; }
+  // True once Destroy() was called on this object itself (not on a parent): it still exists and
+  // works until the end of the frame, and game code may want to treat it as gone already.
+  bool DestroyPending() const;
 
   // Identity. A new object is named as created, tagged "Untagged", active.
   const std::string& Name() const;
