@@ -59,6 +59,7 @@ for font in $fonts; do
   test -f "/usr/share/fonts/truetype/croscore/$(basename "$target")"
 done
 test -L "$root/usr/share/tavik/Fonts/Arimo_Regular.ttf"
+test -L "$root/usr/share/tavik/Fonts/Arimo_Bold.ttf"
 test -f "$root/usr/share/tavik/Icons/tavik.png"
 # The music ships as Ogg Vorbis alone, a tenth of its WAV render.
 test -n "$(find "$root/usr/share/tavik/Music" -name '*.ogg')"
