@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/Draw_Blend.h"
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
 
@@ -377,6 +378,8 @@ struct ScaledKey {
 };
 struct ScaledEntry {
   SDL_Texture* texture = nullptr;
+  const Uint32* pixels = nullptr;  // the texture's own (the software renderer keeps them in place)
+  int pitch = 0;
   uint32_t generation = 0;
   uint64_t lastFrame = 0;
   size_t bytes = 0;
@@ -527,18 +530,27 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0) return false;
   const Modulation mod = look.mod;
-  // A plain copy is already cheap (a paletted image has no texture to copy from).
-  if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && mod.Identity() && !image.palette)
-    return false;
+  const SDL_BlendMode mode = look.mode;
   // An opaque picture drawn translucent (the death screen's backdrop, fading in) is resampled
   // opaque into a texture without alpha and blended at its alpha by SDL (DrawUniform); the kept
   // copy then serves every step of a fade. Such copies are filed with alpha 0 in their key.
   const bool uniform = asset->opaque && mod.a < 255;
+  // Other blended copies are blended here straight into the target where it can be written
+  // (blend::Over), at their alpha: the copy kept at full alpha serves every step of a fade too.
+  SDL_Surface* direct = mode == SDL_BLENDMODE_BLEND && !uniform ? blend::Target() : nullptr;
   Modulation pixelMod = mod;
-  if (uniform) pixelMod.a = 255;
+  if (uniform || direct) pixelMod.a = 255;
+  // A plain copy is already cheap (a paletted image has no texture to copy from); blended, it
+  // is cheaper still straight from the image.
+  if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && pixelMod.Identity() && !image.palette) {
+    if (!direct) return false;
+    const Uint32* from =
+        reinterpret_cast<const Uint32*>(image.pixels + src.y * image.pitch) + src.x;
+    blend::Over(direct, from, image.pitch, {x, y, w, h}, mod.a);
+    return true;
+  }
   const SDL_FRect view{0, 0, static_cast<float>(viewW), static_cast<float>(viewH)};
   if (!SDL_HasIntersectionF(&dst, &view)) return true;
-  const SDL_BlendMode mode = look.mode;
   ScaledCache& c = Cache();
   SDL_Rect part{0, 0, w, h};
   // A long thin picture (a rail thousands of pixels tall) counts as large too.
@@ -549,8 +561,8 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
     part.h = std::min(h, viewH - y) - part.y;
     if (part.w <= 0 || part.h <= 0) return true;
   }
-  const Uint32 packed =
-      Uint32{uniform ? Uint8{0} : mod.a} << 24 | Uint32{mod.r} << 16 | Uint32{mod.g} << 8 | mod.b;
+  const Uint32 packed = Uint32{uniform ? Uint8{0} : pixelMod.a} << 24 | Uint32{mod.r} << 16 |
+                        Uint32{mod.g} << 8 | mod.b;
   const ScaledKey key{asset, src.x,  src.y,  src.w,  src.h,  w,     h,
                       flip,  packed, part.x, part.y, part.w, part.h};
   const SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
@@ -587,6 +599,8 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
         SDL_UnlockTexture(t);
         ScaledEntry e;
         e.texture = t;
+        e.pixels = static_cast<const Uint32*>(pixels);
+        e.pitch = pitch;
         e.generation = host::RendererGeneration();
         e.bytes = static_cast<size_t>(part.w) * part.h * 4;
         e.partial = partial;
@@ -601,14 +615,26 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   }
   if (it != c.entries.end()) {
     it->second.lastFrame = c.frame;
-    if (uniform)
+    if (direct)
+      blend::Over(direct, it->second.pixels, it->second.pitch, to, mod.a);
+    else if (uniform)
       DrawUniform(it->second.texture, area, to, mod.a);
     else
       DrawResampled(it->second.texture, area, to, mode, asset, image, src, h, flip, part.y,
                     mod.a != 255);
     return true;
   }
-  // Drawn once: through the scratch texture, band by band.
+  // Drawn once: band by band, blended here or through the scratch texture.
+  if (direct) {
+    static std::vector<Uint32> band;
+    band.resize(static_cast<size_t>(part.w) * kBandRows);
+    for (int done = 0; done < part.h; done += kBandRows) {
+      const SDL_Rect rows{part.x, part.y + done, part.w, std::min(kBandRows, part.h - done)};
+      Resample(image, src, w, h, flip, rows, pixelMod, band.data(), part.w * 4);
+      blend::Over(direct, band.data(), part.w * 4, {x + rows.x, y + rows.y, rows.w, rows.h}, mod.a);
+    }
+    return true;
+  }
   for (int done = 0; done < part.h; done += kBandRows) {
     const SDL_Rect band{part.x, part.y + done, part.w, std::min(kBandRows, part.h - done)};
     Uint32* pixels = nullptr;
@@ -770,17 +796,50 @@ void DrawQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, i
   SDL_RenderGeometry(r, tex, vert, 4, idx, 6);
 }
 
+// The screen corners of a world sprite (the images of its top-left, top-right, bottom-right and
+// bottom-left corners).
+void SpriteQuad(const View& v, const ObjectData& o, SDL_FPoint q[4]) {
+  const Sprite& sprite = o.sprite->sprite;
+  const Matrix& m = scene::WorldMatrix(o);
+  const float hw = sprite.PixelWidth() / 200.0f, hh = sprite.PixelHeight() / 200.0f;
+  q[0] = ToScreen(v, m.TransformPoint({-hw, hh, 0}));
+  q[1] = ToScreen(v, m.TransformPoint({hw, hh, 0}));
+  q[2] = ToScreen(v, m.TransformPoint({hw, -hh, 0}));
+  q[3] = ToScreen(v, m.TransformPoint({-hw, -hh, 0}));
+}
+
+// Whether a world sprite paints every pixel of the view with opaque ones: an opaque image,
+// untinted and unrotated, whose copy (placed as Copy and SDL place it) spans the view.
+bool CoversView(const View& v, const ObjectData& o) {
+  const SpriteComp& s = *o.sprite;
+  if (s.overlay || s.sprite.Empty() || !s.sprite.asset->opaque || !IsWhite(s.color)) return false;
+  SDL_FPoint q[4];
+  SpriteQuad(v, o, q);
+  if (std::fabs(q[0].y - q[1].y) > 1e-3f || std::fabs(q[0].x - q[3].x) > 1e-3f) return false;
+  const float x0 = std::min(q[0].x, q[1].x), x1 = std::max(q[0].x, q[1].x);
+  const float y0 = std::min(q[0].y, q[3].y), y1 = std::max(q[0].y, q[3].y);
+  if (!(x0 <= 0 && y0 <= 0 && x1 >= v.width && y1 >= v.height) || !(x1 - x0 < 1e7f) ||
+      !(y1 - y0 < 1e7f))
+    return false;
+  // Copied at its own size when within a pixel of it (see Copy), else each value truncated.
+  const float w = x1 - x0, h = y1 - y0;
+  const int iw = s.sprite.PixelWidth(), ih = s.sprite.PixelHeight();
+  const bool own =
+      std::fabs(w - static_cast<float>(iw)) < 1 && std::fabs(h - static_cast<float>(ih)) < 1;
+  const int x = own ? static_cast<int>(std::round(x0)) : static_cast<int>(x0);
+  const int y = own ? static_cast<int>(std::round(y0)) : static_cast<int>(y0);
+  const int cw = own ? iw : static_cast<int>(w), ch = own ? ih : static_cast<int>(h);
+  return x <= 0 && y <= 0 && x + cw >= v.width && y + ch >= v.height;
+}
+
 void DrawSprite(const View& v, const ObjectData& o) {
   const SpriteComp& s = *o.sprite;
   if (s.sprite.Empty() || !(s.color.a > 0)) return;
   const SpriteAsset& a = *s.sprite.asset;
   SDL_Texture* tex = OwnPixels(a) ? nullptr : TextureOf(a);
   if (!tex && !OwnPixels(a)) return;
-  const Matrix& m = scene::WorldMatrix(o);
-  const float hw = s.sprite.PixelWidth() / 200.0f, hh = s.sprite.PixelHeight() / 200.0f;
-  SDL_FPoint q[4] = {
-      ToScreen(v, m.TransformPoint({-hw, hh, 0})), ToScreen(v, m.TransformPoint({hw, hh, 0})),
-      ToScreen(v, m.TransformPoint({hw, -hh, 0})), ToScreen(v, m.TransformPoint({-hw, -hh, 0}))};
+  SDL_FPoint q[4];
+  SpriteQuad(v, o, q);
   if (OffScreen(v, q, 4)) return;
   DrawQuad(tex, s.sprite.asset.get(), nullptr, 0, 0, q, s.color);
 }
@@ -846,10 +905,14 @@ TTF_Font* FontAt(const Font& font, int px, FontStyle style) {
   return f;
 }
 
-// Rasterises the text white at `px` pixels (lines split at '\n', each aligned in the block) into
-// the component's cache; rebuilt only when the text, size, style or font change.
-SDL_Texture* TextTexture(TextComp& t, int px) {
+// Rasterises the text in the colour `ink` (its alpha aside) at `px` pixels (lines split at '\n',
+// each aligned in the block) into the component's cache; rebuilt only when the text, colour, size,
+// style or font change. In its final colour a text is copied with at most an alpha: SDL's
+// colour-modulated copy is far slower with the software renderer, which can read the pixels of
+// the streaming texture made for it.
+SDL_Texture* TextTexture(TextComp& t, int px, SDL_Color ink) {
   const std::string key = t.text + '\x1f' + std::to_string(px) + '\x1f' +
+                          std::to_string(ink.r << 16 | ink.g << 8 | ink.b) + '\x1f' +
                           std::to_string(static_cast<int>(t.style)) + '\x1f' +
                           std::to_string(static_cast<int>(t.alignment)) + '\x1f' +
                           (t.font.Empty() ? "" : t.font.asset->file) + '\x1f' +
@@ -870,9 +933,9 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
     size_t end = t.text.find('\n', start);
     std::string line =
         t.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    SDL_Surface* s =
-        line.empty() ? nullptr
-                     : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+    SDL_Surface* s = line.empty() ? nullptr
+                                  : TTF_RenderUTF8_Blended(font, line.c_str(),
+                                                           SDL_Color{ink.r, ink.g, ink.b, 255});
     if (s) width = std::max(width, s->w);
     lines.push_back(s);
     if (end == std::string::npos) break;
@@ -883,7 +946,7 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
     SDL_Surface* block =
         SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (block) {
-      SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+      SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
       for (size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i]) continue;
         int x = 0;
@@ -893,7 +956,17 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
         SDL_SetSurfaceBlendMode(lines[i], SDL_BLENDMODE_NONE);
         SDL_BlitSurface(lines[i], nullptr, block, &dst);
       }
-      SDL_Texture* tex = SDL_CreateTextureFromSurface(host::Renderer(), block);
+      SDL_Texture* tex = nullptr;
+      if (SoftwareRenderer()) {
+        tex = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (tex && SDL_UpdateTexture(tex, nullptr, block->pixels, block->pitch) != 0) {
+          SDL_DestroyTexture(tex);
+          tex = nullptr;
+        }
+      } else {
+        tex = SDL_CreateTextureFromSurface(host::Renderer(), block);
+      }
       if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       t.cacheTexture = tex;
       t.cacheW = width;
@@ -912,13 +985,28 @@ void DrawTextAt(TextComp& t, int px, float x, float y, TextAnchor anchor) {
   if (px < 2 || px > 600) return;
   Color c = Multiply(t.color, t.material.GetColor());
   if (!(c.a > 0)) return;
-  SDL_Texture* tex = TextTexture(t, px);
+  SDL_Texture* tex = TextTexture(t, px, {Channel(c.r), Channel(c.g), Channel(c.b), 255});
   if (!tex) return;
   const float w = static_cast<float>(t.cacheW), h = static_cast<float>(t.cacheH);
   const int a = static_cast<int>(anchor);
   const float ox = (a % 3) * 0.5f * w, oy = (a / 3) * 0.5f * h;
   SDL_FRect dst{x - ox, y - oy, w, h};
-  Tint tint(tex, c);
+  if (shortcutsEnabled && SoftwareRenderer() && std::fabs(dst.x) < 1e7f &&
+      std::fabs(dst.y) < 1e7f) {
+    if (SDL_Surface* target = blend::Target()) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+        SDL_UnlockTexture(tex);  // only read; the software renderer keeps them in place
+        // Placed as SDL places a copy: each value truncated.
+        blend::Over(target, static_cast<const Uint32*>(pixels), pitch,
+                    {static_cast<int>(dst.x), static_cast<int>(dst.y), t.cacheW, t.cacheH},
+                    Channel(c.a));
+        return;
+      }
+    }
+  }
+  Tint tint(tex, {1, 1, 1, c.a});
   SDL_RenderCopyF(host::Renderer(), tex, nullptr, &dst);
 }
 
@@ -1010,16 +1098,17 @@ void DrawFrame() {
   if (v.width < 1) v.width = 1;
   if (v.height < 1) v.height = 1;
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
   Cache().frame++;
   struct Trim {
     ~Trim() { TrimCache(); }
   } trim;
   Object cameraObject = scene::MainCamera();
   ObjectData* camera = scene::Get(cameraObject.Id());
-  if (!camera) return;
-  const float half = camera->camera->halfHeight;
-  if (!(half > 1e-4f) || !std::isfinite(half)) return;
+  const float half = camera ? camera->camera->halfHeight : 0;
+  if (!(half > 1e-4f) || !std::isfinite(half)) {
+    SDL_RenderClear(r);
+    return;
+  }
   v.ppu = v.height / (2 * half);
   const Matrix& cm = scene::WorldMatrix(*camera);
   v.cx = cm.m[0][3];
@@ -1044,6 +1133,9 @@ void DrawFrame() {
     if (a.z != b.z) return a.z > b.z;
     return a.order < b.order;
   });
+  // An opaque backdrop drawn first over the whole view leaves nothing of the clear to see.
+  if (items.empty() || items[0].kind != ItemKind::Sprite || !CoversView(v, *items[0].object))
+    SDL_RenderClear(r);
   for (const Item& it : items) {
     switch (it.kind) {
       case ItemKind::Sprite:
