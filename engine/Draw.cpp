@@ -772,17 +772,18 @@ void DrawQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, i
 
 void DrawSprite(const View& v, const ObjectData& o) {
   const SpriteComp& s = *o.sprite;
-  if (s.sprite.Empty() || !(s.color.a > 0)) return;
+  const Color color = interpolation::DrawnSpriteColor(o);
+  if (s.sprite.Empty() || !(color.a > 0)) return;
   const SpriteAsset& a = *s.sprite.asset;
   SDL_Texture* tex = OwnPixels(a) ? nullptr : TextureOf(a);
   if (!tex && !OwnPixels(a)) return;
-  const Matrix& m = scene::WorldMatrix(o);
+  const Matrix& m = interpolation::DrawnMatrix(o);
   const float hw = s.sprite.PixelWidth() / 200.0f, hh = s.sprite.PixelHeight() / 200.0f;
   SDL_FPoint q[4] = {
       ToScreen(v, m.TransformPoint({-hw, hh, 0})), ToScreen(v, m.TransformPoint({hw, hh, 0})),
       ToScreen(v, m.TransformPoint({hw, -hh, 0})), ToScreen(v, m.TransformPoint({-hw, -hh, 0}))};
   if (OffScreen(v, q, 4)) return;
-  DrawQuad(tex, s.sprite.asset.get(), nullptr, 0, 0, q, s.color);
+  DrawQuad(tex, s.sprite.asset.get(), nullptr, 0, 0, q, color);
 }
 
 void DrawPlane(const View& v, const ObjectData& o) {
@@ -792,7 +793,7 @@ void DrawPlane(const View& v, const ObjectData& o) {
   if (texture.Empty() || !(c.a > 0)) return;
   SDL_Texture* tex = TextureOf(*texture.asset);
   if (!tex) return;
-  const Matrix& m = scene::WorldMatrix(o);
+  const Matrix& m = interpolation::DrawnMatrix(o);
   const int tw = texture.PixelWidth(), th = texture.PixelHeight();
   float tiles = mat.MainTextureScale().x;
   if (!(tiles > 0) || tiles > 10000) tiles = 1;
@@ -908,9 +909,9 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void DrawTextAt(TextComp& t, int px, float x, float y, TextAnchor anchor) {
+void DrawTextAt(TextComp& t, Color color, int px, float x, float y, TextAnchor anchor) {
   if (px < 2 || px > 600) return;
-  Color c = Multiply(t.color, t.material.GetColor());
+  Color c = Multiply(color, t.material.GetColor());
   if (!(c.a > 0)) return;
   SDL_Texture* tex = TextTexture(t, px);
   if (!tex) return;
@@ -925,7 +926,7 @@ void DrawTextAt(TextComp& t, int px, float x, float y, TextAnchor anchor) {
 void DrawWorldText(const View& v, const ObjectData& o) {
   TextComp& t = *o.text;
   if (t.text.empty()) return;
-  const Matrix& m = scene::WorldMatrix(o);
+  const Matrix& m = interpolation::DrawnMatrix(o);
   const Vector3 up = m.TransformVector({0, 1, 0});
   const float scale = std::sqrt(up.x * up.x + up.y * up.y);
   const int size = t.fontSize > 0 ? t.fontSize : 13;
@@ -933,7 +934,7 @@ void DrawWorldText(const View& v, const ObjectData& o) {
   const int px = static_cast<int>(std::lround(size * 0.1f * scale * v.ppu));
   SDL_FPoint p = ToScreen(v, {m.m[0][3], m.m[1][3], m.m[2][3]});
   if (p.x < -4000 || p.x > v.width + 4000 || p.y < -4000 || p.y > v.height + 4000) return;
-  DrawTextAt(t, px, p.x, p.y, t.anchor);
+  DrawTextAt(t, interpolation::DrawnTextColor(o), px, p.x, p.y, t.anchor);
 }
 
 // Overlay ------------------------------------------------------------------------------------
@@ -956,7 +957,7 @@ void DrawOverlayTree(const View& v, const ObjectData& o, Vector2 origin, Vector2
   if (o.text && o.text->overlay) {
     const int size = o.text->fontSize > 0 ? o.text->fontSize : 14;
     const int px = static_cast<int>(std::lround(size * std::fabs(scale.y)));
-    DrawTextAt(*o.text, px, sx - std::fabs(rw) * 0.5f, sy - std::fabs(rh) * 0.5f,
+    DrawTextAt(*o.text, o.text->color, px, sx - std::fabs(rw) * 0.5f, sy - std::fabs(rh) * 0.5f,
                TextAnchor::UpperLeft);
   }
   for (uint32_t c : o.children) {
@@ -1018,10 +1019,10 @@ void DrawFrame() {
   Object cameraObject = scene::MainCamera();
   ObjectData* camera = scene::Get(cameraObject.Id());
   if (!camera) return;
-  const float half = camera->camera->halfHeight;
+  const float half = interpolation::DrawnHalfHeight(*camera);
   if (!(half > 1e-4f) || !std::isfinite(half)) return;
   v.ppu = v.height / (2 * half);
-  const Matrix& cm = scene::WorldMatrix(*camera);
+  const Matrix& cm = interpolation::DrawnMatrix(*camera);
   v.cx = cm.m[0][3];
   v.cy = cm.m[1][3];
   v.cz = cm.m[2][3];

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tavik [--help] [--version]\n";
+constexpr const char* kUsage = "usage: tavik [--help] [--version] [--no-vsync]\n";
 
 void PrintHelp() {
   std::fputs(kUsage, stdout);
@@ -21,6 +21,8 @@ void PrintHelp() {
       "\n"
       "  -h, --help     print this help and exit\n"
       "      --version  print the version and exit\n"
+      "      --no-vsync pictures timed by the game instead of the display's vertical sync:\n"
+      "                 the lowest latency, at the risk of tearing\n"
       "\n"
       "In the game:\n"
       "  left click            jump towards the pointer (up to three times in the air;\n"
@@ -35,6 +37,7 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HostConfig config;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       PrintHelp();
@@ -44,10 +47,13 @@ int main(int argc, char** argv) {
       std::printf("tavik %s\n", TAVIK_VERSION);
       return 0;
     }
+    if (std::strcmp(argv[i], "--no-vsync") == 0) {
+      config.vsync = false;
+      continue;
+    }
     std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);
     return 2;
   }
-  HostConfig config;
   std::string error;
   if (!Host::Init(config, &error)) {
     std::fprintf(stderr, "tavik: %s\n", error.c_str());
