@@ -13,7 +13,8 @@ struct InputFrame {
   bool primaryPressed = false;
   bool primaryReleased = false;
   bool secondaryPressed = false;
-  std::vector<std::string> keys;  // went down this frame: "0".."9", "escape", "m"
+  std::vector<std::string> keys;  // went down this frame: "0".."9", "escape", "m", "p"
+  bool focusLost = false;         // the window lost the keyboard focus or was hidden
   int screenWidth = 1136, screenHeight = 640;
 };
 
@@ -24,6 +25,10 @@ struct HostConfig {
   uint32_t seed = 1;
   std::string title = "Tavik";
   bool vsync = true;  // wait for the display's vertical sync where the driver offers it
+  // Diagnostic log lines (Debug::Log) go to `logFile` when it is set (appended), else to
+  // standard error when `verbose`, else nowhere.
+  bool verbose = false;
+  std::string logFile;
 };
 
 class Host {

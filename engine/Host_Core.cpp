@@ -77,6 +77,13 @@ void OpenMixer() {
   if (s.mixerOpen) Mix_AllocateChannels(32);
 }
 
+void SetMuted(bool muted) {
+  HostState& s = H();
+  s.muted = muted;
+  for (ObjectData* d : scene::All())
+    if (d->audio) audio::Apply(*d);
+}
+
 }  // namespace
 
 // host:: --------------------------------------------------------------------------------------
@@ -114,6 +121,7 @@ bool Input::KeyPressed(const std::string& name) {
   const auto& keys = H().input.keys;
   return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
+bool Input::FocusLost() { return H().input.focusLost; }
 
 int Screen::Width() { return H().input.screenWidth; }
 int Screen::Height() { return H().input.screenHeight; }
@@ -122,7 +130,15 @@ void Application::SetTargetFrameRate(int fps) { H().targetFps = fps > 0 ? fps : 
 void Application::Quit() { H().quit = true; }
 bool Application::IsQuitting() { return H().quit; }
 
-void Debug::Log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void Debug::Log(const std::string& line) {
+  HostState& s = H();
+  if (s.log) {
+    std::fprintf(s.log, "%s\n", line.c_str());
+    std::fflush(s.log);
+  } else if (s.config.verbose) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
 
 // Host ---------------------------------------------------------------------------------------
 
@@ -154,6 +170,10 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   KeepLargeBlocksOutOfTheHeap();
   HostState& s = H();
   s.config = config;
+  if (!config.logFile.empty() && !s.log) {
+    s.log = std::fopen(config.logFile.c_str(), "a");
+    if (!s.log) std::fprintf(stderr, "tavik: cannot write the log %s\n", config.logFile.c_str());
+  }
   s.input.screenWidth = std::max(1, config.width);
   s.input.screenHeight = std::max(1, config.height);
   if (config.headless) {
@@ -250,6 +270,8 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.now += dt;
   s.frames++;
   interpolation::BeginStep();
+  // The mute key belongs to the host, in the window and in scripts alike.
+  if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end()) SetMuted(!s.muted);
   {
     profiling::PhaseScope scope(profiling::Phase::Starts);
     scene::RunPendingStarts();
@@ -335,6 +357,8 @@ void Host::Shutdown() {
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
   render::CloseFonts();
+  if (s.log) std::fclose(s.log);
+  s.log = nullptr;
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,12 @@ struct HostState {
   int targetFps = 50;
   double physicsAccumulator = 0;
   void (*frameObserver)(double seconds) = nullptr;
+  std::FILE* log = nullptr;  // the log file, when one was asked for
 
   // The window loop (engine/Host_Window.cpp).
   InputQueue events;
   StepClock steps;
   PictureClock pictures;
-  bool paused = false;                 // the window lost its focus
   bool held = false;                   // the primary button is down
   double refreshPeriod = 1.0 / 60;     // of the display the window is on
   bool vsync = false;                  // the renderer was made with vertical sync

@@ -1,5 +1,5 @@
 // The real window's loop: input events, frame steps at their fixed rate, one picture per display
-// refresh with vertical sync or paced to the display's refresh rate, fullscreen and mute keys.
+// refresh with vertical sync or paced to the display's refresh rate, the fullscreen key.
 #include <SDL.h>
 
 #include <time.h>
@@ -36,17 +36,12 @@ void ToggleFullscreen() {
   host::ReadRefreshRate();
 }
 
-void SetMuted(bool muted) {
-  HostState& s = H();
-  s.muted = muted;
-  for (ObjectData* d : scene::All())
-    if (d->audio) audio::Apply(*d);
-}
-
 const char* KeyName(SDL_Keycode k) {
   static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
   if (k >= SDLK_0 && k <= SDLK_9) return digits[k - SDLK_0];
   if (k == SDLK_ESCAPE) return "escape";
+  if (k == SDLK_p) return "p";
+  if (k == SDLK_m) return "m";  // the mute key, which the frame step gives to the host
   return nullptr;
 }
 
@@ -61,25 +56,15 @@ Vector2 PointerPixels(int mx, int my) {
   return {x, static_cast<float>(ph) - y};
 }
 
-void Pause(bool paused) {
-  HostState& s = H();
-  if (paused == s.paused) return;
-  s.paused = paused;
-  audio::SetPaused(paused);
-  // Time spent away is no game time, and what was pressed meanwhile is not for the game.
-  s.events.Clear();
-  s.pictures.Reset();
-  s.steps.owed = 0;
-  s.deadline = host::Seconds();
-}
-
 void OnWindowEvent(const SDL_WindowEvent& w) {
+  HostState& s = H();
   switch (w.event) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
-      Pause(true);
-      break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-      Pause(false);
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      // The game pauses a round itself, with its pause panel, and steps go on so that the
+      // panel takes presses whether or not the window manager gives the focus back.
+      s.events.FocusLost();
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -108,21 +93,18 @@ void PollEvents() {
         host::ReadRefreshRate();
         break;
       case SDL_KEYDOWN:
-        if (e.key.repeat || s.paused) break;
+        if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11 ||
             (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
           ToggleFullscreen();
-        } else if (e.key.keysym.sym == SDLK_m) {
-          SetMuted(!s.muted);
         } else if (const char* name = KeyName(e.key.keysym.sym)) {
           s.events.Key(name);
         }
         break;
       case SDL_MOUSEMOTION:
-        if (!s.paused) s.events.Pointer(PointerPixels(e.motion.x, e.motion.y));
+        s.events.Pointer(PointerPixels(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
-        if (s.paused) break;
         s.events.Pointer(PointerPixels(e.button.x, e.button.y));
         if (e.button.button == SDL_BUTTON_LEFT) {
           s.events.PrimaryDown();
@@ -132,7 +114,6 @@ void PollEvents() {
         }
         break;
       case SDL_MOUSEBUTTONUP:
-        if (s.paused) break;
         s.events.Pointer(PointerPixels(e.button.x, e.button.y));
         if (e.button.button == SDL_BUTTON_LEFT && s.held) {
           s.events.PrimaryUp();
@@ -206,7 +187,10 @@ void CheckVsync(double shown) {
 void Present() {
   HostState& s = H();
 #ifndef __EMSCRIPTEN__  // in a browser the page's animation frames are the refreshes
-  if (s.ownPacing) {
+  // A window nobody sees gets no vertical sync to wait for: the timer paces it.
+  const bool hidden =
+      (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  if (s.ownPacing || hidden) {
     const double now = host::Seconds();
     s.deadline += s.refreshPeriod;
     if (now > s.deadline) s.deadline = now;
@@ -215,7 +199,7 @@ void Present() {
 #endif
   SDL_RenderPresent(s.renderer);
   const double shown = host::Seconds();
-  if (!s.ownPacing) CheckVsync(shown);
+  if (!s.ownPacing && !hidden) CheckVsync(shown);
   if (s.frameObserver) s.frameObserver(shown);
 }
 
@@ -257,10 +241,6 @@ bool Host::RunRefresh() {
   if (s.quit || !s.window) return false;
   PollEvents();
   if (s.quit) return false;
-  if (s.paused) {
-    SDL_WaitEventTimeout(nullptr, 100);
-    return true;
-  }
   host::UpdateWindowSize();
   if (++s.pictureCount % kRefreshRateRereadPictures == 0) host::ReadRefreshRate();
   interpolation::SetEnabled(true);

@@ -14,10 +14,12 @@ void InputQueue::PrimaryDown() { events.push_back({Kind::PrimaryDown, {}, {}}); 
 void InputQueue::PrimaryUp() { events.push_back({Kind::PrimaryUp, {}, {}}); }
 void InputQueue::SecondaryDown() { events.push_back({Kind::SecondaryDown, {}, {}}); }
 void InputQueue::Key(const std::string& name) { events.push_back({Kind::Key, {}, name}); }
+void InputQueue::FocusLost() { events.push_back({Kind::FocusLost, {}, {}}); }
 
 void InputQueue::TakeStep(InputFrame& out) {
   out.primaryPressed = out.primaryReleased = out.secondaryPressed = false;
   out.keys.clear();
+  out.focusLost = false;
   // Moves after the step's last press or key belong to the step only if nothing waits for the
   // next one: they lead to that next press.
   size_t taken = 0;  // events up to the last press, release or key that fits
@@ -47,6 +49,10 @@ void InputQueue::TakeStep(InputFrame& out) {
         fits = std::find(out.keys.begin(), out.keys.end(), e.key) == out.keys.end();
         if (fits) out.keys.push_back(e.key);
         break;
+      case Kind::FocusLost:
+        fits = !out.focusLost;
+        out.focusLost = true;
+        break;
     }
     if (!fits) break;
     taken = i + 1;
@@ -59,10 +65,4 @@ void InputQueue::TakeStep(InputFrame& out) {
   events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(taken));
   pointer = takenPointer;
   out.pointer = pointer;
-}
-
-void InputQueue::Clear() {
-  for (const Event& e : events)
-    if (e.kind == Kind::Pointer) pointer = e.pointer;
-  events.clear();
 }

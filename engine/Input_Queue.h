@@ -19,16 +19,15 @@ class InputQueue {
   void PrimaryUp();
   void SecondaryDown();
   void Key(const std::string& name);
+  void FocusLost();
 
-  // Fills the input of the next step (presses, releases, keys, pointer) from the queue; the
-  // screen size is left as it is.
+  // Fills the input of the next step (presses, releases, keys, lost focus, pointer) from the
+  // queue; the screen size is left as it is.
   void TakeStep(InputFrame& out);
   bool Empty() const { return events.empty(); }
-  // Forgets every queued event (the window lost its focus); the pointer stays.
-  void Clear();
 
  private:
-  enum class Kind { Pointer, PrimaryDown, PrimaryUp, SecondaryDown, Key };
+  enum class Kind { Pointer, PrimaryDown, PrimaryUp, SecondaryDown, Key, FocusLost };
   struct Event {
     Kind kind;
     Vector2 pointer;

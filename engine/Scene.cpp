@@ -376,6 +376,11 @@ void Object::SetTag(const std::string& tag) const {
   IndexInsert(S().byTag[tag], d);
 }
 
+bool Object::DestroyPending() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->pendingDestroy;
+}
+
 bool Object::ActiveSelf() const {
   ObjectData* d = scene::Get(id);
   return d && d->activeSelf;
@@ -595,6 +600,13 @@ void Object::SetTextAlignment(TextAlignment alignment) const {
 void Object::SetTextAnchor(TextAnchor anchor) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->anchor = anchor;
+}
+
+void Object::SetTextOutline(Color c, float thickness) const {
+  ObjectData* d = scene::Get(id);
+  if (!d || !d->text) return;
+  d->text->outline = c;
+  d->text->outlineThickness = thickness;
 }
 
 void Object::SetFont(Font font) const {

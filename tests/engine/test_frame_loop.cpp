@@ -136,13 +136,12 @@ TEST(InputQueue, AReleaseThenAPressGoToTwoSteps) {
   EXPECT_TRUE(!f.primaryPressed && f.primaryReleased);
   q.TakeStep(f);
   EXPECT_TRUE(f.primaryPressed && !f.primaryReleased);
-  // Focus lost: queued presses are forgotten, the pointer is kept.
-  q.Pointer({7, 8});
-  q.PrimaryDown();
-  q.Clear();
+  // A lost focus reaches one step too.
+  q.FocusLost();
   q.TakeStep(f);
-  EXPECT_FALSE(f.primaryPressed);
-  EXPECT_EQ(f.pointer.x, 7);
+  EXPECT_TRUE(f.focusLost && !f.primaryPressed);
+  q.TakeStep(f);
+  EXPECT_FALSE(f.focusLost);
 }
 
 // ---- Interpolation --------------------------------------------------------------------------
