@@ -282,7 +282,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   OpenMixer();
   if (s.window) {
     const std::string icon = s.assetsDir + "Icons/tavik.png";
-    if (SDL_Surface* surface = IMG_Load(icon.c_str())) {
+    if (SDL_Surface* surface = resources::DecodeImageFile(icon)) {
       SDL_SetWindowIcon(s.window, surface);
       SDL_FreeSurface(surface);
     }
