@@ -49,6 +49,12 @@ zcat "$root/usr/share/doc/tavik/changelog.gz" | head -1 | grep -q "^tavik ($vers
   { echo "the changelog's latest entry is not version $version" >&2; exit 1; }
 test -f "$root/usr/share/tavik/Fonts/Arimo_Regular.ttf"
 test -f "$root/usr/share/tavik/Icons/tavik.png"
+# The music ships as Ogg Vorbis alone, a tenth of its WAV render.
+test -n "$(find "$root/usr/share/tavik/Music" -name '*.ogg')"
+if find "$root/usr/share/tavik/Music" -name '*.wav' | grep -q .; then
+  echo "the music is shipped as WAV" >&2
+  exit 1
+fi
 if find "$root/usr/share/tavik" -name CMakeFiles -o -name '*.cmake' -o -name Makefile | grep -q .; then
   echo "build files leaked into the package" >&2
   exit 1

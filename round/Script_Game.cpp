@@ -236,6 +236,12 @@ void Script_Game::FollowScreenSize() {
 }
 
 void Script_Game::Update() {
+  if (PauseStep()) {
+    // Frozen: no time, drops or score; the doors still close behind the panel's Menu.
+    if (leavingPaused && DoorStep()) return;
+    if (Input::KeyPressed("0")) GameReset();
+    return;
+  }
   FollowScreenSize();
   if (loaded) {
     DropCrate();
@@ -257,6 +263,7 @@ void Script_Game::Update() {
 void Script_Game::GameReset() {
   if (ended) return;
   ended = true;
+  if (paused && !pausePanel.empty()) ClosePausePanel();  // gives the music its volume back
   for (const char* tag :
        {"Box", "Enemy", "Player", "contact", "Projectile", "Explosion", "Particle", "UI"}) {
     Scene::FindAllWithTag(tag, tagged);
