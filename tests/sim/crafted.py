@@ -16,7 +16,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import make_ttf  # noqa: E402  (the fuzz corpus's own font writer)
 
 SOUND = "Sounds/ButtonPress.wav"  # played by the title's start button
-MUSIC = "Music/Tetris Theme (Korobeiniki ) - Metal Remix.wav"  # a round's music
+MUSIC = "Music/Tetris Theme (Korobeiniki ) - Metal Remix.ogg"  # a round's music
 IMAGE = "GameTitle.png"  # the title, shown on the way to the menu
 FONT = "Fonts/Arimo_Regular.ttf"
 
@@ -80,6 +80,7 @@ FILES = [
     ("wav-no-channels", SOUND, lambda: wav(channels=0)),
     ("wav-4.2-MHz", SOUND, lambda: wav(channels=2, rate=4200000)),
     ("wav-music-no-channels", MUSIC, lambda: wav(channels=0, samples=2000)),
+    ("ogg-music-no-channels", MUSIC, lambda: ogg_vorbis_header(0, 44100)),
     ("wav-12-bit", SOUND, lambda: wav(bits=12)),
     ("wav-adpcm", SOUND, lambda: wav(tag=2, bits=4)),
     ("ogg-no-channels", SOUND, lambda: ogg_vorbis_header(0, 44100)),
