@@ -5,6 +5,7 @@
 #include "screens/Menu_Input.h"
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
+#include "screens/Veil.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void Script_ContMenu::Start() {
   backPanel.SetPosition({5.68f, -3.2f, -0.6f});
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
   backPanel.SetSpriteColor(kBaseColor);
+  AddVeil(self, -0.55f);  // behind the panel, in front of the main menu
 
   const int index = Script_SubMenu::subMenuCurr;
   if (index >= 0 && index < static_cast<int>(Script_SubMenu::content.size()))
