@@ -59,9 +59,14 @@ class Script_Game : public Behaviour {
   void DeathCountdown();
   void DeathScreenFade();
   void BuildDeathScreen();
+  // Places the death screen on the design area fitted into this frame's view.
+  void LayOutDeathScreen();
   // Returns true when the round handed over to the main menu this frame.
   bool DoorStep();
   void WayBackToMenu();
+  // Destroys what a restart clears (with `arenaToo`, also the arena, for the way back) and sets
+  // the clock and score back to 0.
+  void ClearRound(bool arenaToo);
 
   // Set once this round has replaced itself, so that a second request in the same frame
   // (a press on Play Again and the key "0" together) does not start two rounds.

@@ -1,6 +1,7 @@
 // The start-up logo: fade in, hold, fade to black, then the title screen's objects.
 #include "screens/Script_Logo.h"
 
+#include "screens/Menu_View.h"
 #include "screens/Script_Title.h"
 
 void Script_Logo::Start() {
@@ -25,6 +26,7 @@ void Script_Logo::Start() {
 }
 
 void Script_Logo::Update() {
+  FitMenuView();
   const float dt = Time::DeltaTime();
   float a = transitionMaterial.GetColor().a;
   if (!GotoTitle) a += -0.5f * dt;  // two seconds from black to clear

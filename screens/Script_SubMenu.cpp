@@ -3,6 +3,7 @@
 #include "screens/Script_SubMenu.h"
 
 #include "screens/Menu_Input.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Menu.h"
 
@@ -33,6 +34,7 @@ void Script_SubMenu::Start() {
   backPanel.SetPosition({5.68f, -3.2f, -0.4f});  // the centre of the menu view
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
   backPanel.SetSpriteColor(kBaseColor);
+  CoverMenuView(backPanel);
 
   const std::string label =
       Script_Menu::menuCurr >= 0 &&
@@ -76,6 +78,7 @@ void Script_SubMenu::Start() {
 }
 
 void Script_SubMenu::Update() {
+  CoverMenuView(backPanel);  // the view follows the window
   // An open page (it also hides this screen), no press, or doors on the move: nothing to do.
   if (Scene::Find("SubMenu") || !Input::PrimaryPressed() || Script_Menu::IsChanging) return;
   const Vector2 p = Script_Menu::mousePosition;
