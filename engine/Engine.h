@@ -181,6 +181,9 @@ class Object {
   explicit operator bool() const { return Exists(); }
   bool operator==(const Object& o) const { return id == o.id; }
   bool operator!=(const Object& o) const { return id != o.id; }
+  // True once Destroy() was called on this object itself (not on a parent): it still exists and
+  // works until the end of the frame, and game code may want to treat it as gone already.
+  bool DestroyPending() const;
 
   // Identity. A new object is named as created, tagged "Untagged", active.
   const std::string& Name() const;
@@ -427,8 +430,11 @@ class Input {
   static bool PrimaryPressed();    // primary button (or first touch) went down this frame
   static bool PrimaryReleased();   // primary button went up this frame
   static bool SecondaryPressed();  // secondary button went down this frame
-  // A key went down this frame: "0" to "9" (top row), "escape", "m".
+  // A key went down this frame: "0" to "9" (top row), "escape", "m", "p".
   static bool KeyPressed(const std::string& name);
+  // The window lost the keyboard focus (or was minimised or hidden) this frame; never set
+  // headless unless the runner's script says so.
+  static bool FocusLost();
 };
 
 class Screen {

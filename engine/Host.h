@@ -13,7 +13,8 @@ struct InputFrame {
   bool primaryPressed = false;
   bool primaryReleased = false;
   bool secondaryPressed = false;
-  std::vector<std::string> keys;  // went down this frame: "0".."9", "escape", "m"
+  std::vector<std::string> keys;  // went down this frame: "0".."9", "escape", "m", "p"
+  bool focusLost = false;         // the window lost the keyboard focus or was hidden
   int screenWidth = 1136, screenHeight = 640;
 };
 

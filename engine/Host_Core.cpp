@@ -127,6 +127,7 @@ const char* KeyName(SDL_Keycode k) {
   static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
   if (k >= SDLK_0 && k <= SDLK_9) return digits[k - SDLK_0];
   if (k == SDLK_ESCAPE) return "escape";
+  if (k == SDLK_p) return "p";
   return nullptr;
 }
 
@@ -178,6 +179,7 @@ bool Input::KeyPressed(const std::string& name) {
   const auto& keys = H().input.keys;
   return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
+bool Input::FocusLost() { return H().input.focusLost; }
 
 int Screen::Width() { return H().input.screenWidth; }
 int Screen::Height() { return H().input.screenHeight; }
@@ -383,7 +385,6 @@ int Host::RunWindowLoop() {
   auto seconds = [&]() { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
   double last = seconds();
   double deadline = last;
-  bool paused = false;
   bool held = false;
   while (!s.quit) {
     InputFrame input;
@@ -395,17 +396,12 @@ int Host::RunWindowLoop() {
           s.quit = true;
           break;
         case SDL_WINDOWEVENT:
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-            paused = true;
-            audio::SetPaused(true);
-          } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-            if (paused) {
-              paused = false;
-              audio::SetPaused(false);
-              last = seconds();  // time spent paused is not frame time
-              deadline = last;
-            }
-          }
+          // The game pauses a round itself, with its pause panel, and frames go on so that the
+          // panel takes presses whether or not the window manager gives the focus back.
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+              e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+              e.window.event == SDL_WINDOWEVENT_HIDDEN)
+            input.focusLost = true;
           break;
         case SDL_KEYDOWN:
           if (e.key.repeat) break;
@@ -448,10 +444,6 @@ int Host::RunWindowLoop() {
       }
     }
     if (s.quit) break;
-    if (paused) {
-      SDL_WaitEventTimeout(nullptr, 100);
-      continue;
-    }
     UpdateWindowSize();
     input.screenWidth = s.input.screenWidth;
     input.screenHeight = s.input.screenHeight;

@@ -384,6 +384,11 @@ void Object::SetTag(const std::string& tag) const {
   IndexInsert(S().byTag[tag], d);
 }
 
+bool Object::DestroyPending() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->pendingDestroy;
+}
+
 bool Object::ActiveSelf() const {
   ObjectData* d = scene::Get(id);
   return d && d->activeSelf;

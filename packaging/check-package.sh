@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured build directory and checks what it installs:
-# the desktop entry, the AppStream metainfo, the icons the entry names and the package dependencies.
+# Builds the Debian package from a configured build directory and checks it: Debian's own checker
+# lintian with no error or warning, then what it installs: the desktop entry, the AppStream
+# metainfo, the icons the entry names, the manual page, the changelog and the dependencies.
 set -euo pipefail
 build=${1:-build}
 id=io.github.tavik.Tavik
 
-need=(desktop-file-utils appstream dpkg-dev)
+need=(desktop-file-utils appstream dpkg-dev lintian man-db)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -21,6 +22,10 @@ build=$(cd "$build" && pwd)
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/tavik_*.deb)
 
+# Overrides, if any, live in packaging/ with a one-line reason each; infos and pedantic tags are
+# shown but do not fail.
+lintian --fail-on error,warning --info "$deb"
+
 # Unpack the package itself, so the checks see exactly what users get.
 root="$build/package-root"
 rm -rf "$root"
@@ -33,9 +38,23 @@ icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$id.desktop")
 test -f "$root/usr/share/icons/hicolor/256x256/apps/$icon.png"
 test -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg"
 grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$root/usr/share/metainfo/$id.metainfo.xml"
-test -x "$root/usr/bin/tavik"
+# A game lives in /usr/games, which is on every user's PATH: the entry names it bare.
+test ! -e "$root/usr/bin/tavik"
+command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")
+test "$command" = tavik
+test -x "$root/usr/games/$command"
+test -f "$root/usr/share/man/man6/tavik.6.gz"
+version=$(dpkg-deb -f "$deb" Version)
+zcat "$root/usr/share/doc/tavik/changelog.gz" | head -1 | grep -q "^tavik ($version) " ||
+  { echo "the changelog's latest entry is not version $version" >&2; exit 1; }
 test -f "$root/usr/share/tavik/Fonts/Arimo_Regular.ttf"
 test -f "$root/usr/share/tavik/Icons/tavik.png"
+# The music ships as Ogg Vorbis alone, a tenth of its WAV render.
+test -n "$(find "$root/usr/share/tavik/Music" -name '*.ogg')"
+if find "$root/usr/share/tavik/Music" -name '*.wav' | grep -q .; then
+  echo "the music is shipped as WAV" >&2
+  exit 1
+fi
 if find "$root/usr/share/tavik" -name CMakeFiles -o -name '*.cmake' -o -name Makefile | grep -q .; then
   echo "build files leaked into the package" >&2
   exit 1

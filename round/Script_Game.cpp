@@ -228,6 +228,12 @@ void Script_Game::FollowScreenSize() {
 }
 
 void Script_Game::Update() {
+  if (PauseStep()) {
+    // Frozen: no time, drops or score; the doors still close behind the panel's Menu.
+    if (leavingPaused && DoorStep()) return;
+    if (Input::KeyPressed("0")) GameReset();
+    return;
+  }
   FollowScreenSize();
   if (loaded) {
     DropCrate();
@@ -272,6 +278,7 @@ void Script_Game::ClearRound(bool arenaToo) {
 void Script_Game::GameReset() {
   if (ended) return;
   ended = true;
+  if (paused && !pausePanel.empty()) ClosePausePanel();  // gives the music its volume back
   ClearRound(false);
   // Built at once, so that the frame of the restart shows the fresh round, never an empty view.
   Scene::StartNow(Scene::Create("Script_Game").AddBehaviour<Script_Game>());

@@ -68,6 +68,20 @@ class Script_Game : public Behaviour {
   // the clock and score back to 0.
   void ClearRound(bool arenaToo);
 
+  // Pause: Esc or P (or losing the window's focus) freezes the round under a panel offering
+  // Resume, Menu and Quit. Returns true while the round's own steps must not run this frame.
+  bool PauseStep();
+  void Pause();
+  void ClosePausePanel();
+  void LayOutPausePanel();
+  bool paused = false;
+  bool resuming = false;       // Resume was asked for: the round runs again from the next frame
+  bool leavingPaused = false;  // Menu from the pause panel: only the doors move
+  float pausedMusicVolume = 1;
+  std::vector<Object> pausePanel;
+  std::vector<Behaviour*> frozen;  // the actors' behaviours switched off by the pause
+  std::vector<Object> frozenOwners;
+
   // Set once this round has replaced itself, so that a second request in the same frame
   // (a press on Play Again and the key "0" together) does not start two rounds.
   bool ended = false;

@@ -246,7 +246,14 @@ void Script_ContMenu::Close() {
 
 void Script_ContMenu::Update() {
   CoverMenuView(backPanel);  // the view follows the window
-  if (!Input::PrimaryPressed() || Script_Menu::IsChanging) return;
+  if (Script_Menu::IsChanging) return;
+  if (Input::KeyPressed("escape")) {
+    // Esc is every page's Done (on the help pages, it closes them from any page).
+    PlayClick();
+    Close();
+    return;
+  }
+  if (!Input::PrimaryPressed()) return;
   const Vector2 p = Script_Menu::mousePosition;
   // Every object, all four tests, no stop at the first hit.
   for (size_t i = 0; i < content.size(); ++i) {

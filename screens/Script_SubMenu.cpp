@@ -80,7 +80,14 @@ void Script_SubMenu::Start() {
 void Script_SubMenu::Update() {
   CoverMenuView(backPanel);  // the view follows the window
   // An open page (it also hides this screen), no press, or doors on the move: nothing to do.
-  if (Scene::Find("SubMenu") || !Input::PrimaryPressed() || Script_Menu::IsChanging) return;
+  if (Scene::Find("SubMenu") || Script_Menu::IsChanging) return;
+  if (Input::KeyPressed("escape")) {
+    // Esc is every sub-menu's Back.
+    PlayClick();
+    Scene::Destroy(GetObject());
+    return;
+  }
+  if (!Input::PrimaryPressed()) return;
   const Vector2 p = Script_Menu::mousePosition;
   // Every object is tested, also after a hit; a "Back" takes effect at the end of the frame.
   for (size_t i = 0; i < content.size(); ++i) {

@@ -157,6 +157,9 @@ void OnPhase(profiling::Phase phase, bool begin) {
 int RunHeadless(const Options& o) {
   const int frames = static_cast<int>(std::lround(o.seconds * 50));
   std::vector<double> total, steps, drawing;
+  // Whole frames apart by what they drew: play, or the death screen (its translucent layers over
+  // the zooming arena, the heaviest picture the game draws).
+  std::vector<double> play, death;
   total.reserve(static_cast<size_t>(frames));
   steps.reserve(static_cast<size_t>(frames));
   drawing.reserve(static_cast<size_t>(frames));
@@ -188,6 +191,7 @@ int RunHeadless(const Options& o) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     if (f == 0) first = SinceStart();
     total.push_back(ms);
+    (Scene::Find("DeathBack") ? death : play).push_back(ms);
     drawing.push_back(gDrawMs);
     steps.push_back(ms - gDrawMs);
   }
@@ -198,6 +202,8 @@ int RunHeadless(const Options& o) {
   PrintRow("whole frame", total);
   PrintRow("frame steps", steps);
   PrintRow("drawing", drawing);
+  PrintRow("play frames", play);
+  PrintRow("death-screen frames", death);
   std::printf("start to first drawn frame: %.1f ms\n", first * 1000);
   std::printf("peak memory: %.1f MB\n", PeakMegabytes());
   return 0;

@@ -1,11 +1,52 @@
-// The game in a real window.
+// The game in a real window; --help and --version answer without opening one.
 #include <cstdio>
+#include <cstring>
 
 #include "engine/Host.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
 
-int main() {
+#ifndef TAVIK_VERSION
+#define TAVIK_VERSION "unknown"
+#endif
+
+namespace {
+
+constexpr const char* kUsage = "usage: tavik [--help] [--version]\n";
+
+void PrintHelp() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "Arcade game: climb falling crates and fight robots as Tavik the Ninja.\n"
+      "\n"
+      "  -h, --help     print this help and exit\n"
+      "      --version  print the version and exit\n"
+      "\n"
+      "In the game:\n"
+      "  left click            jump towards the pointer (up to three times in the air;\n"
+      "                        steeply down in the air is the sword dive)\n"
+      "  right click           throw a shuriken towards the pointer\n"
+      "  0                     restart the round\n"
+      "  M                     mute or unmute the sound\n"
+      "  F11 or Alt+Enter      switch fullscreen\n",
+      stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      PrintHelp();
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("tavik %s\n", TAVIK_VERSION);
+      return 0;
+    }
+    std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);
+    return 2;
+  }
   HostConfig config;
   std::string error;
   if (!Host::Init(config, &error)) {

@@ -5,10 +5,10 @@
 //             [--script FILE] [--scene logo|round] [--profile]
 //
 // Script: one command a line, "FRAME COMMAND ARGS", frames 0-based and nondecreasing; '#' starts
-// a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME | dt SECONDS |
-// screen W H. Before the frame's steps: set NAME VALUE | spawn X Y ENTRY. After the frame:
-// dump | shot FILE. A bad script is reported with its line and exits with status 2 before any
-// frame runs.
+// a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME | unfocus (the
+// window loses the focus) | dt SECONDS | screen W H. Before the frame's steps: set NAME VALUE |
+// spawn X Y ENTRY. After the frame: dump | shot FILE. A bad script is reported with its line and
+// exits with status 2 before any frame runs.
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
@@ -249,6 +249,7 @@ int main(int argc, char** argv) {
   for (long frame = 0; frame < opt.frames && !quit; ++frame) {
     input.primaryPressed = input.primaryReleased = input.secondaryPressed = false;
     input.keys.clear();
+    input.focusLost = false;
     double dt = opt.dt;
     bool draw = false;
     const size_t first = next;
@@ -272,6 +273,9 @@ int main(int argc, char** argv) {
           break;
         case Op::Key:
           input.keys.push_back(c.text);
+          break;
+        case Op::Unfocus:
+          input.focusLost = true;
           break;
         case Op::Dt:
           dt = c.seconds;

@@ -44,34 +44,50 @@ def _command(script_path, frames, dt, seed, screen, scene, extra_args):
     return cmd + list(extra_args)
 
 
+def user_env(home):
+    """The environment entries that put the game's data and config folders under `home`."""
+    return {"XDG_DATA_HOME": os.path.join(home, "data"),
+            "XDG_CONFIG_HOME": os.path.join(home, "config")}
+
+
 def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(),
-               scene="logo", timeout=300):
+               scene="logo", timeout=300, home=None):
     """Runs tavik-sim on `script` (the script's text) for `frames` frames.
 
     `scene` is "logo" (the game's first scene) or "round" (a round that starts at once).
-    Returns (returncode, stdout, stderr) as text, whatever the status.
+    `home` is the folder holding the user's saved scores and settings (see user_env); by default
+    every run gets a fresh empty one, so that no run sees another's and none touches the real
+    user's folders. Returns (returncode, stdout, stderr) as text, whatever the status.
     """
     fd, path = tempfile.mkstemp(prefix="tavik-", suffix=".script", text=True)
+    scratch = None
     try:
         with os.fdopen(fd, "w") as f:
             f.write(script)
+        if home is None:
+            scratch = tempfile.TemporaryDirectory(prefix="tavik-home-")
+            home = scratch.name
         env = dict(os.environ)
         env.setdefault("SDL_VIDEODRIVER", "dummy")
         env.setdefault("SDL_AUDIODRIVER", "dummy")
+        env.update(user_env(home))
         proc = subprocess.run(_command(path, frames, dt, seed, screen, scene, extra_args),
                               capture_output=True, text=True, env=env, timeout=timeout)
         return proc.returncode, proc.stdout, proc.stderr
     finally:
         os.unlink(path)
+        if scratch:
+            scratch.cleanup()
 
 
 def run(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(), scene="logo",
-        timeout=300):
+        timeout=300, home=None):
     """Like run_status, but returns the dumps as a list of dicts, in the order printed.
 
     Raises SimError (with the runner's standard error) on a non-zero exit status.
     """
-    code, out, err = run_status(script, frames, dt, seed, screen, extra_args, scene, timeout)
+    code, out, err = run_status(script, frames, dt, seed, screen, extra_args, scene, timeout,
+                                home)
     if code != 0:
         raise SimError("tavik-sim exited with %d:\n%s" % (code, err))
     return [json.loads(line) for line in out.splitlines() if line.strip()]

@@ -20,12 +20,13 @@ BUTTONS = ["Menu/Play/ButtonStart", "Menu/Play/ButtonBack", "Menu/Play/ButtonDif
            "Menu/Difficulty/ButtonStandard", "Menu/Difficulty/ButtonDangerous", "Menu/Difficulty/ButtonOverload",
            "Menu/Difficulty/ButtonDone", "Menu/Help/ButtonNext", "Menu/Buttons/ButtonPlay",
            "Menu/Buttons/ButtonCustom", "Menu/Buttons/ButtonCredits", "Menu/Buttons/ButtonExit",
-           "Menu/Death/ButtonToMenu.fw", "Menu/Death/ButtonPlayAgain.fw"]
+           "Menu/Death/ButtonToMenu.fw", "Menu/Death/ButtonPlayAgain.fw", "Menu/Pause/ButtonResume",
+           "Menu/Pause/ButtonQuit"]
 WIDE_BUTTONS = ["Menu/Gameplay/ButtonHazardzone", "Menu/Gameplay/ButtonTowerfall", "Menu/Gameplay/ButtonDisguise",
                 "Menu/Gameplay/ButtonOffGrid"]
 TITLES = ["Menu/Play/TitlePlay", "Menu/Custom/TitleCustom", "Menu/Credits/TitleCredits",
           "Menu/Difficulty/TitleDifficulty", "Menu/Help/TitleHelp", "Menu/Gameplay/TitleGameplay",
-          "Menu/Hazards/TitleHazards", "Menu/Death/TitleDeath.fw"]
+          "Menu/Hazards/TitleHazards", "Menu/Death/TitleDeath.fw", "Menu/Pause/TitlePause"]
 OTHERS = ["Sprites/Explosion", "Sprites/Blood", "Sprites/Logo", "Enemies/Enemy", "Weapons/Shot", "Weapons/ShotTrail",
           "Weapons/EnemyShot", "Weapons/EnemyShotTrail", "Gui/Health_back.fw", "Gui/Health_bar.fw", "GameTitle",
           "Background/Background", "Background/BackgroundLava", "Background/Dropper", "Background/Rail",

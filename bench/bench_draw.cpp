@@ -1,0 +1,389 @@
+// Drawing the reference round: the engine against what a competent SDL program makes of the same
+// draws, at the opening zoom and at the zoom of play.
+//
+// The competent side draws exactly the engine's work: its draws are recorded from the engine's own
+// plain path (every copy handed to SDL as it comes, see render::SetShortcuts), so the same images,
+// places, sizes, mirrors, tints, rotations, texts and overlay. It then does what a programmer who
+// knows SDL's software renderer would: each distinct image, size, mirror and tint scaled once into
+// a texture of its own and kept, so that a frame is plain copies (texts so rasterised in their
+// final colour); pictures larger than the screen cut to the part on screen first; rotated sprites
+// (the shuriken trails) handed to SDL_RenderCopyExF; fills and the clear as they come.
+//
+// The recorder sits between the engine and SDL through the linker (--wrap, see CMakeLists.txt):
+// outside a recording every call goes straight through.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include "bench/Bench_Host.h"
+#include "bench/Reference_Round.h"
+#include "engine/Host_State.h"
+#include "engine/Internal.h"
+
+namespace {
+
+// One draw of the engine's plain path, with the texture state it was made with.
+struct Draw {
+  enum class Kind { Clear, Fill, Copy, Rotated, Geometry } kind;
+  SDL_Texture* texture = nullptr;
+  bool hasSrc = false;
+  SDL_Rect src{};
+  SDL_FRect dst{};
+  double angle = 0;
+  SDL_RendererFlip flip = SDL_FLIP_NONE;
+  Uint8 r = 255, g = 255, b = 255, a = 255;  // colour and alpha modulation, or the fill colour
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+};
+
+bool recording = false;
+std::vector<Draw>* recorded = nullptr;
+
+void Record(Draw::Kind kind, SDL_Texture* t, const SDL_Rect* src, const SDL_FRect* dst,
+            double angle, SDL_RendererFlip flip) {
+  Draw d;
+  d.kind = kind;
+  d.texture = t;
+  if (src) {
+    d.hasSrc = true;
+    d.src = *src;
+  }
+  if (dst) d.dst = *dst;
+  d.angle = angle;
+  d.flip = flip;
+  SDL_GetTextureColorMod(t, &d.r, &d.g, &d.b);
+  SDL_GetTextureAlphaMod(t, &d.a);
+  SDL_GetTextureBlendMode(t, &d.mode);
+  recorded->push_back(std::move(d));
+}
+
+}  // namespace
+
+// The linker's --wrap sends the engine's calls here; __real_ names the SDL function itself.
+extern "C" {
+int __real_SDL_RenderClear(SDL_Renderer* r);
+int __real_SDL_RenderFillRect(SDL_Renderer* r, const SDL_Rect* rect);
+int __real_SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src,
+                          const SDL_Rect* dst);
+int __real_SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src,
+                           const SDL_FRect* dst);
+int __real_SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src,
+                             const SDL_FRect* dst, double angle, const SDL_FPoint* centre,
+                             SDL_RendererFlip flip);
+int __real_SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int nv,
+                              const int* idx, int ni);
+
+int __wrap_SDL_RenderClear(SDL_Renderer* r) {
+  if (!recording) return __real_SDL_RenderClear(r);
+  Draw d;
+  d.kind = Draw::Kind::Clear;
+  SDL_GetRenderDrawColor(r, &d.r, &d.g, &d.b, &d.a);
+  recorded->push_back(d);
+  return 0;
+}
+
+int __wrap_SDL_RenderFillRect(SDL_Renderer* r, const SDL_Rect* rect) {
+  if (!recording) return __real_SDL_RenderFillRect(r, rect);
+  Draw d;
+  d.kind = Draw::Kind::Fill;
+  SDL_GetRenderDrawColor(r, &d.r, &d.g, &d.b, &d.a);
+  SDL_GetRenderDrawBlendMode(r, &d.mode);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  const SDL_Rect all{0, 0, w, h};
+  d.hasSrc = true;
+  d.src = rect ? *rect : all;
+  recorded->push_back(d);
+  return 0;
+}
+
+int __wrap_SDL_RenderCopy(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src,
+                          const SDL_Rect* dst) {
+  if (!recording) return __real_SDL_RenderCopy(r, t, src, dst);
+  SDL_FRect f;
+  if (dst)
+    f = {static_cast<float>(dst->x), static_cast<float>(dst->y), static_cast<float>(dst->w),
+         static_cast<float>(dst->h)};
+  Record(Draw::Kind::Copy, t, src, dst ? &f : nullptr, 0, SDL_FLIP_NONE);
+  return 0;
+}
+
+int __wrap_SDL_RenderCopyF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src,
+                           const SDL_FRect* dst) {
+  if (!recording) return __real_SDL_RenderCopyF(r, t, src, dst);
+  Record(Draw::Kind::Copy, t, src, dst, 0, SDL_FLIP_NONE);
+  return 0;
+}
+
+int __wrap_SDL_RenderCopyExF(SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* src,
+                             const SDL_FRect* dst, double angle, const SDL_FPoint* centre,
+                             SDL_RendererFlip flip) {
+  if (!recording) return __real_SDL_RenderCopyExF(r, t, src, dst, angle, centre, flip);
+  Record(angle == 0 ? Draw::Kind::Copy : Draw::Kind::Rotated, t, src, dst, angle, flip);
+  return 0;
+}
+
+int __wrap_SDL_RenderGeometry(SDL_Renderer* r, SDL_Texture* t, const SDL_Vertex* v, int nv,
+                              const int* idx, int ni) {
+  if (!recording) return __real_SDL_RenderGeometry(r, t, v, nv, idx, ni);
+  Record(Draw::Kind::Geometry, t, nullptr, nullptr, 0, SDL_FLIP_NONE);
+  recorded->back().vertices.assign(v, v + nv);
+  if (idx) recorded->back().indices.assign(idx, idx + ni);
+  return 0;
+}
+}  // extern "C"
+
+namespace {
+
+// The engine's frame as the list of SDL draws its plain path makes.
+std::vector<Draw> RecordFrame() {
+  std::vector<Draw> draws;
+  recorded = &draws;
+  render::SetShortcuts(false);
+  recording = true;
+  render::DrawFrame();
+  recording = false;
+  render::SetShortcuts(true);
+  recorded = nullptr;
+  return draws;
+}
+
+// A copy made ahead: the scaled, mirrored and tinted image, or the part on screen of one larger
+// than the screen, drawn again by one plain copy.
+struct Kept {
+  SDL_Texture* texture = nullptr;
+  bool cut = false;  // holds the screen area `to` only
+  SDL_Rect to{};
+};
+
+// Whether a copy reaches past the screen's edges and so is cut to its part on screen.
+bool Cut(const Draw& d, int viewW, int viewH) {
+  return d.dst.x < 0 || d.dst.y < 0 || d.dst.x + d.dst.w > static_cast<float>(viewW) ||
+         d.dst.y + d.dst.h > static_cast<float>(viewH);
+}
+
+// What is scaled once: the image, its part, the size on screen, the mirror and the tint; for a
+// copy cut to the screen also its place (to the pixel).
+using KeptKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, int, int, int, Uint32>;
+
+KeptKey KeyOf(const Draw& d, int viewW, int viewH) {
+  const Uint32 tint = Uint32{d.a} << 24 | Uint32{d.r} << 16 | Uint32{d.g} << 8 | d.b;
+  const bool cut = Cut(d, viewW, viewH);
+  return {d.texture,
+          d.hasSrc ? d.src.x : -1,
+          d.src.y,
+          d.src.w,
+          d.src.h,
+          cut ? static_cast<int>(std::floor(d.dst.x)) : INT_MIN,
+          cut ? static_cast<int>(std::floor(d.dst.y)) : INT_MIN,
+          static_cast<int>(d.dst.w),
+          static_cast<int>(d.dst.h),
+          static_cast<int>(d.flip),
+          tint};
+}
+
+// Scales, mirrors and tints the copy once, through SDL itself, into a texture of its own (for a
+// copy past the screen's edges, of its part on screen); the texture's alpha is the tinted image's,
+// so drawing it again is one plain copy.
+Kept MakeKept(SDL_Renderer* r, const Draw& d, int viewW, int viewH) {
+  Kept k;
+  k.cut = Cut(d, viewW, viewH);
+  if (k.cut) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(d.dst.x)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(d.dst.y)));
+    const int x1 = std::min(viewW, static_cast<int>(std::ceil(d.dst.x + d.dst.w)));
+    const int y1 = std::min(viewH, static_cast<int>(std::ceil(d.dst.y + d.dst.h)));
+    if (x1 <= x0 || y1 <= y0) return k;
+    k.to = {x0, y0, x1 - x0, y1 - y0};
+  } else {
+    k.to = {0, 0, static_cast<int>(d.dst.w), static_cast<int>(d.dst.h)};
+    if (k.to.w <= 0 || k.to.h <= 0) return k;
+  }
+  k.texture =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, k.to.w, k.to.h);
+  if (!k.texture) return k;
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  SDL_SetRenderTarget(r, k.texture);
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(d.texture, &mode);
+  SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+  SDL_SetTextureAlphaMod(d.texture, d.a);
+  const SDL_FRect at{k.cut ? d.dst.x - static_cast<float>(k.to.x) : 0,
+                     k.cut ? d.dst.y - static_cast<float>(k.to.y) : 0, d.dst.w, d.dst.h};
+  __real_SDL_RenderCopyExF(r, d.texture, d.hasSrc ? &d.src : nullptr, &at, 0, nullptr, d.flip);
+  SDL_SetRenderTarget(r, previous);
+  SDL_SetTextureColorMod(d.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(d.texture, 255);
+  SDL_SetTextureBlendMode(d.texture, mode);
+  SDL_SetTextureBlendMode(k.texture, d.mode);
+  return k;
+}
+
+// The competent program's frame: the clear, fills and geometry as recorded, copies from what was
+// kept, rotated copies through SDL with their tint.
+class Competent {
+ public:
+  explicit Competent(std::vector<Draw> draws) : draws_(std::move(draws)) {
+    SDL_Renderer* r = host::Renderer();
+    SDL_GetRendererOutputSize(r, &viewW_, &viewH_);
+    for (const Draw& d : draws_)
+      if (d.kind == Draw::Kind::Copy && kept_.find(KeyOf(d, viewW_, viewH_)) == kept_.end())
+        kept_[KeyOf(d, viewW_, viewH_)] = MakeKept(r, d, viewW_, viewH_);
+  }
+  ~Competent() {
+    for (auto& [key, k] : kept_)
+      if (k.texture) SDL_DestroyTexture(k.texture);
+  }
+  Competent(const Competent&) = delete;
+  Competent& operator=(const Competent&) = delete;
+
+  void DrawFrame() const {
+    SDL_Renderer* r = host::Renderer();
+    for (const Draw& d : draws_) {
+      switch (d.kind) {
+        case Draw::Kind::Clear:
+          SDL_SetRenderDrawColor(r, d.r, d.g, d.b, d.a);
+          __real_SDL_RenderClear(r);
+          break;
+        case Draw::Kind::Fill:
+          SDL_SetRenderDrawBlendMode(r, d.mode);
+          SDL_SetRenderDrawColor(r, d.r, d.g, d.b, d.a);
+          __real_SDL_RenderFillRect(r, &d.src);
+          break;
+        case Draw::Kind::Copy: {
+          const Kept& k = kept_.at(KeyOf(d, viewW_, viewH_));
+          if (!k.texture) break;
+          if (k.cut) {
+            __real_SDL_RenderCopy(r, k.texture, nullptr, &k.to);
+          } else {
+            // At the copy's own place, at the kept size: a plain copy.
+            const SDL_FRect at{d.dst.x, d.dst.y, static_cast<float>(k.to.w),
+                               static_cast<float>(k.to.h)};
+            __real_SDL_RenderCopyF(r, k.texture, nullptr, &at);
+          }
+          break;
+        }
+        case Draw::Kind::Rotated:
+          Tinted(d, [&] {
+            __real_SDL_RenderCopyExF(r, d.texture, d.hasSrc ? &d.src : nullptr, &d.dst, d.angle,
+                                     nullptr, d.flip);
+          });
+          break;
+        case Draw::Kind::Geometry:
+          Tinted(d, [&] {
+            __real_SDL_RenderGeometry(
+                r, d.texture, d.vertices.data(), static_cast<int>(d.vertices.size()),
+                d.indices.empty() ? nullptr : d.indices.data(), static_cast<int>(d.indices.size()));
+          });
+          break;
+      }
+    }
+  }
+
+  size_t KeptTextures() const { return kept_.size(); }
+
+ private:
+  template <class F>
+  static void Tinted(const Draw& d, F draw) {
+    SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+    SDL_SetTextureAlphaMod(d.texture, d.a);
+    SDL_SetTextureBlendMode(d.texture, d.mode);
+    draw();
+    SDL_SetTextureColorMod(d.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(d.texture, 255);
+  }
+
+  std::vector<Draw> draws_;
+  std::map<KeptKey, Kept> kept_;
+  int viewW_ = 0, viewH_ = 0;
+};
+
+// What the frame holds and draws, for reading the two sides' figures: objects alive, and the
+// draws of the engine's plain path by kind (texts among the copies).
+void CountDraws(benchmark::State& state, const std::vector<Draw>& draws) {
+  std::vector<const void*> texts;
+  for (ObjectData* o : scene::All())
+    if (o->text && o->text->cacheTexture) texts.push_back(o->text->cacheTexture);
+  double copies = 0, rotated = 0, textCopies = 0, fills = 0;
+  for (const Draw& d : draws) {
+    if (d.kind == Draw::Kind::Copy) ++copies;
+    if (d.kind == Draw::Kind::Rotated || d.kind == Draw::Kind::Geometry) ++rotated;
+    if (d.kind == Draw::Kind::Fill) ++fills;
+    if (d.texture && std::find(texts.begin(), texts.end(), d.texture) != texts.end()) ++textCopies;
+  }
+  state.counters["alive"] = static_cast<double>(Scene::ObjectCount());
+  state.counters["copies"] = copies;
+  state.counters["rotated"] = rotated;
+  state.counters["texts"] = textCopies;
+  state.counters["fills"] = fills;
+  state.counters["half_height"] = bench::CameraHalfHeight();
+}
+
+bench::Zoom ZoomOf(const benchmark::State& state) {
+  return state.range(0) == 0 ? bench::Zoom::Intro : bench::Zoom::Play;
+}
+
+void BM_DrawEngine(benchmark::State& state) {
+  EnsureHost();
+  bench::BuildReferenceRound(ZoomOf(state));
+  Host::RunFrame(bench::Screen1136(), bench::kFrame, true);
+  const std::vector<Draw> draws = RecordFrame();
+  render::DrawFrame();  // the cache as a still view leaves it
+  for (auto _ : state) render::DrawFrame();
+  CountDraws(state, draws);
+}
+
+// The frame drawn so far, as ARGB8888 pixels.
+std::vector<Uint32> ReadFrame() {
+  SDL_Renderer* r = host::Renderer();
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  std::vector<Uint32> pixels(static_cast<size_t>(w) * h);
+  SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4);
+  return pixels;
+}
+
+// The share of pixels where two pictures differ by more than two levels in some channel. The two
+// sides draw the same picture but for the rotated sprites, which the engine samples itself (a
+// neighbouring texel along their edges, blends rounded apart): the shuriken trails.
+double DifferingShare(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
+  size_t differ = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int d =
+          static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
+      if (d > 2 || d < -2) {
+        ++differ;
+        break;
+      }
+    }
+  return a.empty() ? 0 : static_cast<double>(differ) / static_cast<double>(a.size());
+}
+
+void BM_DrawCompetent(benchmark::State& state) {
+  EnsureHost();
+  bench::BuildReferenceRound(ZoomOf(state));
+  Host::RunFrame(bench::Screen1136(), bench::kFrame, true);
+  std::vector<Draw> draws = RecordFrame();
+  CountDraws(state, draws);
+  render::DrawFrame();
+  const std::vector<Uint32> engine = ReadFrame();
+  const Competent competent(std::move(draws));
+  for (auto _ : state) competent.DrawFrame();
+  state.counters["kept"] = static_cast<double>(competent.KeptTextures());
+  state.counters["differ_pct"] = 100 * DifferingShare(engine, ReadFrame());
+}
+
+}  // namespace
+
+// Argument 0: the opening zoom; 1: the zoom of play.
+BENCHMARK(BM_DrawEngine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawCompetent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
