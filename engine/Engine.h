@@ -222,7 +222,9 @@ class Object {
   void SetSpriteColor(Color c) const;
 
   // Text: world-space text (0.1 units per font pixel before scaling) or, with
-  // AddOverlayText, an overlay text element (font pixels, default size 14).
+  // AddOverlayText, an overlay text element (font pixels, default size 14), laid out from the
+  // upper left of its box with a margin of a quarter of the font size (a tenth above).
+  // Bold texts use the font's bold face when one lies next to it ("..._Bold.ttf").
   void AddText(const std::string& text = "") const;
   void AddOverlayText(const std::string& text = "") const;
   bool HasText() const;
@@ -237,6 +239,9 @@ class Object {
   void SetTextAnchor(
       TextAnchor anchor) const;   // world texts; overlay texts are laid out upper-left
   void SetFont(Font font) const;  // default "Fonts/Arimo_Regular"
+  // An outline around the letters in this colour, `thickness` times the font size wide (at
+  // least a pixel), faded with the text's alpha; an alpha of 0 (the default) draws none.
+  void SetTextOutline(Color c, float thickness = 0.08f) const;
 
   // A plane primitive: a 10 x 10 unit square in its local x-z plane, textured by its
   // material's main texture repeated by the material's main texture scale.

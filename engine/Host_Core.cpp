@@ -45,6 +45,7 @@ struct HostState {
   double physicsAccumulator = 0;
   void (*frameObserver)(double seconds) = nullptr;
   bool deferPresent = false;  // the window loop presents at the frame's deadline itself
+  std::FILE* log = nullptr;   // the log file, when one was asked for
 };
 
 HostState& H() {
@@ -200,7 +201,15 @@ void Application::SetTargetFrameRate(int fps) { H().targetFps = fps > 0 ? fps : 
 void Application::Quit() { H().quit = true; }
 bool Application::IsQuitting() { return H().quit; }
 
-void Debug::Log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void Debug::Log(const std::string& line) {
+  HostState& s = H();
+  if (s.log) {
+    std::fprintf(s.log, "%s\n", line.c_str());
+    std::fflush(s.log);
+  } else if (s.config.verbose) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
 
 // Host ---------------------------------------------------------------------------------------
 
@@ -232,6 +241,10 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   KeepLargeBlocksOutOfTheHeap();
   HostState& s = H();
   s.config = config;
+  if (!config.logFile.empty() && !s.log) {
+    s.log = std::fopen(config.logFile.c_str(), "a");
+    if (!s.log) std::fprintf(stderr, "tavik: cannot write the log %s\n", config.logFile.c_str());
+  }
   s.input.screenWidth = std::max(1, config.width);
   s.input.screenHeight = std::max(1, config.height);
   if (config.headless) {
@@ -316,6 +329,8 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.deltaTime = dt;
   s.now += dt;
   s.frames++;
+  // The mute key belongs to the host, in the window and in scripts alike.
+  if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end()) SetMuted(!s.muted);
   {
     profiling::PhaseScope scope(profiling::Phase::Starts);
     scene::RunPendingStarts();
@@ -409,7 +424,7 @@ int Host::RunWindowLoop() {
               (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
             ToggleFullscreen();
           } else if (e.key.keysym.sym == SDLK_m) {
-            SetMuted(!s.muted);
+            input.keys.push_back("m");
           } else if (const char* name = KeyName(e.key.keysym.sym)) {
             input.keys.push_back(name);
           }
@@ -503,6 +518,8 @@ void Host::Shutdown() {
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
   render::CloseFonts();
+  if (s.log) std::fclose(s.log);
+  s.log = nullptr;
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();

@@ -610,6 +610,13 @@ void Object::SetTextAnchor(TextAnchor anchor) const {
   if (d && d->text) d->text->anchor = anchor;
 }
 
+void Object::SetTextOutline(Color c, float thickness) const {
+  ObjectData* d = scene::Get(id);
+  if (!d || !d->text) return;
+  d->text->outline = c;
+  d->text->outlineThickness = thickness;
+}
+
 void Object::SetFont(Font font) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->font = std::move(font);

@@ -48,6 +48,7 @@ version=$(dpkg-deb -f "$deb" Version)
 zcat "$root/usr/share/doc/tavik/changelog.gz" | head -1 | grep -q "^tavik ($version) " ||
   { echo "the changelog's latest entry is not version $version" >&2; exit 1; }
 test -f "$root/usr/share/tavik/Fonts/Arimo_Regular.ttf"
+test -f "$root/usr/share/tavik/Fonts/Arimo_Bold.ttf"
 test -f "$root/usr/share/tavik/Icons/tavik.png"
 # The music ships as Ogg Vorbis alone, a tenth of its WAV render.
 test -n "$(find "$root/usr/share/tavik/Music" -name '*.ogg')"

@@ -9,6 +9,10 @@
 
 namespace {
 
+// A light edge around the overlay's black clock and score, so that they read over dark crates
+// as well as over the light panel and the lava.
+constexpr Color kOverlayOutline{1, 1, 1, 0.9f};
+
 std::vector<std::string> ListOrEmpty(const std::optional<std::vector<std::string>>& list) {
   return list ? *list : std::vector<std::string>{};
 }
@@ -199,11 +203,13 @@ void Script_Game::BuildOverlay() {
   textTime.AddOverlayText("TIME: 0:00");
   textTime.SetFont(font);
   textTime.SetTextColor({0, 0, 0, 1});
+  textTime.SetTextOutline(kOverlayOutline);
   textScore =
       element("textScore", {2.5f * s, 2.5f * s, 0}, {30 - halfW + px(125), halfH - px(250), 0});
   textScore.AddOverlayText("SCORE: 0");
   textScore.SetFont(font);
   textScore.SetTextColor({0, 0, 0, 1});
+  textScore.SetTextOutline(kOverlayOutline);
 }
 
 // The overlay is laid out for the screen size at the round's start; a window resized since

@@ -89,6 +89,8 @@ class Script_Game : public Behaviour {
   // drops anywhere across the dropper instead of at lane centres (OffGrid).
   bool disguised = false;
   bool offGrid = false;
+  // The dim veil behind the death screen, faded in with it (a child of "DeathBack").
+  Object deathVeil;
   // The screen size the overlay is laid out for.
   int overlayWidth = 0, overlayHeight = 0;
   void FollowScreenSize();

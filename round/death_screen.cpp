@@ -7,6 +7,7 @@
 #include "screens/Menu_Input.h"
 #include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
+#include "screens/Veil.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void Script_Game::DeathScreenFade() {
     if (o.HasSprite()) o.SetSpriteColor(faded);
     if (o.HasText()) o.SetTextColor(faded);
   }
+  SetVeilOpacity(deathVeil, 1 - deathWait);
 
   // The buttons take presses only once the screen is fully shown.
   if (deathWait != 0 || !Input::PrimaryPressed()) return;
@@ -165,6 +167,9 @@ void Script_Game::BuildDeathScreen() {
     deathContent.push_back(o);
   }
   LayOutDeathScreen();
+  // The round goes on behind the screen, dimmed by one veil just behind its back panel.
+  deathVeil = AddVeil(deathContent[0], mainCamera.Position().z + 8.05f);
+  SetVeilOpacity(deathVeil, 0);
   for (Object o : deathContent) {
     o.SetTag("UI");
     if (o.Name().find("text") != std::string::npos) {

@@ -2,6 +2,7 @@
 // behind closed doors, and the load gate on the frames that open them.
 #include "actors/Actions_Player.h"
 #include "round/Script_Game.h"
+#include "screens/Game_Title.h"
 #include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
 
@@ -84,6 +85,7 @@ void Script_Game::WayBackToMenu() {
   title.SetLocalScale({0.75f, 0.75f, 0});
   title.AddSprite(Resources::LoadSprite("GameTitle"));
   title.SetSpriteColor({1, 1, 1, 0.85f});
+  MakeTitleOpaque(title);
 
   Script_Menu::IsChanging = false;
   ended = true;

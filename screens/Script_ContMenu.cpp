@@ -6,6 +6,7 @@
 #include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
+#include "screens/Veil.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -93,6 +94,7 @@ void Script_ContMenu::Start() {
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
   backPanel.SetSpriteColor(kBaseColor);
   CoverMenuView(backPanel);
+  AddVeil(self, -0.55f);  // behind the panel, in front of the main menu
 
   const int index = Script_SubMenu::subMenuCurr;
   if (index >= 0 && index < static_cast<int>(Script_SubMenu::content.size()))

@@ -6,6 +6,7 @@
 #include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Menu.h"
+#include "screens/Veil.h"
 
 void Script_SubMenu::AddSpriteObject(const char* name, const char* sprite, float x, float y) {
   Object o = Scene::Create(name);
@@ -35,6 +36,8 @@ void Script_SubMenu::Start() {
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
   backPanel.SetSpriteColor(kBaseColor);
   CoverMenuView(backPanel);
+  // Between the main menu (z -0.3 and nearer) and the panel: the menu fades back behind it.
+  AddVeil(self, -0.35f);
 
   const std::string label =
       Script_Menu::menuCurr >= 0 &&

@@ -403,7 +403,8 @@ TEST_F(RenderTest, WorldTextSitsByItsAnchorAndOverlayTextFromItsUpperLeft) {
     EXPECT_NEAR(cx, c.dx * halfW, 0.3f * halfW) << static_cast<int>(c.anchor);
     EXPECT_NEAR(cy, c.dy * halfH, 0.35f * halfH) << static_cast<int>(c.anchor);
   }
-  // Overlay text: size 14 times the scale, from the upper left of its 100 x 100 rect.
+  // Overlay text: size 14 times the scale, from the upper left of its 100 x 100 rect with a
+  // margin of a quarter of the 35-pixel size across and a tenth of it down.
   scene::Clear();
   camera = Scene::Create("Main Camera");
   camera.AddCamera(3.2f);
@@ -417,8 +418,8 @@ TEST_F(RenderTest, WorldTextSitsByItsAnchorAndOverlayTextFromItsUpperLeft) {
   label.SetLocalPosition({-200, 100, 0});
   Draw();
   SDL_Rect lit = Lit();
-  EXPECT_NEAR(lit.x, 568 - 200 - 125, 4);
-  EXPECT_NEAR(lit.y, 320 - 100 - 125, 12);
+  EXPECT_NEAR(lit.x, 568 - 200 - 125 + 8.75f, 4);
+  EXPECT_NEAR(lit.y, 320 - 100 - 125 + 3.5f, 12);
   EXPECT_NEAR(lit.h - lit.y, 25, 6);  // cap height of 35-pixel text
 }
 
