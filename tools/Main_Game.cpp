@@ -29,6 +29,7 @@ void PrintHelp() {
       "  left click            jump towards the pointer (up to three times in the air;\n"
       "                        steeply down in the air is the sword dive)\n"
       "  right click           throw a shuriken towards the pointer\n"
+      "  Esc or P              pause the round (Esc also goes back in the menus)\n"
       "  0                     restart the round\n"
       "  M                     mute or unmute the sound\n"
       "  F11 or Alt+Enter      switch fullscreen\n",
