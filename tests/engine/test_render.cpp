@@ -170,6 +170,45 @@ TEST_F(RenderTest, SpritesArePlacedAtOneHundredPixelsAUnitAroundTheCamera) {
   EXPECT_EQ(lit.w - lit.x + 1, 50);
 }
 
+TEST_F(RenderTest, ScreenToWorldInvertsTheDrawingOnEveryScreenShape) {
+  struct Case {
+    int w, h;
+    Vector3 camera;
+    float half;
+  };
+  // Neither 16:9 nor 640 high, a zoomed camera, a high-DPI-sized target, a narrow one.
+  const Case cases[] = {
+      {1136, 640, {0, 0, -10}, 3.2f},          {1024, 768, {2, -1, -10}, 4.26f},
+      {2560, 1080, {-3, 4, -10}, 3.2f},        {800, 600, {5.68f, -3.2f, -10}, 1.07f},
+      {2272, 1280, {5.68f, -3.2f, -10}, 3.2f}, {640, 1136, {1, 1, -10}, 10.1f}};
+  for (const Case& c : cases) {
+    scene::Clear();
+    camera = Scene::Create("Main Camera");
+    camera.AddCamera(c.half);
+    camera.SetPosition(c.camera);
+    const Vector3 centre{c.camera.x + 0.7f, c.camera.y - 0.4f, 0};
+    SpriteAt("red", "Test/Red", centre);  // 1 x 1 units
+    Draw(c.w, c.h);
+    const SDL_Rect lit = Lit();
+    ASSERT_GE(lit.x, 0) << c.w << "x" << c.h;
+    // The centres of the drawn corner pixels, in pointer pixels (origin bottom left).
+    const Vector2 topLeft =
+        Screen::ToWorld({static_cast<float>(lit.x) + 0.5f, static_cast<float>(c.h - lit.y) - 0.5f});
+    const Vector2 bottomRight =
+        Screen::ToWorld({static_cast<float>(lit.w) + 0.5f, static_cast<float>(c.h - lit.h) - 0.5f});
+    // Half a pixel from the corner pixels' centres plus the drawing's own snapping of a scaled
+    // picture to whole pixels (up to two at the picture's far edges).
+    const float pixel = 2.5f * (2 * c.half / static_cast<float>(c.h));
+    EXPECT_NEAR(topLeft.x, centre.x - 0.5f, pixel) << c.w << "x" << c.h;
+    EXPECT_NEAR(topLeft.y, centre.y + 0.5f, pixel) << c.w << "x" << c.h;
+    EXPECT_NEAR(bottomRight.x, centre.x + 0.5f, pixel) << c.w << "x" << c.h;
+    EXPECT_NEAR(bottomRight.y, centre.y - 0.5f, pixel) << c.w << "x" << c.h;
+  }
+  // Without a camera that can draw, nothing is drawn and no point is mapped.
+  scene::Clear();
+  EXPECT_TRUE(Screen::ToWorld({10, 10}) == (Vector2{0, 0}));
+}
+
 TEST_F(RenderTest, FarToNearByWorldZThenCreationOrder) {
   struct Case {
     float redZ, greenZ;
