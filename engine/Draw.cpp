@@ -860,6 +860,18 @@ TTF_Font* OpenFontAt(const std::string& file, int px) {
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  // A font's own metrics decide the size of every text surface: a line many times the size
+  // asked for is a damaged (or hostile) font, refused once (the table keeps the null).
+  if (f) {
+    const int height = TTF_FontHeight(f), skip = TTF_FontLineSkip(f);
+    const int most = 4 * px + 16;
+    if (height < 1 || height > most || skip < 0 || skip > most) {
+      resources::ReportRefused(file, "a font whose lines are " + std::to_string(height) +
+                                         " pixels high at " + std::to_string(px) + " pixels");
+      TTF_CloseFont(f);
+      f = nullptr;
+    }
+  }
   fonts.emplace(key, f);
   return f;
 }
@@ -880,6 +892,19 @@ TTF_Font* FontAt(const Font& font, int px, FontStyle style) {
   return f;
 }
 
+// Text surfaces larger than these are refused: far above any text on a 4K screen.
+constexpr int kMaxTextSide = 8192;
+constexpr uint64_t kMaxTextPixels = 4096 * 4096;
+
+// Whether a line of text, the `lines`th of its block, makes a surface of sane size. The font's
+// metrics are checked when it opens, but one glyph may still be absurdly wide.
+bool TextFits(TTF_Font* font, const std::string& line, size_t lines) {
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return false;
+  return w >= 0 && h >= 0 && w <= kMaxTextSide &&
+         static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * lines <= kMaxTextPixels;
+}
+
 // Renders the text's lines white into one block, each line aligned in it, with `pad` pixels of
 // room on every side; with `outline` the letters are drawn as their outline of that width.
 SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int outline, int& w,
@@ -894,8 +919,9 @@ SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int out
     std::string line =
         t.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     SDL_Surface* s =
-        line.empty() ? nullptr
-                     : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        line.empty() || !TextFits(font, line, lines.size() + 1)
+            ? nullptr
+            : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) width = std::max(width, s->w - 2 * outline);
     lines.push_back(s);
     if (end == std::string::npos) break;
@@ -903,8 +929,11 @@ SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int out
   }
   TTF_SetFontOutline(font, 0);
   SDL_Texture* tex = nullptr;
-  const int height = lineHeight * static_cast<int>(lines.size());
-  if (width > 0 && height > 0) {
+  const int64_t blockHeight = static_cast<int64_t>(lineHeight) * static_cast<int64_t>(lines.size());
+  if (width > 0 && blockHeight > 0 &&
+      static_cast<uint64_t>(width + 2 * pad) * static_cast<uint64_t>(blockHeight + 2 * pad) <=
+          kMaxTextPixels) {
+    const int height = static_cast<int>(blockHeight);
     w = width + 2 * pad;
     h = height + 2 * pad;
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -948,7 +977,8 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
                           (t.font.Empty() ? "" : t.font.asset->file) + '\x1f' +
                           (outlined ? std::to_string(t.outlineThickness) : "") + '\x1f' +
                           std::to_string(host::RendererGeneration());
-  if (t.cacheTexture && t.cacheKey == key) return static_cast<SDL_Texture*>(t.cacheTexture);
+  // Also a text that could not be made: it is not tried again until something changes.
+  if (t.cacheKey == key) return static_cast<SDL_Texture*>(t.cacheTexture);
   if (t.cacheGeneration == host::RendererGeneration()) {
     if (t.cacheTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheTexture));
     if (t.cacheOutlineTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheOutlineTexture));

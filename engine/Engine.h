@@ -409,6 +409,11 @@ class Scene {
   static void FindAllWithTag(const std::string& tag, std::vector<Object>& out);
   // Destroys the object and its children at the end of the frame.
   static void Destroy(Object o);
+  // Runs the creation step of a behaviour attached in this frame at once, instead of in the next
+  // frame, so that a screen replacing another is built before this frame is drawn; its first
+  // frame step still comes in a later frame. Does nothing for a behaviour already started,
+  // disabled, or on an object that is not active. Call from a frame step.
+  static void StartNow(Behaviour* behaviour);
   // Every existing object, inactive ones included, in creation order (for tools).
   static std::vector<Object> AllObjects();
   static size_t ObjectCount();
@@ -441,6 +446,10 @@ class Screen {
  public:
   static int Width();  // pixels, same pixels as the pointer
   static int Height();
+  // The world point (x, y) that the main camera draws at this screen pixel (origin bottom left,
+  // the pointer's pixels): the inverse of the drawing, from the camera's position and
+  // half-height and the screen size of this frame. (0, 0) while no camera can draw.
+  static Vector2 ToWorld(Vector2 pixel);
 };
 
 struct RayHit {

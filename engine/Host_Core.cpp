@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -125,6 +126,18 @@ bool Input::FocusLost() { return H().input.focusLost; }
 
 int Screen::Width() { return H().input.screenWidth; }
 int Screen::Height() { return H().input.screenHeight; }
+Vector2 Screen::ToWorld(Vector2 pixel) {
+  ObjectData* camera = scene::Get(scene::MainCamera().Id());
+  if (!camera || !camera->camera) return {0, 0};
+  const float half = camera->camera->halfHeight;
+  if (!(half > 1e-4f) || !std::isfinite(half)) return {0, 0};  // nothing is drawn either
+  // The same pixels per unit and centre as the drawing.
+  const float w = static_cast<float>(Width());
+  const float h = static_cast<float>(Height());
+  const float ppu = h / (2 * half);
+  const Matrix& m = scene::WorldMatrix(*camera);
+  return {m.m[0][3] + (pixel.x - w * 0.5f) / ppu, m.m[1][3] + (pixel.y - h * 0.5f) / ppu};
+}
 
 void Application::SetTargetFrameRate(int fps) { H().targetFps = fps > 0 ? fps : 50; }
 void Application::Quit() { H().quit = true; }
@@ -250,7 +263,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   OpenMixer();
   if (s.window) {
     const std::string icon = s.assetsDir + "Icons/tavik.png";
-    if (SDL_Surface* surface = IMG_Load(icon.c_str())) {
+    if (SDL_Surface* surface = resources::DecodeImageFile(icon)) {
       SDL_SetWindowIcon(s.window, surface);
       SDL_FreeSurface(surface);
     }

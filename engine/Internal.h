@@ -269,14 +269,33 @@ namespace resources {
 // Images of at least this many bytes of pixels keep their file in memory; unused for a while,
 // their texture is let go (render) and made again from the file when next drawn.
 constexpr size_t kReleasableBytes = 1u << 20;
-// An image file's pixels as ARGB8888, or null for a file that is not a usable image. The caller
-// owns the surface.
-SDL_Surface* DecodeImage(const std::vector<unsigned char>& file);
+// An image file's pixels as ARGB8888, or null (with the reason in `why`, if given) for a file
+// that is not a usable PNG image. The caller owns the surface.
+SDL_Surface* DecodeImage(const std::vector<unsigned char>& file, std::string* why);
+// The same for a file on disk (the window's icon); a refused file is reported.
+SDL_Surface* DecodeImageFile(const std::string& path);
 // The asset's pixels decoded again (from its kept file, or else from disk); null when that no
 // longer gives an image of the asset's size. The caller owns the surface.
 SDL_Surface* ReloadImage(const SpriteAsset& a);
 // A paletted asset's pixels as ARGB8888, for a full texture. The caller owns the surface.
 SDL_Surface* ExpandPalette(const SpriteAsset& a);
+
+// Bounds on what a file may ask of the decoders: far above every asset the game ships, far below
+// what would stall the game or take gigabytes.
+constexpr uint32_t kMaxImageSide = 8192;
+constexpr uint64_t kMaxImagePixels = 4096 * 4096;  // 64 MB of ARGB pixels
+constexpr uint32_t kMaxSoundChannels = 8;
+constexpr uint32_t kMinSoundRate = 1000, kMaxSoundRate = 192000;
+constexpr double kMaxSoundSeconds = 3600;
+constexpr long long kMaxSoundFileBytes = 256ll << 20;
+// A PNG whose chunks all lie within the file with good checksums and whose IHDR gives
+// dimensions within the bounds; false, with the reason in `why` (if given), for anything else.
+bool PlausiblePng(const std::vector<unsigned char>& file, std::string* why);
+// Why a sound file may not be decoded (not a PCM or float WAV, nor Ogg Vorbis; channels, rate or
+// length out of bounds), or an empty string for a file that may.
+std::string SoundFault(const std::string& file);
+// One line on standard error naming an asset file that exists but is not loaded, and why.
+void ReportRefused(const std::string& file, const std::string& why);
 }  // namespace resources
 
 namespace render {

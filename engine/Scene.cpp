@@ -313,6 +313,14 @@ Object Scene::Find(const std::string& name) {
   return Object();
 }
 
+void Scene::StartNow(Behaviour* behaviour) {
+  if (!behaviour || SceneAccess::Started(*behaviour) || !behaviour->Enabled()) return;
+  ObjectData* d = scene::Get(SceneAccess::Owner(*behaviour).Id());
+  if (!d || !scene::ActiveInHierarchy(*d)) return;
+  SceneAccess::Started(*behaviour) = true;
+  behaviour->Start();
+}
+
 void Scene::FindAllWithTag(const std::string& tag, std::vector<Object>& out) {
   out.clear();
   auto& byTag = S().byTag;
