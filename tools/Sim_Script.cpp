@@ -34,7 +34,7 @@ std::string RestAfter(const std::string& s, int n) {
 }
 
 bool KnownKey(const std::string& k) {
-  return k == "escape" || k == "m" || (k.size() == 1 && k[0] >= '0' && k[0] <= '9');
+  return k == "escape" || k == "m" || k == "p" || (k.size() == 1 && k[0] >= '0' && k[0] <= '9');
 }
 
 // Parses one line that holds a command (comment already cut, at least one word). Returns the
@@ -53,9 +53,13 @@ std::string ParseLine(const std::string& line, const std::vector<std::string>& w
     c.op = Op::Pointer;
     if (std::string why = arity(2); !why.empty()) return why;
     if (!ParseFloat(w[2], c.x) || !ParseFloat(w[3], c.y)) return "bad pointer position";
-  } else if (cmd == "down" || cmd == "up" || cmd == "down2" || cmd == "dump") {
+  } else if (cmd == "down" || cmd == "up" || cmd == "down2" || cmd == "dump" || cmd == "unfocus") {
     if (std::string why = arity(0); !why.empty()) return why;
-    c.op = cmd == "down" ? Op::Down : cmd == "up" ? Op::Up : cmd == "down2" ? Op::Down2 : Op::Dump;
+    c.op = cmd == "down"      ? Op::Down
+           : cmd == "up"      ? Op::Up
+           : cmd == "down2"   ? Op::Down2
+           : cmd == "unfocus" ? Op::Unfocus
+                              : Op::Dump;
   } else if (cmd == "key") {
     c.op = Op::Key;
     if (std::string why = arity(1); !why.empty()) return why;

@@ -6,7 +6,7 @@
 
 namespace sim {
 
-enum class Op { Pointer, Down, Up, Down2, Key, Dt, Screen, Set, Spawn, Dump, Shot };
+enum class Op { Pointer, Down, Up, Down2, Key, Unfocus, Dt, Screen, Set, Spawn, Dump, Shot };
 
 struct Command {
   int line = 0;

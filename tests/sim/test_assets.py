@@ -20,16 +20,17 @@ BUTTONS = ["Menu/Play/ButtonStart", "Menu/Play/ButtonBack", "Menu/Play/ButtonDif
            "Menu/Difficulty/ButtonStandard", "Menu/Difficulty/ButtonDangerous", "Menu/Difficulty/ButtonOverload",
            "Menu/Difficulty/ButtonDone", "Menu/Help/ButtonNext", "Menu/Buttons/ButtonPlay",
            "Menu/Buttons/ButtonCustom", "Menu/Buttons/ButtonCredits", "Menu/Buttons/ButtonExit",
-           "Menu/Death/ButtonToMenu.fw", "Menu/Death/ButtonPlayAgain.fw"]
+           "Menu/Death/ButtonToMenu.fw", "Menu/Death/ButtonPlayAgain.fw", "Menu/Pause/ButtonResume",
+           "Menu/Pause/ButtonQuit"]
 WIDE_BUTTONS = ["Menu/Gameplay/ButtonHazardzone", "Menu/Gameplay/ButtonTowerfall", "Menu/Gameplay/ButtonDisguise",
                 "Menu/Gameplay/ButtonOffGrid"]
 TITLES = ["Menu/Play/TitlePlay", "Menu/Custom/TitleCustom", "Menu/Credits/TitleCredits",
           "Menu/Difficulty/TitleDifficulty", "Menu/Help/TitleHelp", "Menu/Gameplay/TitleGameplay",
-          "Menu/Hazards/TitleHazards", "Menu/Death/TitleDeath.fw"]
+          "Menu/Hazards/TitleHazards", "Menu/Death/TitleDeath.fw", "Menu/Pause/TitlePause"]
 OTHERS = ["Sprites/Explosion", "Sprites/Blood", "Sprites/Logo", "Enemies/Enemy", "Weapons/Shot", "Weapons/ShotTrail",
           "Weapons/EnemyShot", "Weapons/EnemyShotTrail", "Gui/Health_back.fw", "Gui/Health_bar.fw", "GameTitle",
           "Background/Background", "Background/BackgroundLava", "Background/Dropper", "Background/Rail",
-          "Background/Cable", "Menu/MenuBack", "Menu/Hazards/ButtonAll", "Menu/Hazards/ButtonOff", "Icons/tavik"]
+          "Background/Cable", "Menu/MenuBack", "Menu/Hazards/ButtonAll", "Menu/Hazards/ButtonOff", "Icons/tavik", "Gui/Muted"]
 
 
 def png_info(rel):
@@ -64,6 +65,12 @@ class AssetTest(unittest.TestCase):
         for p in all_paths():
             w, h = png_info(p)
             self.assertGreater(w * h, 0, p)
+
+    def test_both_faces_of_the_font(self):
+        # Bold texts take the bold face lying next to the regular one.
+        for face in ("Regular", "Bold"):
+            with open(os.path.join(ASSETS, "Fonts", "Arimo_%s.ttf" % face), "rb") as f:
+                self.assertEqual(f.read(4), b"\x00\x01\x00\x00", face)
 
     def test_no_crate_24(self):
         self.assertFalse([n for n in os.listdir(os.path.join(ASSETS, "Boxes")) if n.startswith("Box24")])

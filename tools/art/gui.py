@@ -55,6 +55,16 @@ def health_bar():
     return doc(250, 50, rect(0, 0, 250, 50, WHITE, rx=12))
 
 
+def muted():
+    """The speaker with a red cross that shows while the sound is muted: a light plate with a dark
+    edge, so it reads over the menus and the arena alike."""
+    S = 96
+    b = rect(3, 3, S - 6, S - 6, CREAM, rx=20, stroke=INK, sw=6)
+    b += poly([(18, 38), (32, 38), (50, 20), (50, 76), (32, 58), (18, 58)], INK_SOFT, sw=5)
+    b += line(60, 34, 80, 62, RED, 9) + line(80, 34, 60, 62, RED, 9)
+    return doc(S, S, b)
+
+
 BUTTONS = {
     "Menu/Play/ButtonStart": "START", "Menu/Play/ButtonBack": "BACK", "Menu/Play/ButtonDifficulty": "DIFFICULTY",
     "Menu/Play/ButtonHelp": "HELP", "Menu/Custom/ButtonGameplay": "GAMEPLAY", "Menu/Custom/ButtonHazards": "CRATES",
@@ -68,6 +78,8 @@ WIDE_BUTTONS = {
     "Menu/Gameplay/ButtonHazardzone": "HAZARD ZONE", "Menu/Gameplay/ButtonTowerfall": "TOWERFALL",
     "Menu/Gameplay/ButtonDisguise": "DISGUISE", "Menu/Gameplay/ButtonOffGrid": "OFF GRID",
 }
+# The pause panel of a round; its way back to the menu is the death screen's MENU button.
+PAUSE_BUTTONS = {"Menu/Pause/ButtonResume": "RESUME", "Menu/Pause/ButtonQuit": "QUIT"}
 SMALL_BUTTONS = {"Menu/Hazards/ButtonAll": "ALL", "Menu/Hazards/ButtonOff": "OFF"}
 TITLES = {
     "Menu/Play/TitlePlay": "PLAY", "Menu/Custom/TitleCustom": "CUSTOM", "Menu/Credits/TitleCredits": "CREDITS",
@@ -79,10 +91,13 @@ TITLES = {
 
 def assets():
     out = [(p, 300, 80, button(t)) for p, t in BUTTONS.items()]
+    out += [(p, 300, 80, button(t)) for p, t in PAUSE_BUTTONS.items()]
+    out += [("Menu/Pause/TitlePause", 500, 100, title("PAUSED"))]
     out += [(p, 400, 80, button(t, 400, 80)) for p, t in WIDE_BUTTONS.items()]
     out += [(p, 120, 50, button(t, 120, 50)) for p, t in SMALL_BUTTONS.items()]
     out += [(p, 500, 100, title(t)) for p, t in TITLES.items()]
     out += [("Menu/MenuBack", 1136, 640, menu_back()),
             ("Gui/Health_back.fw", 256, 156, health_back()),
-            ("Gui/Health_bar.fw", 250, 50, health_bar())]
+            ("Gui/Health_bar.fw", 250, 50, health_bar()),
+            ("Gui/Muted", 96, 96, muted())]
     return out

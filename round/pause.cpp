@@ -1,0 +1,125 @@
+// The round's pause: Esc, P or a lost window focus freeze the round under a panel with Resume,
+// Menu and Quit; the music plays on quietly meanwhile.
+#include "round/Script_Game.h"
+#include "screens/Menu_Input.h"
+#include "screens/Menu_View.h"
+#include "screens/Script_Menu.h"
+
+namespace {
+
+// Actors whose behaviours stop with the round; a restart or the way back destroys them all.
+const char* const kFrozenTags[] = {"Player", "Enemy", "Projectile", "Explosion", "Particle"};
+
+constexpr float kPausedMusic = 0.25f;  // of the music's volume before the pause
+
+struct PanelPiece {
+  const char* name;
+  const char* sprite;
+  float y;  // design units above the view's centre
+  float z;  // in front of the camera
+};
+
+// The panel in the menus' style: their back panel, a title and three of their buttons.
+const PanelPiece kPanel[] = {
+    {"PauseBack", "Menu/MenuBack", 0, 8},
+    {"PauseTitle", "Menu/Pause/TitlePause", 2.2f, 7.9f},
+    {"buttonResume", "Menu/Pause/ButtonResume", 0.6f, 7.9f},
+    {"buttonMenu", "Menu/Death/ButtonToMenu.fw", -0.5f, 7.9f},
+    {"buttonQuit", "Menu/Pause/ButtonQuit", -1.6f, 7.9f},
+};
+
+}  // namespace
+
+void Script_Game::Pause() {
+  paused = true;
+  frozen.clear();
+  frozenOwners.clear();
+  for (const char* tag : kFrozenTags) {
+    Scene::FindAllWithTag(tag, tagged);
+    for (Object o : tagged) {
+      for (Behaviour* b : o.Behaviours()) {
+        if (!b->Enabled()) continue;
+        b->SetEnabled(false);
+        frozen.push_back(b);
+        frozenOwners.push_back(o);
+      }
+    }
+  }
+  pausedMusicVolume = Script_Menu::music.Volume();
+  Script_Menu::music.SetVolume(pausedMusicVolume * kPausedMusic);
+  for (const PanelPiece& piece : kPanel) {
+    Object o = Scene::Create(piece.name);
+    o.SetTag("UI");  // cleared with the round's overlay by a restart or the way back
+    o.AddSprite(Resources::LoadSprite(piece.sprite));
+    o.SetSpriteColor(kBaseColor);
+    pausePanel.push_back(o);
+  }
+  LayOutPausePanel();
+}
+
+// The panel keeps the menus' 1136 x 640 design proportions, fitted into the view whatever the
+// window's shape, and follows the window while the round stands still.
+void Script_Game::LayOutPausePanel() {
+  const float s = DesignScale(cameraLens.OrthographicSize(), ScreenAspect());
+  const Vector3 cam = mainCamera.Position();
+  for (size_t i = 0; i < pausePanel.size() && i < std::size(kPanel); ++i) {
+    pausePanel[i].SetPosition({cam.x, cam.y + kPanel[i].y * s, cam.z + kPanel[i].z});
+    pausePanel[i].SetLocalScale({s, s, s});
+  }
+}
+
+void Script_Game::ClosePausePanel() {
+  for (Object o : pausePanel) Scene::Destroy(o);
+  pausePanel.clear();
+  Script_Menu::music.SetVolume(pausedMusicVolume);
+}
+
+bool Script_Game::PauseStep() {
+  const bool toggle = Input::KeyPressed("escape") || Input::KeyPressed("p");
+  if (resuming) {
+    // Thawed a frame after the press, so that the press on Resume is not also the hero's jump.
+    resuming = false;
+    paused = false;
+    for (size_t i = 0; i < frozen.size(); ++i)
+      if (frozenOwners[i].Exists()) frozen[i]->SetEnabled(true);
+    frozen.clear();
+    frozenOwners.clear();
+  }
+  if (!paused) {
+    // Only a live round pauses: the death screen and the doors have their own ways on.
+    if ((toggle || Input::FocusLost()) && player.ActiveSelf() && !Script_Menu::IsChanging && !ended)
+      Pause();
+    return paused;
+  }
+  if (leavingPaused) return true;
+  LayOutPausePanel();
+  if (toggle) {
+    ClosePausePanel();
+    resuming = true;
+    return true;
+  }
+  if (!Input::PrimaryPressed()) return true;
+
+  const Vector2 world = Screen::ToWorld(Input::PointerPosition());
+  for (Object o : pausePanel) {
+    const std::string& name = o.Name();
+    if (!Contains(name, "button")) continue;
+    const Vector3 c = o.Position();
+    const float s = o.LocalScale().x;
+    if (!InBounds(world, {c.x - 1.5f * s, c.y + 0.4f * s, 3 * s, -0.8f * s})) continue;
+    PlayClick();
+    if (Contains(name, "Resume")) {
+      ClosePausePanel();
+      resuming = true;
+    } else if (Contains(name, "Menu")) {
+      // The round's own way back, doors and all; the round stays frozen behind them.
+      ClosePausePanel();
+      leavingPaused = true;
+      Script_Menu::IsChanging = true;
+    } else if (Contains(name, "Quit")) {
+      Application::Quit();
+    }
+    break;
+  }
+  return true;
+}

@@ -1,0 +1,78 @@
+"""Esc in the menus: Back on every sub-menu, Done on every page, one level per press."""
+
+import unittest
+
+import menu_path as mp
+import simlib
+
+F = mp.MENU_FIRST_FRAME
+SUBS = {"Play": mp.PLAY, "Custom": mp.CUSTOM, "Credits": mp.CREDITS}
+# Page, the sub-menu it opens from and its button there.
+PAGES = [("Difficulty", "Play", (3.98, -3.5)), ("Help", "Play", (7.38, -3.5)),
+         ("Difficulty", "Custom", (3.98, -3)), ("Gameplay", "Custom", (3.98, -4)),
+         ("Hazards", "Custom", (7.38, -4))]
+
+
+def sub_menu(dump):
+    o = simlib.obj(dump, "Menu")
+    return o if o and o["active"] else None
+
+
+class EscapeInMenus(unittest.TestCase):
+    def test_esc_closes_each_sub_menu(self):
+        for name, button in SUBS.items():
+            with self.subTest(sub=name):
+                s = mp.open_sub(mp.to_menu(), F + 2, button)
+                s.at(F + 5, "key escape").dump(F + 4).dump(F + 5).dump(F + 6)
+                # The main menu takes the next press again: Credits opens.
+                s.press(F + 8, *mp.CREDITS).dump(F + 9)
+                d = mp.by_frame(mp.run(s, F + 10))
+                self.assertIsNotNone(sub_menu(d[F + 4]))
+                self.assertEqual(d[F + 5]["audio"]["soundfx"]["clip"], "Sounds/ButtonPress")
+                self.assertTrue(d[F + 5]["audio"]["soundfx"]["playing"])
+                self.assertIsNone(simlib.obj(d[F + 6], "Menu"))
+                self.assertEqual(d[F + 9]["settings"]["Script_Menu.menuCurr"], 2)
+                self.assertIsNotNone(sub_menu(d[F + 9]))
+
+    def test_esc_closes_each_page_and_only_the_page(self):
+        for page, sub, button in PAGES:
+            with self.subTest(page=page, sub=sub):
+                s = mp.open_sub(mp.to_menu(), F + 2, SUBS[sub])
+                s.press(F + 4, *button)
+                if page == "Help":
+                    s.press(F + 7, 7.38, -5)  # on to the second help page first
+                if page == "Difficulty":
+                    s.press(F + 7, 2.98, -2)  # a change on the page that Esc keeps
+                s.at(F + 10, "key escape").dump(F + 9).dump(F + 10).dump(F + 11)
+                d = mp.by_frame(mp.run(s, F + 12))
+                self.assertIsNotNone(simlib.obj(d[F + 9], "SubMenu"))
+                self.assertIsNone(sub_menu(d[F + 9]))
+                self.assertIsNone(simlib.obj(d[F + 11], "SubMenu"))
+                # The sub-menu is back as it was, not closed by the same Esc.
+                back = sub_menu(d[F + 11])
+                self.assertIsNotNone(back)
+                self.assertEqual(back["id"], simlib.obj(d[F + 9], "Menu")["id"])
+                if page == "Difficulty":
+                    self.assertEqual(d[F + 11]["settings"]["Script_Menu.difficulty"], "safe")
+
+    def test_two_escapes_go_back_two_levels(self):
+        s = mp.open_sub(mp.to_menu(), F + 2, mp.PLAY)
+        s.press(F + 4, 7.38, -3.5)
+        s.at(F + 7, "key escape").at(F + 8, "key escape").dump(F + 9)
+        d = mp.by_frame(mp.run(s, F + 10))
+        self.assertIsNone(simlib.obj(d[F + 9], "Menu"))
+        self.assertIsNone(simlib.obj(d[F + 9], "SubMenu"))
+
+    def test_esc_on_the_main_menu_and_while_the_doors_close_does_nothing(self):
+        s = mp.to_menu().at(F + 2, "key escape").dump(F + 3)
+        s = mp.open_sub(s, F + 4, mp.PLAY).press(F + 6, 7.38, -5)  # Start: the doors close
+        s.at(F + 8, "key escape").dump(F + 9)
+        d = mp.by_frame(mp.run(s, F + 10))
+        self.assertIsNotNone(simlib.obj(d[F + 3], "Script_Menu"))
+        self.assertFalse(d[F + 3]["quit"])
+        self.assertTrue(d[F + 9]["settings"]["Script_Menu.IsChanging"])
+        self.assertIsNotNone(sub_menu(d[F + 9]))
+
+
+if __name__ == "__main__":
+    unittest.main()

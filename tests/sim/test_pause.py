@@ -1,0 +1,173 @@
+"""Pausing a round: Esc, P and a lost focus freeze it under the pause panel; Resume, Menu, Quit."""
+
+import unittest
+
+import roundlib as rl
+import simlib
+
+SEED = 11
+P = 120  # the frame of the pause: robots fly, crates fall, a shuriken is on its way
+M = 60  # frames spent paused
+PANEL = {"PauseBack", "PauseTitle", "buttonResume", "buttonMenu", "buttonQuit"}
+
+
+def busy_round():
+    """A round with small robots released at frame 60 across the arena from the hero and a
+    shuriken thrown just before the pause, so that robots, a shot, falling crates and the hero
+    all move around it (the hero lives to frame 150 or so)."""
+    s = rl.Script(quiet=False).add(0, "set Script_Menu.difficulty standard")
+    for k in range(1, 17):
+        s.spawn(60, 3.5, 3 + k)
+    s.spawn(60, 3.5, 3, "Box25 - SmallEnemies")
+    return s.add(P - 3, "pointer 1000 400").add(P - 3, "down2")
+
+
+def round_state(dump):
+    """Everything of the round a pause must keep: every object but the panel (ids left out: the
+    panel's own objects take some), the round's fields that are not object references, time and
+    score."""
+    objects = [(o["name"], o["tag"], o["active"], o["position"], o["localScale"], o["euler"],
+                o.get("color"), o.get("text"), [(b["type"], b["fields"]) for b in o["behaviours"]
+                                                if b["type"] != "Script_Game"])
+               for o in dump["objects"] if o["name"] not in PANEL]
+    game = rl.game(dump)
+    numbers = {k: v for k, v in game.items() if not isinstance(v, (int, list)) or
+               isinstance(v, bool) or k in ("topHeight", "specialInc", "specialCrates")}
+    return (objects, numbers, dump["settings"]["Script_Game.roundTime"],
+            dump["settings"]["Script_Game.scoreTotal"])
+
+
+def panel(dump):
+    return {o["name"]: o for o in dump["objects"] if o["name"] in PANEL and o["visible"]}
+
+
+def world_to_screen(dump, x, y, w=1136, h=640):
+    """Screen pixels (origin bottom left) of world point (x, y) under the dump's camera."""
+    cam = dump["camera"]
+    half = cam["halfHeight"]
+    cx, cy = cam["position"][0], cam["position"][1]
+    return (w / 2 + (x - cx) / (half * w / h) * w / 2, h / 2 + (y - cy) / half * h / 2)
+
+
+class PauseFreezesTheRound(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        plain = busy_round().dump_range(P - 1, P + 60)
+        cls.plain = plain.run(P + 60, seed=SEED)
+        cls.paused = {}
+        for key in ("escape", "p"):
+            s = busy_round().dump_range(P - 1, P + M + 61)
+            s.add(P, "key " + key).add(P + M, "key " + key)
+            cls.paused[key] = s.run(P + M + 61, seed=SEED)
+
+    def test_the_round_is_busy_when_paused(self):
+        d = self.plain[P - 1]
+        for tag in ("Enemy", "Projectile", "Box"):
+            self.assertTrue([o for o in d["objects"] if o["tag"] == tag and o["visible"]], tag)
+        self.assertTrue(rl.hero(d)["active"])
+        # Something moves from frame to frame, so a frozen round would show.
+        self.assertNotEqual(round_state(self.plain[P - 1]), round_state(self.plain[P]))
+
+    def test_paused_frames_change_nothing_and_resuming_goes_on_in_step(self):
+        for key, dumps in self.paused.items():
+            with self.subTest(key=key):
+                frozen = round_state(self.plain[P - 1])
+                for f in range(P, P + M + 1):
+                    self.assertEqual(round_state(dumps[f]), frozen, "frame %d" % f)
+                    self.assertEqual(set(panel(dumps[f])), PANEL if f < P + M else set())
+                # The frame after the resume is the frame the pause took the place of.
+                for j in range(0, 60, 7):
+                    self.assertEqual(round_state(dumps[P + M + 1 + j]),
+                                     round_state(self.plain[P + j]), "frame %d" % j)
+
+    def test_music_quiet_while_paused(self):
+        dumps = self.paused["escape"]
+        music = lambda d: d["audio"]["music"]
+        self.assertAlmostEqual(music(dumps[P - 1])["volume"], 1)
+        self.assertLess(music(dumps[P])["volume"], 0.5)
+        self.assertGreater(music(dumps[P])["volume"], 0)
+        self.assertAlmostEqual(music(dumps[P + M])["volume"], 1)
+
+
+class PausePanel(unittest.TestCase):
+    def press_on(self, button, extra=lambda s: s, frames=None, screen=(1136, 640)):
+        """Pauses at 60 (losing the focus), presses `button` of the panel at 80 (at its edge
+        nearest the screen's corner); returns the dumps by frame."""
+        w, h = screen
+        probe = rl.Script().add(60, "unfocus").add(61, "dump").run(62, screen=screen)[61]
+        o = panel(probe)[button]
+        s = o["localScale"][0]
+        # Just inside the button's corner: 1.5 x 0.4 design units from its centre, scaled.
+        sx, sy = world_to_screen(probe, o["position"][0] + 1.49 * s, o["position"][1] - 0.39 * s,
+                                 w, h)
+        script = rl.Script().add(60, "unfocus").click(80, sx, sy)
+        script.dump_range(59, frames or 140)
+        return extra(script).run(frames or 140, screen=screen), (sx, sy), probe
+
+    def test_panel_fits_the_view_on_every_shape(self):
+        for screen in ((1136, 640), (800, 600), (640, 1136), (2000, 500)):
+            with self.subTest(screen=screen):
+                d = rl.Script().add(60, "unfocus").add(61, "dump").run(62, screen=screen)[61]
+                cam = d["camera"]
+                half_h = cam["halfHeight"]
+                half_w = half_h * screen[0] / screen[1]
+                back = panel(d)["PauseBack"]
+                s = back["localScale"][0]
+                # The back panel is 11.36 x 6.4 units at scale 1.
+                self.assertLessEqual(11.36 * s / 2, half_w + 1e-4)
+                self.assertLessEqual(6.4 * s / 2, half_h + 1e-4)
+                self.assertTrue(abs(11.36 * s / 2 - half_w) < 1e-3 or abs(6.4 * s / 2 - half_h) < 1e-3)
+
+    def test_resume_continues_the_round(self):
+        dumps, _, _ = self.press_on("buttonResume")
+        self.assertEqual(set(panel(dumps[79])), PANEL)
+        self.assertEqual(panel(dumps[80]), {})
+        t = lambda f: dumps[f]["settings"]["Script_Game.roundTime"]
+        self.assertEqual(t(80), t(61))
+        self.assertGreater(t(90), t(81))
+        # The press on Resume is no jump of the hero.
+        self.assertEqual(rl.hero(dumps[85])["position"][1], rl.hero(dumps[79])["position"][1])
+
+    def test_press_outside_a_button_keeps_the_panel(self):
+        probe = rl.Script().add(60, "unfocus").add(61, "dump").run(62)[61]
+        o = panel(probe)["buttonResume"]
+        s = o["localScale"][0]
+        sx, sy = world_to_screen(probe, o["position"][0] + 1.52 * s, o["position"][1], 1136, 640)
+        d = rl.Script().add(60, "unfocus").click(80, sx, sy).add(100, "dump").run(101)[100]
+        self.assertEqual(set(panel(d)), PANEL)
+
+    def test_menu_takes_the_way_back_with_the_doors(self):
+        dumps, _, _ = self.press_on("buttonMenu", frames=200)
+        self.assertTrue(dumps[80]["settings"]["Script_Menu.IsChanging"])
+        self.assertEqual(panel(dumps[81]), {})
+        self.assertIsNotNone(simlib.obj(dumps[82], "TransDoorTop"))
+        # The round stays frozen behind the closing doors.
+        self.assertEqual(dumps[120]["settings"]["Script_Game.roundTime"],
+                         dumps[79]["settings"]["Script_Game.roundTime"])
+        menus = [f for f in sorted(dumps) if simlib.obj(dumps[f], "Script_Menu")]
+        self.assertTrue(menus)
+        self.assertIsNone(rl.game_obj(dumps[menus[0] + 1]))
+
+    def test_quit_ends_the_program(self):
+        dumps, _, _ = self.press_on("buttonQuit", frames=200)
+        self.assertEqual(max(dumps), 80)
+        self.assertTrue(dumps[80]["quit"])
+
+    def test_restart_key_while_paused(self):
+        d = rl.Script().add(60, "key p").add(70, "key 0").add(72, "dump").run(73)[72]
+        self.assertEqual(panel(d), {})
+        self.assertAlmostEqual(d["audio"]["music"]["volume"], 1)
+        self.assertLess(d["settings"]["Script_Game.roundTime"], 0.1)
+
+    def test_no_pause_once_the_hero_is_dead(self):
+        # A crate dropped on his head at 60 crushes him; Esc and a lost focus come after.
+        s = rl.Script().spawn(60, rl.hero_start_x(), 4).add(100, "key escape").add(110, "unfocus")
+        d = s.add(120, "dump").run(121)[120]
+        self.assertFalse(rl.hero(d)["active"])
+        self.assertEqual(panel(d), {})
+        self.assertFalse(rl.game(d)["deathScreen"])  # and the countdown to it runs on
+        self.assertLess(rl.game(d)["deathWait"], 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
