@@ -27,6 +27,10 @@ class ScriptErrors(unittest.TestCase):
         ("0 set Script_Menu.dropDelay fast\n", 1, "fast"),
         ("0 set Script_Menu.floorSize 2.5\n", 1, "2.5"),
         ("0 set Script_Menu.customGame yes\n", 1, "yes"),
+        ("0 set Script_Game.roundTime inf\n", 1, "inf"),
+        ("0 set Script_Game.roundTime nan\n", 1, "nan"),
+        ("0 set Script_Game.scoreTotal -infinity\n", 1, "-infinity"),
+        ("0 set Script_Menu.iniPositions 1 2, 3 nan\n", 1, "nan"),
         ("0 spawn 1 two Box3\n", 1, "spawn"),
         ("0 spawn 1 2\n", 1, "spawn"),
         ("0 shot\n", 1, "shot"),
@@ -93,7 +97,7 @@ class Dumps(unittest.TestCase):
         cam = simlib.obj(d, "Main Camera")
         self.assertEqual(d["camera"]["position"], cam["position"])
         self.assertIsInstance(d["camera"]["halfHeight"], (int, float))
-        self.assertEqual(sorted(d["audio"]), ["music", "soundfx"])
+        self.assertEqual(sorted(d["audio"]), ["music", "muted", "soundfx"])
         music = d["audio"]["music"]
         self.assertEqual(sorted(music), ["clip", "loop", "playing", "time", "volume"])
 
