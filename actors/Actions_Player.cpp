@@ -289,13 +289,6 @@ void Actions_Player::NegateFacing() {
   self.SetLocalScale(s);
 }
 
-void Actions_Player::FallAndFly(float pull) {
-  const float dt = Time::DeltaTime();
-  SetVelocity({0, -Script_Menu::playerFall / 10 * pull * dt}, true);
-  const Vector2 v = Velocity();
-  MoveBy(45 * dt * v.x, 45 * dt * v.y);
-}
-
 void Actions_Player::StandingSnap() {
   Object support = contact.Parent();
   if (support.Name() == "Ground" || support.Tag() == "Box") {

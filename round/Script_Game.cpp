@@ -2,6 +2,9 @@
 // order of its frame step; the phases live in the other files of round/.
 #include "round/Script_Game.h"
 
+#include <cmath>
+#include <string>
+
 #include "actors/Actions_Player.h"
 #include "round/Crate_Effects.h"
 #include "screens/Script_Menu.h"
@@ -31,10 +34,15 @@ Object MakeSpriteObject(const std::string& name, const std::string& sprite) {
 }  // namespace
 
 std::string FormatClock(float seconds) {
-  // No round lasts a thousand years; the bound keeps the minutes' arithmetic in range.
-  if (!(seconds < 3e10f)) seconds = 3e10f;
-  const int m = FloorToInt(seconds / 60);
-  const int s = FloorToInt(seconds) - 60 * m;
+  // No round lasts a thousand years: the clock shows at most 99999999:59, and a clock that could
+  // not have run (negative, not a number) shows 0:00. In whole seconds of double precision, so
+  // that the minutes and seconds are computed exactly.
+  constexpr double kMostSeconds = 99999999.0 * 60 + 59;
+  double whole = std::floor(static_cast<double>(seconds));
+  if (!(whole > 0)) whole = 0;
+  if (whole > kMostSeconds) whole = kMostSeconds;
+  const auto total = static_cast<long long>(whole);
+  const long long m = total / 60, s = total % 60;
   return std::to_string(m) + (s > 9 ? ":" : ":0") + std::to_string(s);
 }
 

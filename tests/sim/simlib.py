@@ -12,11 +12,13 @@ default), TAVIK_BUILD (build folder holding tavik-sim). Without them the runner 
 ../../build/tavik-sim relative to this file.
 """
 
+import contextlib
 import json
 import math
 import os
 import subprocess
 import tempfile
+import time
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -50,15 +52,10 @@ def user_env(home):
             "XDG_CONFIG_HOME": os.path.join(home, "config")}
 
 
-def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(),
-               scene="logo", timeout=300, home=None):
-    """Runs tavik-sim on `script` (the script's text) for `frames` frames.
-
-    `scene` is "logo" (the game's first scene) or "round" (a round that starts at once).
-    `home` is the folder holding the user's saved scores and settings (see user_env); by default
-    every run gets a fresh empty one, so that no run sees another's and none touches the real
-    user's folders. Returns (returncode, stdout, stderr) as text, whatever the status.
-    """
+@contextlib.contextmanager
+def _script_file(script, home=None):
+    """A temporary file holding the script's text, and the environment to run the runner in:
+    `home` (see run_status), or else a fresh empty one."""
     fd, path = tempfile.mkstemp(prefix="tavik-", suffix=".script", text=True)
     scratch = None
     try:
@@ -71,13 +68,26 @@ def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(
         env.setdefault("SDL_VIDEODRIVER", "dummy")
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         env.update(user_env(home))
-        proc = subprocess.run(_command(path, frames, dt, seed, screen, scene, extra_args),
-                              capture_output=True, text=True, env=env, timeout=timeout)
-        return proc.returncode, proc.stdout, proc.stderr
+        yield path, env
     finally:
         os.unlink(path)
         if scratch:
             scratch.cleanup()
+
+
+def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(),
+               scene="logo", timeout=300, home=None):
+    """Runs tavik-sim on `script` (the script's text) for `frames` frames.
+
+    `scene` is "logo" (the game's first scene) or "round" (a round that starts at once).
+    `home` is the folder holding the user's saved scores and settings (see user_env); by default
+    every run gets a fresh empty one, so that no run sees another's and none touches the real
+    user's folders. Returns (returncode, stdout, stderr) as text, whatever the status.
+    """
+    with _script_file(script, home) as (path, env):
+        proc = subprocess.run(_command(path, frames, dt, seed, screen, scene, extra_args),
+                              capture_output=True, text=True, env=env, timeout=timeout)
+        return proc.returncode, proc.stdout, proc.stderr
 
 
 def run(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(), scene="logo",
@@ -233,6 +243,55 @@ class RoundScript:
         """The dumps, keyed by frame: a dict frame -> dump."""
         dumps = run(self.text(), frames, scene="round", **kw)
         return {d["frame"]: d for d in dumps}
+
+
+def assets_dir():
+    """The assets folder the runner uses: TAVIK_ASSETS, else the one next to tavik-sim."""
+    if os.environ.get("TAVIK_ASSETS"):
+        return os.environ["TAVIK_ASSETS"]
+    return os.path.join(os.path.dirname(sim_path()), "assets")
+
+
+def linked_assets(folder, replace):
+    """Fills `folder` with links to every asset, except the paths in `replace` (relative path:
+    bytes), which are written there instead. Returns the replaced paths that name no asset."""
+    src = os.path.abspath(assets_dir())
+    for root, _, files in os.walk(src):
+        rel = os.path.relpath(root, src)
+        os.makedirs(os.path.join(folder, rel), exist_ok=True)
+        for name in files:
+            path = os.path.normpath(os.path.join(rel, name))
+            if path not in replace:
+                os.symlink(os.path.join(root, name), os.path.join(folder, path))
+    for path, data in replace.items():
+        with open(os.path.join(folder, path), "wb") as f:
+            f.write(data)
+    return [p for p in replace if not os.path.islink(os.path.join(src, p)) and
+            not os.path.isfile(os.path.join(src, p))]
+
+
+def run_measured(script, frames, scene="logo", extra_args=(), timeout=120):
+    """Runs tavik-sim like run_status; returns (returncode, stdout, stderr, peak resident MB of
+    the runner alone, wall seconds). A run past `timeout` seconds is killed (status -9)."""
+    with _script_file(script) as (path, env), tempfile.TemporaryFile() as out, \
+            tempfile.TemporaryFile() as err:
+        cmd = _command(path, frames, 0.02, 1, (1136, 640), scene, extra_args)
+        start = time.monotonic()
+        proc = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)
+        while True:
+            # wait4 gives this one child's own peak resident size, not the maximum of all.
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() - start > timeout:
+                proc.kill()
+            time.sleep(0.02)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        seconds = time.monotonic() - start
+        out.seek(0)
+        err.seek(0)
+        return (proc.returncode, out.read().decode(), err.read().decode(errors="replace"),
+                usage.ru_maxrss / 1024, seconds)
 
 
 def read_png(path):
