@@ -1095,6 +1095,11 @@ void DrawMutedIcon(const View& v) {
   Copy(tex, &a, nullptr, dst, SDL_FLIP_NONE, Color{});
 }
 
+// Depths compared in steps of 1e-5 units: a child flattened onto its parent's depth by a zero
+// scale lands there only up to rounding noise of the parent's rotation, and must draw in creation
+// order with it, as at exactly the same depth.
+float DepthKey(float z) { return std::round(z * 1e5f) / 1e5f; }
+
 enum class ItemKind { Sprite, Text, Plane, Fill, Canvas };
 struct Item {
   float z;
@@ -1148,9 +1153,9 @@ void DrawFrame() {
   for (ObjectData* d : scene::All()) {
     if (!d->sprite && !d->text && !d->plane && !d->fill && !d->canvas) continue;
     if (!scene::ActiveInHierarchy(*d)) continue;
-    const float z = scene::WorldMatrix(*d).m[2][3];
+    const float z = DepthKey(scene::WorldMatrix(*d).m[2][3]);
     if (d->canvas)
-      items.push_back({v.cz + d->canvas->planeDistance, d->order, ItemKind::Canvas, d});
+      items.push_back({DepthKey(v.cz + d->canvas->planeDistance), d->order, ItemKind::Canvas, d});
     if (d->sprite && !d->sprite->overlay) items.push_back({z, d->order, ItemKind::Sprite, d});
     if (d->text && !d->text->overlay) items.push_back({z, d->order, ItemKind::Text, d});
     if (d->plane) items.push_back({z, d->order, ItemKind::Plane, d});

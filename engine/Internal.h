@@ -244,6 +244,9 @@ void Sync();
 // One fixed step of `dt`: sync, step Box2D, then deliver the contact steps (begin for new
 // touching pairs, stay for continuing ones) through scene::DeliverContact.
 void Step(float dt);
+// The collider's exact world bounds from the object's current world transform (see
+// Object::ColliderBounds); the object must carry a collider.
+Rect ColliderBounds(const ObjectData& o);
 }  // namespace physics
 
 // ---------------------------------------------------------------------------------------------
