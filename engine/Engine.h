@@ -278,6 +278,11 @@ class Object {
   void AddCircleColliderFitted() const;  // half the sprite's larger side
   bool HasCollider() const;
   Vector2 BoxColliderSize() const;
+  // The world bounds (x, y, width, height; y upwards) of the collider's exact shape, as it
+  // stands now: without the physics engine's contact skin, and from the current transform even
+  // before the next physics update. A rotated box gives the box around it. Empty (all 0)
+  // without a collider.
+  Rect ColliderBounds() const;
   void SetBoxColliderSize(Vector2 size) const;
   // A frozen rigid body: gravity 0, never moved by physics. Contacts are reported only
   // between two colliders of which at least one belongs to an object with a rigid body.
@@ -409,6 +414,11 @@ class Scene {
   static void FindAllWithTag(const std::string& tag, std::vector<Object>& out);
   // Destroys the object and its children at the end of the frame.
   static void Destroy(Object o);
+  // Runs the creation step of a behaviour attached in this frame at once, instead of in the next
+  // frame, so that a screen replacing another is built before this frame is drawn; its first
+  // frame step still comes in a later frame. Does nothing for a behaviour already started,
+  // disabled, or on an object that is not active. Call from a frame step.
+  static void StartNow(Behaviour* behaviour);
   // Every existing object, inactive ones included, in creation order (for tools).
   static std::vector<Object> AllObjects();
   static size_t ObjectCount();
@@ -441,6 +451,10 @@ class Screen {
  public:
   static int Width();  // pixels, same pixels as the pointer
   static int Height();
+  // The world point (x, y) that the main camera draws at this screen pixel (origin bottom left,
+  // the pointer's pixels): the inverse of the drawing, from the camera's position and
+  // half-height and the screen size of this frame. (0, 0) while no camera can draw.
+  static Vector2 ToWorld(Vector2 pixel);
 };
 
 struct RayHit {

@@ -313,6 +313,14 @@ Object Scene::Find(const std::string& name) {
   return Object();
 }
 
+void Scene::StartNow(Behaviour* behaviour) {
+  if (!behaviour || SceneAccess::Started(*behaviour) || !behaviour->Enabled()) return;
+  ObjectData* d = scene::Get(SceneAccess::Owner(*behaviour).Id());
+  if (!d || !scene::ActiveInHierarchy(*d)) return;
+  SceneAccess::Started(*behaviour) = true;
+  behaviour->Start();
+}
+
 void Scene::FindAllWithTag(const std::string& tag, std::vector<Object>& out) {
   out.clear();
   auto& byTag = S().byTag;
@@ -753,6 +761,12 @@ bool Object::HasCollider() const {
 Vector2 Object::BoxColliderSize() const {
   ObjectData* d = scene::Get(id);
   return d && d->collider ? d->collider->size : Vector2{};
+}
+
+Rect Object::ColliderBounds() const {
+  ObjectData* d = scene::Get(id);
+  if (!d || !d->collider || d->collider->kind == ColliderKind::None) return {};
+  return physics::ColliderBounds(*d);
 }
 
 void Object::SetBoxColliderSize(Vector2 size) const {

@@ -59,9 +59,14 @@ class Script_Game : public Behaviour {
   void DeathCountdown();
   void DeathScreenFade();
   void BuildDeathScreen();
+  // Places the death screen on the design area fitted into this frame's view.
+  void LayOutDeathScreen();
   // Returns true when the round handed over to the main menu this frame.
   bool DoorStep();
   void WayBackToMenu();
+  // Destroys what a restart clears (with `arenaToo`, also the arena, for the way back) and sets
+  // the clock and score back to 0.
+  void ClearRound(bool arenaToo);
 
   // Pause: Esc or P (or losing the window's focus) freezes the round under a panel offering
   // Resume, Menu and Quit. Returns true while the round's own steps must not run this frame.

@@ -2,6 +2,7 @@
 #include "screens/Script_Logo.h"
 
 #include "screens/Game_Title.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_Title.h"
 
 void Script_Logo::Start() {
@@ -26,6 +27,7 @@ void Script_Logo::Start() {
 }
 
 void Script_Logo::Update() {
+  FitMenuView();
   const float dt = Time::DeltaTime();
   float a = transitionMaterial.GetColor().a;
   if (!GotoTitle) a += -0.5f * dt;  // two seconds from black to clear

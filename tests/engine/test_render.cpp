@@ -27,34 +27,19 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255},
     kWhite{255, 255, 255};
 
-// A 24-bit BMP; the image loader recognises it by its content whatever the file is called.
+// A PNG of the given pixels (the store loads PNG images only).
 void WriteImage(const std::string& file, int w, int h, const std::function<Rgb(int, int)>& at) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out << "BM";
-  u32(54 + row * h);
-  u32(0);
-  u32(54);
-  u32(40);
-  u32(w);
-  u32(h);
-  u16(1);
-  u16(24);
-  u32(0);
-  u32(row * h);
-  u32(2835);
-  u32(2835);
-  u32(0);
-  u32(0);
-  for (int y = h - 1; y >= 0; --y) {  // bottom-up rows
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < w; ++x) {
-      Rgb c = at(x, y);
-      out.put(static_cast<char>(c.b)).put(static_cast<char>(c.g)).put(static_cast<char>(c.r));
+      const Rgb c = at(x, y);
+      row[x] = 0xFF000000u | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
     }
-    for (int p = w * 3; p < row; ++p) out.put(0);
   }
+  ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+  SDL_FreeSurface(s);
 }
 
 std::string Assets() {
@@ -183,6 +168,45 @@ TEST_F(RenderTest, SpritesArePlacedAtOneHundredPixelsAUnitAroundTheCamera) {
   lit = Lit();
   EXPECT_EQ(lit.x, 284);
   EXPECT_EQ(lit.w - lit.x + 1, 50);
+}
+
+TEST_F(RenderTest, ScreenToWorldInvertsTheDrawingOnEveryScreenShape) {
+  struct Case {
+    int w, h;
+    Vector3 camera;
+    float half;
+  };
+  // Neither 16:9 nor 640 high, a zoomed camera, a high-DPI-sized target, a narrow one.
+  const Case cases[] = {
+      {1136, 640, {0, 0, -10}, 3.2f},          {1024, 768, {2, -1, -10}, 4.26f},
+      {2560, 1080, {-3, 4, -10}, 3.2f},        {800, 600, {5.68f, -3.2f, -10}, 1.07f},
+      {2272, 1280, {5.68f, -3.2f, -10}, 3.2f}, {640, 1136, {1, 1, -10}, 10.1f}};
+  for (const Case& c : cases) {
+    scene::Clear();
+    camera = Scene::Create("Main Camera");
+    camera.AddCamera(c.half);
+    camera.SetPosition(c.camera);
+    const Vector3 centre{c.camera.x + 0.7f, c.camera.y - 0.4f, 0};
+    SpriteAt("red", "Test/Red", centre);  // 1 x 1 units
+    Draw(c.w, c.h);
+    const SDL_Rect lit = Lit();
+    ASSERT_GE(lit.x, 0) << c.w << "x" << c.h;
+    // The centres of the drawn corner pixels, in pointer pixels (origin bottom left).
+    const Vector2 topLeft =
+        Screen::ToWorld({static_cast<float>(lit.x) + 0.5f, static_cast<float>(c.h - lit.y) - 0.5f});
+    const Vector2 bottomRight =
+        Screen::ToWorld({static_cast<float>(lit.w) + 0.5f, static_cast<float>(c.h - lit.h) - 0.5f});
+    // Half a pixel from the corner pixels' centres plus the drawing's own snapping of a scaled
+    // picture to whole pixels (up to two at the picture's far edges).
+    const float pixel = 2.5f * (2 * c.half / static_cast<float>(c.h));
+    EXPECT_NEAR(topLeft.x, centre.x - 0.5f, pixel) << c.w << "x" << c.h;
+    EXPECT_NEAR(topLeft.y, centre.y + 0.5f, pixel) << c.w << "x" << c.h;
+    EXPECT_NEAR(bottomRight.x, centre.x + 0.5f, pixel) << c.w << "x" << c.h;
+    EXPECT_NEAR(bottomRight.y, centre.y - 0.5f, pixel) << c.w << "x" << c.h;
+  }
+  // Without a camera that can draw, nothing is drawn and no point is mapped.
+  scene::Clear();
+  EXPECT_TRUE(Screen::ToWorld({10, 10}) == (Vector2{0, 0}));
 }
 
 TEST_F(RenderTest, FarToNearByWorldZThenCreationOrder) {
