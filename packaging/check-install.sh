@@ -52,7 +52,7 @@ rm -rf "$work"
 mkdir -p "$work"
 
 echo "== clean Debian 12 chroot, then apt-get install ./$(basename "$deb")"
-mmdebstrap --variant=apt --quiet bookworm "$root"
+mmdebstrap --variant=apt --quiet bookworm "$root" </dev/null
 cp "$deb" "$root/tmp/"
 chroot "$root" apt-get update -qq
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./tmp/$(basename "$deb")" \
