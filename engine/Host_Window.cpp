@@ -6,6 +6,10 @@
 #include <sched.h>
 #include <time.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -297,8 +301,21 @@ bool Host::RunRefresh() {
   return !s.quit;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser calls the loop once per display refresh (requestAnimationFrame); returning to it
+// between refreshes is what lets the page draw and take its events, so nothing here waits.
+int Host::RunWindowLoop() {
+  emscripten_set_main_loop(
+      [] {
+        if (!RunRefresh()) emscripten_cancel_main_loop();
+      },
+      0, true);
+  return 0;
+}
+#else
 int Host::RunWindowLoop() {
   while (RunRefresh()) {
   }
   return 0;
 }
+#endif
