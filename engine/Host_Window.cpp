@@ -138,6 +138,7 @@ void PollEvents() {
 void FinishDrawing() {
   HostState& s = H();
   SDL_RenderFlush(s.renderer);
+#ifndef __EMSCRIPTEN__  // the browser shows the canvas once the refresh returns: a wait would stall
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(s.renderer, &info) != 0 || !info.name) return;
   const std::string name = info.name;
@@ -145,6 +146,7 @@ void FinishDrawing() {
   using GlFinish = void (*)();
   static GlFinish finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
   if (finish) finish();
+#endif
 }
 
 // Watches the intervals that vertical sync gives; when their median is not the display mode's

@@ -9,7 +9,7 @@ stamp="$prefix/.complete"
 if [ -f "$stamp" ]; then exit 0; fi
 mkdir -p "$cache/src" "$cache/build" "$prefix"
 export NODE_PATH=/usr/share/nodejs
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 
 # Sources come from Debian's archive: a deb-src entry for the suites the machine already uses.
 src_list=/etc/apt/sources.list.d/tavik-web-src.sources

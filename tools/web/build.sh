@@ -2,11 +2,11 @@
 # Builds Tavik for the browser into BUILD_DIR/site (default build-web/site): the page, the
 # script, the wasm and the packed assets, for any static server. The libraries are built once
 # into BUILD_DIR/deps; a second run with nothing changed only relinks what changed.
-# Usage: tools/web/build.sh [BUILD_DIR]
+# Usage: tools/web/build.sh [BUILD_DIR]   (TAVIK_WERROR=ON in the environment: warnings are errors)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$(realpath -m "${1:-$root/build-web}")"
-jobs="$(nproc)"
+jobs="${JOBS:-$(nproc)}"
 # Debian's emscripten finds its acorn through NODE_PATH; its tests run under Node 20, which
 # refuses the fetch flag emcmake's default emulator passes.
 export NODE_PATH=/usr/share/nodejs
@@ -25,14 +25,9 @@ mkdir -p "$stage"
   sort >"$out/assets.list"
 (cd "$out/native/assets" && xargs -d "\n" -a "$out/assets.list" cp -p --parents -u -t "$stage")
 
+site="$out/site"
 emcmake cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DTAVIK_WEB_DEPS="$out/deps/prefix" \
-  -DTAVIK_WEB_ASSETS="$stage" >/dev/null
+  -DTAVIK_WEB_ASSETS="$stage" -DTAVIK_WEB_SITE="$site" -DTAVIK_WERROR="${TAVIK_WERROR:-OFF}" >/dev/null
 cmake --build "$out/game" -j"$jobs"
-
-site="$out/site"
-mkdir -p "$site"
-for f in index.html tavik.js tavik.wasm tavik.data; do
-  cmp -s "$out/game/$f" "$site/$f" 2>/dev/null || cp "$out/game/$f" "$site/$f"
-done
 echo "web build: $site (serve it with: python3 -m http.server -d $site 8000)"

@@ -37,10 +37,19 @@ target_link_options(tavik PRIVATE
   # SDL's audio needs these two JavaScript helpers; their names begin with '$', which make would
   # take for its own, so they come from a file.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library_funcs.json
-  "-sEXPORTED_RUNTIME_METHODS=['callMain']"
+  # The page's tests read the game's pace and scene through these two.
+  "-sEXPORTED_FUNCTIONS=['_main','_TavikStepCount','_TavikSceneDump']"
+  "-sEXPORTED_RUNTIME_METHODS=['cwrap']"
   --preload-file ${TAVIK_WEB_ASSETS}@/assets
   --exclude-file "*CMakeFiles*")
 set_target_properties(tavik PROPERTIES SUFFIX ".js")
+
+# The site: every file a static server needs, and nothing else. The game's icon is the page's.
+set(TAVIK_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the browser build's page is put in")
 add_custom_command(TARGET tavik POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/tools/web/index.html $<TARGET_FILE_DIR:tavik>/index.html
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVIK_WEB_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/tools/web/index.html
+          $<TARGET_FILE_DIR:tavik>/tavik.js $<TARGET_FILE_DIR:tavik>/tavik.wasm
+          $<TARGET_FILE_DIR:tavik>/tavik.data ${TAVIK_WEB_SITE}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVIK_WEB_ASSETS}/Icons/tavik.png ${TAVIK_WEB_SITE}/favicon.png
   VERBATIM)
