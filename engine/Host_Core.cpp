@@ -83,6 +83,7 @@ void SetMuted(bool muted) {
   s.muted = muted;
   for (ObjectData* d : scene::All())
     if (d->audio) audio::Apply(*d);
+  audio::MuteOneShots(muted);
 }
 
 }  // namespace
@@ -283,6 +284,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.now += dt;
   s.frames++;
   interpolation::BeginStep();
+  audio::BeginFrame();
   // The mute key belongs to the host, in the window and in scripts alike.
   if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end()) SetMuted(!s.muted);
   {
