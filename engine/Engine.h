@@ -321,6 +321,8 @@ class AudioSource {
   void Play();                  // from the playback position; restarts if already playing
   void Stop();                  // rewinds to 0
   bool IsPlaying() const;
+  // A music player takes the player's music volume (Mixer), every other the effects volume.
+  void SetMusic(bool music);
   bool operator==(const AudioSource& o) const { return object == o.object; }
 
  private:
@@ -465,6 +467,39 @@ class Application {
   static void SetTargetFrameRate(int fps);
   static void Quit();  // the host stops after this frame
   static bool IsQuitting();
+};
+
+// What the player sets for all sound at once, over each player's own volume. Any time.
+class Mixer {
+ public:
+  static void SetMuted(bool muted);  // also the key M in a window
+  static bool Muted();
+  // Volumes from 0 (silent) to 1 (as the game plays them, the default).
+  static void SetVolumes(float music, float effects);
+  static float MusicVolume();
+  static float EffectsVolume();
+};
+
+// The player's own files, kept between runs: the data folder ($XDG_DATA_HOME/tavik/, else
+// ~/.local/share/tavik/) and the config folder ($XDG_CONFIG_HOME/tavik/, else ~/.config/tavik/).
+// Names are plain file names ("scores"). Any time, from the engine's thread; nothing is cached.
+class UserFiles {
+ public:
+  enum class Folder { Data, Config };
+  // The file's full path, for messages; empty when there is no home folder at all.
+  static std::string Path(Folder folder, const std::string& name);
+  // The whole file into `text`. False when it cannot be read: `error` is then empty for a file
+  // that is not there, else says why.
+  static bool Read(Folder folder, const std::string& name, std::string& text, std::string* error);
+  // Replaces the file as a whole or not at all: the text goes into a new file in the same
+  // folder, is flushed to the disk and renamed over the old one, so a crash or a full disk at
+  // any moment leaves the old file as it was. Makes the folder when it is missing. False with
+  // the reason on any failure.
+  static bool Write(Folder folder, const std::string& name, const std::string& text,
+                    std::string* error);
+  // Renames the file to "<name>.bad" (".bad-2", ".bad-3", ... when taken) and returns that
+  // path; empty with the reason when it cannot.
+  static std::string SetAside(Folder folder, const std::string& name, std::string* error);
 };
 
 class Debug {

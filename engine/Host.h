@@ -24,6 +24,13 @@ struct HostConfig {
   std::string assetsDir;  // empty: the "assets" folder next to the executable
   uint32_t seed = 1;
   std::string title = "Tavik";
+  bool fullscreen = false;  // the window starts fullscreen (width and height: its size after)
+};
+
+// The real window as the player left it: its size in window points when not fullscreen.
+struct WindowState {
+  int width = 1136, height = 640;
+  bool fullscreen = false;
 };
 
 class Host {
@@ -41,6 +48,8 @@ class Host {
   static void RunFrame(const InputFrame& input, float dt, bool draw);
   // Draws the current scene into a PNG of the current screen size. False on failure.
   static bool SaveScreenshot(const std::string& pngPath);
+  // The window's state now; the size is the configured one while fullscreen or headless.
+  static WindowState GetWindowState();
   static void Shutdown();
   // Called after every frame the window loop presents, with the time of presentation in seconds
   // (monotonic), for measuring tools; null (the default) calls nothing.

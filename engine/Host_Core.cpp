@@ -115,13 +115,6 @@ void ToggleFullscreen() {
   SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
-void SetMuted(bool muted) {
-  HostState& s = H();
-  s.muted = muted;
-  for (ObjectData* d : scene::All())
-    if (d->audio) audio::Apply(*d);
-}
-
 const char* KeyName(SDL_Keycode k) {
   static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
   if (k >= SDLK_0 && k <= SDLK_9) return digits[k - SDLK_0];
@@ -161,6 +154,11 @@ SDL_Renderer* Renderer() { return H().renderer; }
 uint32_t RendererGeneration() { return H().rendererGeneration; }
 bool MixerOpen() { return H().mixerOpen; }
 bool Muted() { return H().muted; }
+void SetMuted(bool muted) {
+  H().muted = muted;
+  for (ObjectData* d : scene::All())
+    if (d->audio) audio::Apply(*d);
+}
 }  // namespace host
 
 // Services -----------------------------------------------------------------------------------
@@ -260,7 +258,8 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   } else {
     s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, config.width, config.height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                    (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!s.window) {
       if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
       SDL_Quit();
@@ -396,7 +395,7 @@ int Host::RunWindowLoop() {
               (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
             ToggleFullscreen();
           } else if (e.key.keysym.sym == SDLK_m) {
-            SetMuted(!s.muted);
+            host::SetMuted(!s.muted);
           } else if (const char* name = KeyName(e.key.keysym.sym)) {
             input.keys.push_back(name);
           }
@@ -466,6 +465,15 @@ int Host::RunWindowLoop() {
     if (s.frameObserver) s.frameObserver(seconds());
   }
   return 0;
+}
+
+WindowState Host::GetWindowState() {
+  HostState& s = H();
+  WindowState state{s.config.width, s.config.height, s.config.fullscreen};
+  if (!s.window) return state;
+  state.fullscreen = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!state.fullscreen) SDL_GetWindowSize(s.window, &state.width, &state.height);
+  return state;
 }
 
 void Host::SetFrameObserver(void (*observer)(double seconds)) { H().frameObserver = observer; }

@@ -10,4 +10,5 @@ SDL_Renderer* Renderer();       // null until Init; the window's or the headless
 uint32_t RendererGeneration();  // bumped whenever the renderer is recreated
 bool MixerOpen();               // false: players keep their state but play nothing
 bool Muted();
+void SetMuted(bool muted);  // and pushes the change to every player
 }  // namespace host

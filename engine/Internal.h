@@ -111,6 +111,7 @@ struct AudioComp {
   int channel = -1;           // mixer channel while really playing
   void* partChunk = nullptr;  // Mix_Chunk* over the clip's tail, to start mid-clip
   bool partStream = false;    // holds the music stream, started mid-clip
+  bool music = false;         // takes the music volume instead of the effects volume
 };
 enum class ColliderKind { None, Box, Circle };
 struct ColliderComp {
@@ -288,6 +289,15 @@ void Clear();
 // ---------------------------------------------------------------------------------------------
 // Profiling hooks: the headless runner's --profile sets them; while null they cost one test.
 // ---------------------------------------------------------------------------------------------
+
+namespace userfiles {
+// Test seams of UserFiles::Write: called after the temporary file is opened, after half of the
+// text is written and just before the rename; null (the default) calls nothing.
+struct Hooks {
+  void (*step)(int step) = nullptr;
+};
+inline Hooks hooks;
+}  // namespace userfiles
 
 namespace profiling {
 enum class Phase { Physics, Starts, Updates, Destruction, Audio, Drawing, Count };

@@ -34,6 +34,7 @@ void Script_Game::PlayerDead() {
   Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/PlayerDeath"));
   Script_Menu::soundfx.Play();
   Script_Menu::music.Stop();
+  KeepBestScore();
 
   const float W = static_cast<float>(Screen::Width());
   const float H = static_cast<float>(Screen::Height());
@@ -63,6 +64,7 @@ void Script_Game::DeathScreenFade() {
     if (o.HasSprite()) o.SetSpriteColor(faded);
     if (o.HasText()) o.SetTextColor(faded);
   }
+  FollowBestScoreRow();
 
   // The buttons take presses only once the screen is fully shown.
   if (deathWait != 0 || !Input::PrimaryPressed()) return;
@@ -176,6 +178,8 @@ void Script_Game::BuildDeathScreen() {
       o.SetSpriteColor({1, 1, 1, 0});
     }
   }
+
+  BuildBestScoreRow();
 
   Script_Menu::music.SetClip(Resources::LoadAudioClip("Music/Sad Tetris"));
   Script_Menu::music.Play();

@@ -5,6 +5,7 @@
 #include "engine/Host.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "settings/User_Settings.h"
 
 #ifndef TAVIK_VERSION
 #define TAVIK_VERSION "unknown"
@@ -47,15 +48,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);
     return 2;
   }
+  UserSettings settings = LoadUserSettings();
   HostConfig config;
+  config.width = settings.windowWidth;
+  config.height = settings.windowHeight;
+  config.fullscreen = settings.fullscreen;
   std::string error;
   if (!Host::Init(config, &error)) {
     std::fprintf(stderr, "tavik: %s\n", error.c_str());
     return 1;
   }
   RegisterGameStatics();
+  ApplyUserSettings(settings);
   BuildFirstScene();
   int status = Host::RunWindowLoop();
+  // The window as the player left it; a fullscreen window keeps the size it had before.
+  const WindowState window = Host::GetWindowState();
+  settings = CurrentUserSettings(settings);
+  settings.fullscreen = window.fullscreen;
+  if (!window.fullscreen) {
+    settings.windowWidth = window.width;
+    settings.windowHeight = window.height;
+  }
+  SaveUserSettings(settings);
   Host::Shutdown();
   return status;
 }

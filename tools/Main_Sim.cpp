@@ -29,6 +29,7 @@
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "settings/User_Settings.h"
 #include "tools/Sim_Script.h"
 
 namespace {
@@ -212,6 +213,8 @@ int main(int argc, char** argv) {
   // Statics are known before the script is checked, so `set` names and values are checked too.
   RegisterGameStatics();
   const std::vector<Command> commands = ReadScript(opt.script);
+  // The player's settings as the game reads them, minus the window (the runner's is --screen).
+  const UserSettings settings = LoadUserSettings();
 
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -227,6 +230,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavik-sim: %s\n", error.c_str());
     return 1;
   }
+  ApplyUserSettings(settings);
   if (opt.scene == "round")
     BuildRoundScene();
   else
@@ -334,6 +338,7 @@ int main(int argc, char** argv) {
     profiling::hooks = {};
     PrintProfile(profile);
   }
+  SaveUserSettings(CurrentUserSettings(settings));
   Host::Shutdown();
   return 0;
 }
