@@ -42,8 +42,12 @@ void Actions_Enemy::Update() {
   self.SetPosition(self.Position() + Vector3{Cos(d), Sin(d), 0} * (speed / 100));
   if (speedMax > speed) speed += 0.3f * dt;
 
+  // Facing from the heading in degrees: the single-precision cosine of 90 degrees is a hair
+  // below 0, and a robot heading straight up or down faces right.
+  const float heading = direction - 360 * Floor(direction / 360);
+  const bool right = heading <= 90 || heading >= 270;
   Vector3 scale = self.LocalScale();
-  if ((Cos(d) >= 0 && scale.x < 0) || (Cos(d) < 0 && scale.x > 0)) {
+  if ((right && scale.x < 0) || (!right && scale.x > 0)) {
     scale.x = -scale.x;
     self.SetLocalScale(scale);
   }

@@ -63,6 +63,8 @@ void Actions_Projectile::Update() {
 }
 
 void Actions_Projectile::OnContactBegin(const Contact& contactReport) {
+  // A projectile hits once: a second target touched in the same physics step is spared.
+  if (GetObject().DestroyPending()) return;
   Object other = contactReport.other;
   const bool enemyShot = posesser == "Enemy";
   const bool target =

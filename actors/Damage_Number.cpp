@@ -20,5 +20,7 @@ Object MakeDamageNumber(Object target, float d) {
   if (!Script_Logo::fontMaterial.Empty()) bubble.SetRendererMaterial(Script_Logo::fontMaterial);
   bubble.SetTextAnchor(TextAnchor::MiddleCenter);
   bubble.SetTextColor({1, 0, 0, 1});
+  // A dark edge keeps the red number apart from red brick, lava and robots.
+  bubble.SetTextOutline({0.1f, 0.06f, 0.08f, 1}, 0.11f);
   return bubble;
 }

@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "actors/Actions_Player.h"
-#include "screens/Script_Logo.h"
 #include "screens/Script_Menu.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -154,34 +154,29 @@ void Actions_Player::FloorSupport(Object support) {
 }
 
 void Actions_Player::PointerInput() {
-  const std::string& platform = Script_Logo::PLATFORM;
-  const bool desktop = platform == "WINDOWS_OS" || platform == "MAC_OSX";
-  const bool mobile =
-      platform == "ANDROID_OS" || platform == "APPLE_IOS" || platform == "WINDOWS_MOB";
-  const bool pointerScheme = desktop && Script_Logo::INPUT_METHOD == 0;
-  const bool swipeScheme = mobile || (desktop && Script_Logo::INPUT_METHOD == 1);
-  if (!pointerScheme && !swipeScheme) return;
+  const InputScheme scheme = HeroInputScheme();
+  if (scheme == InputScheme::None) return;
 
-  const float w = static_cast<float>(Screen::Width());
-  const float h = static_cast<float>(Screen::Height());
+  // Directions from where the hero is drawn to the pointer, through the same mapping from screen
+  // to world as every press: right whatever the screen size and the camera's zoom.
   const Vector2 p = Input::PointerPosition();
-  // The hero's screen point at 100 pixels a unit, whatever the zoom.
   const Vector3 hero = GetObject().Position();
-  const Vector3 k = mainCamera.Position();
-  const Vector2 q{(hero.x - k.x) * 100 + w / 2, (hero.y - k.y) * 100 + h / 2};
+  const Vector2 towardsPointer = Screen::ToWorld(p) - Vector2{hero.x, hero.y};
 
-  if (pointerScheme) {
-    if (Input::PrimaryPressed()) ActionJump(p - q);
-    if (Input::SecondaryPressed()) ActionAttack(p - q);
+  if (scheme == InputScheme::Pointer) {
+    if (Input::PrimaryPressed()) ActionJump(towardsPointer);
+    if (Input::SecondaryPressed()) ActionAttack(towardsPointer);
     return;
   }
 
   if (Input::PrimaryPressed()) iniPos = p;
   if (Input::PrimaryReleased()) {
-    // A drag of at least (W + H) / 50 pixels is a swipe, anything shorter a tap.
-    if (Length(p - iniPos) >= (w + h) / 50)
+    // A drag of at least (1136 + 640) / 50 design pixels is a swipe, anything shorter a tap; the
+    // round's view is 640 design pixels high, so a design pixel is H / 640 screen pixels.
+    const float designPixel = static_cast<float>(Screen::Height()) / 640;
+    if (Length(p - iniPos) >= (1136.0f + 640) / 50 * designPixel)
       ActionJump(p - iniPos);
     else
-      ActionAttack(p - q);
+      ActionAttack(towardsPointer);
   }
 }

@@ -170,8 +170,9 @@ AudioAsset::~AudioAsset() {
 
 TextComp::~TextComp() {
   // A texture of an earlier renderer went with that renderer.
-  if (cacheTexture && host::Renderer() && cacheGeneration == host::RendererGeneration())
-    SDL_DestroyTexture(static_cast<SDL_Texture*>(cacheTexture));
+  if (!host::Renderer() || cacheGeneration != host::RendererGeneration()) return;
+  if (cacheTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(cacheTexture));
+  if (cacheOutlineTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(cacheOutlineTexture));
 }
 
 // Sprites -------------------------------------------------------------------------------------

@@ -830,42 +830,64 @@ std::map<std::pair<std::string, int>, TTF_Font*>& OpenFonts() {
   return *fonts;
 }
 
-TTF_Font* FontAt(const Font& font, int px, FontStyle style) {
-  auto& fonts = OpenFonts();
-  if (font.Empty()) return nullptr;
-  auto key = std::make_pair(font.asset->file, px);
-  auto it = fonts.find(key);
-  TTF_Font* f = nullptr;
-  if (it != fonts.end()) {
-    f = it->second;
-  } else {
-    f = TTF_OpenFont(font.asset->file.c_str(), px);
-    fonts.emplace(key, f);
+bool FileExists(const std::string& path) {
+  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
+  if (f) SDL_RWclose(f);
+  return f != nullptr;
+}
+
+// The family's own bold face, lying next to the regular one ("Arimo_Regular.ttf" ->
+// "Arimo_Bold.ttf"), or an empty string when there is none.
+std::string BoldFaceFile(const std::string& file) {
+  static std::map<std::string, std::string> known;
+  auto it = known.find(file);
+  if (it != known.end()) return it->second;
+  std::string bold;
+  const size_t at = file.rfind("Regular");
+  if (at != std::string::npos) {
+    bold = file;
+    bold.replace(at, 7, "Bold");
+    if (!FileExists(bold)) bold.clear();
   }
+  known.emplace(file, bold);
+  return bold;
+}
+
+TTF_Font* OpenFontAt(const std::string& file, int px) {
+  auto& fonts = OpenFonts();
+  auto key = std::make_pair(file, px);
+  auto it = fonts.find(key);
+  if (it != fonts.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  fonts.emplace(key, f);
+  return f;
+}
+
+// Bold texts use the bold face; only a family without one is emboldened by the renderer, whose
+// faked strokes make neighbouring letters touch.
+TTF_Font* FontAt(const Font& font, int px, FontStyle style) {
+  if (font.Empty()) return nullptr;
+  if (style == FontStyle::Bold) {
+    const std::string bold = BoldFaceFile(font.asset->file);
+    if (TTF_Font* f = bold.empty() ? nullptr : OpenFontAt(bold, px)) {
+      TTF_SetFontStyle(f, TTF_STYLE_NORMAL);
+      return f;
+    }
+  }
+  TTF_Font* f = OpenFontAt(font.asset->file, px);
   if (f) TTF_SetFontStyle(f, style == FontStyle::Bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
   return f;
 }
 
-// Rasterises the text white at `px` pixels (lines split at '\n', each aligned in the block) into
-// the component's cache; rebuilt only when the text, size, style or font change.
-SDL_Texture* TextTexture(TextComp& t, int px) {
-  const std::string key = t.text + '\x1f' + std::to_string(px) + '\x1f' +
-                          std::to_string(static_cast<int>(t.style)) + '\x1f' +
-                          std::to_string(static_cast<int>(t.alignment)) + '\x1f' +
-                          (t.font.Empty() ? "" : t.font.asset->file) + '\x1f' +
-                          std::to_string(host::RendererGeneration());
-  if (t.cacheTexture && t.cacheKey == key) return static_cast<SDL_Texture*>(t.cacheTexture);
-  if (t.cacheTexture && t.cacheGeneration == host::RendererGeneration())
-    SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheTexture));
-  t.cacheTexture = nullptr;
-  t.cacheGeneration = host::RendererGeneration();
-  t.cacheKey = key;
-  t.cacheW = t.cacheH = 0;
-  TTF_Font* font = FontAt(t.font, px, t.style);
-  if (!font || t.text.empty()) return nullptr;
+// Renders the text's lines white into one block, each line aligned in it, with `pad` pixels of
+// room on every side; with `outline` the letters are drawn as their outline of that width.
+SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int outline, int& w,
+                             int& h) {
+  TTF_SetFontOutline(font, outline);
   std::vector<SDL_Surface*> lines;
   size_t start = 0;
-  int width = 0, lineHeight = TTF_FontLineSkip(font);
+  int width = 0;
+  const int lineHeight = TTF_FontLineSkip(font);
   while (true) {
     size_t end = t.text.find('\n', start);
     std::string line =
@@ -873,36 +895,76 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
     SDL_Surface* s =
         line.empty() ? nullptr
                      : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-    if (s) width = std::max(width, s->w);
+    if (s) width = std::max(width, s->w - 2 * outline);
     lines.push_back(s);
     if (end == std::string::npos) break;
     start = end + 1;
   }
+  TTF_SetFontOutline(font, 0);
+  SDL_Texture* tex = nullptr;
   const int height = lineHeight * static_cast<int>(lines.size());
   if (width > 0 && height > 0) {
-    SDL_Surface* block =
-        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    w = width + 2 * pad;
+    h = height + 2 * pad;
+    SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (block) {
       SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
       for (size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i]) continue;
+        // An outlined line is wider by the outline on both sides: it stays centred on its letters.
+        const int lw = lines[i]->w - 2 * outline;
         int x = 0;
-        if (t.alignment == TextAlignment::Center) x = (width - lines[i]->w) / 2;
-        if (t.alignment == TextAlignment::Right) x = width - lines[i]->w;
-        SDL_Rect dst{x, static_cast<int>(i) * lineHeight, lines[i]->w, lines[i]->h};
+        if (t.alignment == TextAlignment::Center) x = (width - lw) / 2;
+        if (t.alignment == TextAlignment::Right) x = width - lw;
+        SDL_Rect dst{pad + x - outline, pad + static_cast<int>(i) * lineHeight - outline,
+                     lines[i]->w, lines[i]->h};
         SDL_SetSurfaceBlendMode(lines[i], SDL_BLENDMODE_NONE);
         SDL_BlitSurface(lines[i], nullptr, block, &dst);
       }
-      SDL_Texture* tex = SDL_CreateTextureFromSurface(host::Renderer(), block);
+      tex = SDL_CreateTextureFromSurface(host::Renderer(), block);
       if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-      t.cacheTexture = tex;
-      t.cacheW = width;
-      t.cacheH = height;
       SDL_FreeSurface(block);
     }
   }
   for (SDL_Surface* s : lines)
     if (s) SDL_FreeSurface(s);
+  return tex;
+}
+
+// Width of the text's outline at `px` pixels a line.
+int OutlineWidth(const TextComp& t, int px) {
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(px) * t.outlineThickness)));
+}
+
+// Rasterises the text white at `px` pixels (lines split at '\n', each aligned in the block) into
+// the component's cache, with its outline beside it when it has one; rebuilt only when the
+// text, size, style, font or outline change.
+SDL_Texture* TextTexture(TextComp& t, int px) {
+  const bool outlined = t.outline.a > 0;
+  const std::string key = t.text + '\x1f' + std::to_string(px) + '\x1f' +
+                          std::to_string(static_cast<int>(t.style)) + '\x1f' +
+                          std::to_string(static_cast<int>(t.alignment)) + '\x1f' +
+                          (t.font.Empty() ? "" : t.font.asset->file) + '\x1f' +
+                          (outlined ? std::to_string(t.outlineThickness) : "") + '\x1f' +
+                          std::to_string(host::RendererGeneration());
+  if (t.cacheTexture && t.cacheKey == key) return static_cast<SDL_Texture*>(t.cacheTexture);
+  if (t.cacheGeneration == host::RendererGeneration()) {
+    if (t.cacheTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheTexture));
+    if (t.cacheOutlineTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheOutlineTexture));
+  }
+  t.cacheTexture = t.cacheOutlineTexture = nullptr;
+  t.cacheGeneration = host::RendererGeneration();
+  t.cacheKey = key;
+  t.cacheW = t.cacheH = t.cachePad = 0;
+  TTF_Font* font = FontAt(t.font, px, t.style);
+  if (!font || t.text.empty()) return nullptr;
+  const int pad = outlined ? OutlineWidth(t, px) : 0;
+  int w = 0, h = 0;
+  t.cacheTexture = RenderTextBlock(font, t, pad, 0, w, h);
+  if (outlined && t.cacheTexture) t.cacheOutlineTexture = RenderTextBlock(font, t, pad, pad, w, h);
+  t.cacheW = w;
+  t.cacheH = h;
+  t.cachePad = pad;
   return static_cast<SDL_Texture*>(t.cacheTexture);
 }
 
@@ -914,10 +976,17 @@ void DrawTextAt(TextComp& t, int px, float x, float y, TextAnchor anchor) {
   if (!(c.a > 0)) return;
   SDL_Texture* tex = TextTexture(t, px);
   if (!tex) return;
-  const float w = static_cast<float>(t.cacheW), h = static_cast<float>(t.cacheH);
+  // The anchor holds the letters, not the outline's room around them.
+  const float pad = static_cast<float>(t.cachePad);
+  const float w = static_cast<float>(t.cacheW) - 2 * pad,
+              h = static_cast<float>(t.cacheH) - 2 * pad;
   const int a = static_cast<int>(anchor);
-  const float ox = (a % 3) * 0.5f * w, oy = (a / 3) * 0.5f * h;
-  SDL_FRect dst{x - ox, y - oy, w, h};
+  const float ox = (a % 3) * 0.5f * w + pad, oy = (a / 3) * 0.5f * h + pad;
+  SDL_FRect dst{x - ox, y - oy, w + 2 * pad, h + 2 * pad};
+  if (auto* outline = static_cast<SDL_Texture*>(t.cacheOutlineTexture)) {
+    Tint ring(outline, {t.outline.r, t.outline.g, t.outline.b, t.outline.a * c.a});
+    SDL_RenderCopyF(host::Renderer(), outline, nullptr, &dst);
+  }
   Tint tint(tex, c);
   SDL_RenderCopyF(host::Renderer(), tex, nullptr, &dst);
 }
@@ -956,8 +1025,10 @@ void DrawOverlayTree(const View& v, const ObjectData& o, Vector2 origin, Vector2
   if (o.text && o.text->overlay) {
     const int size = o.text->fontSize > 0 ? o.text->fontSize : 14;
     const int px = static_cast<int>(std::lround(size * std::fabs(scale.y)));
-    DrawTextAt(*o.text, px, sx - std::fabs(rw) * 0.5f, sy - std::fabs(rh) * 0.5f,
-               TextAnchor::UpperLeft);
+    // Room between the box's edge (often a panel's) and the letters.
+    const float marginX = 0.25f * static_cast<float>(px), marginY = 0.1f * static_cast<float>(px);
+    DrawTextAt(*o.text, px, sx - std::fabs(rw) * 0.5f + marginX,
+               sy - std::fabs(rh) * 0.5f + marginY, TextAnchor::UpperLeft);
   }
   for (uint32_t c : o.children) {
     const ObjectData* cd = scene::Get(c);
@@ -976,6 +1047,21 @@ void DrawCanvas(const View& v, const ObjectData& canvas) {
     DrawOverlayTree(v, *cd, {cd->localPosition.x, cd->localPosition.y},
                     {cd->localScale.x, cd->localScale.y});
   }
+}
+
+// The speaker the host shows in the top right corner while the sound is muted, in front of
+// everything, 48 pixels wide on a 640-pixel-high screen.
+void DrawMutedIcon(const View& v) {
+  const Sprite icon = Resources::LoadSprite("Gui/Muted");  // cached by the store
+  if (icon.Empty()) return;
+  const SpriteAsset& a = *icon.asset;
+  SDL_Texture* tex = OwnPixels(a) ? nullptr : TextureOf(a);
+  if (!tex && !OwnPixels(a)) return;
+  const float k = static_cast<float>(v.height) / 640;
+  const float w = 48 * k, h = w * static_cast<float>(icon.PixelHeight()) /
+                              static_cast<float>(std::max(1, icon.PixelWidth()));
+  const SDL_FRect dst{static_cast<float>(v.width) - 16 * k - w, 16 * k, w, h};
+  Copy(tex, &a, nullptr, dst, SDL_FLIP_NONE, Color{});
 }
 
 enum class ItemKind { Sprite, Text, Plane, Fill, Canvas };
@@ -1063,6 +1149,7 @@ void DrawFrame() {
         break;
     }
   }
+  if (host::Muted()) DrawMutedIcon(v);
 }
 
 }  // namespace render

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Host_State.h"
 #include "engine/Internal.h"
 
 namespace dump {
@@ -97,6 +98,10 @@ void AppendObject(std::string& out, const ObjectData& d) {
     AppendString(out, d.text->text);
     out += ",\"textColor\":";
     AppendColor(out, d.text->color);
+    if (d.text->outline.a > 0) {
+      out += ",\"textOutline\":";
+      AppendColor(out, d.text->outline);
+    }
   }
   out += ",\"behaviours\":[";
   for (size_t i = 0; i < d.behaviours.size(); ++i) {
@@ -368,6 +373,8 @@ void AppendSceneLine(std::string& out, uint64_t frame, double time, bool quit) {
   AppendPlayer(out, "Music");
   out += ",\"soundfx\":";
   AppendPlayer(out, "SoundFX");
+  out += ",\"muted\":";
+  AppendBool(out, host::Muted());
   out += "},\"quit\":";
   AppendBool(out, quit);
   out += '}';

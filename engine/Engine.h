@@ -181,6 +181,9 @@ class Object {
   explicit operator bool() const { return Exists(); }
   bool operator==(const Object& o) const { return id == o.id; }
   bool operator!=(const Object& o) const { return id != o.id; }
+  // True once Destroy() was called on this object itself (not on a parent): it still exists and
+  // works until the end of the frame, and game code may want to treat it as gone already.
+  bool DestroyPending() const;
 
   // Identity. A new object is named as created, tagged "Untagged", active.
   const std::string& Name() const;
@@ -219,7 +222,9 @@ class Object {
   void SetSpriteColor(Color c) const;
 
   // Text: world-space text (0.1 units per font pixel before scaling) or, with
-  // AddOverlayText, an overlay text element (font pixels, default size 14).
+  // AddOverlayText, an overlay text element (font pixels, default size 14), laid out from the
+  // upper left of its box with a margin of a quarter of the font size (a tenth above).
+  // Bold texts use the font's bold face when one lies next to it ("..._Bold.ttf").
   void AddText(const std::string& text = "") const;
   void AddOverlayText(const std::string& text = "") const;
   bool HasText() const;
@@ -234,6 +239,9 @@ class Object {
   void SetTextAnchor(
       TextAnchor anchor) const;   // world texts; overlay texts are laid out upper-left
   void SetFont(Font font) const;  // default "Fonts/Arimo_Regular"
+  // An outline around the letters in this colour, `thickness` times the font size wide (at
+  // least a pixel), faded with the text's alpha; an alpha of 0 (the default) draws none.
+  void SetTextOutline(Color c, float thickness = 0.08f) const;
 
   // A plane primitive: a 10 x 10 unit square in its local x-z plane, textured by its
   // material's main texture repeated by the material's main texture scale.
@@ -403,6 +411,11 @@ class Scene {
   static void FindAllWithTag(const std::string& tag, std::vector<Object>& out);
   // Destroys the object and its children at the end of the frame.
   static void Destroy(Object o);
+  // Runs the creation step of a behaviour attached in this frame at once, instead of in the next
+  // frame, so that a screen replacing another is built before this frame is drawn; its first
+  // frame step still comes in a later frame. Does nothing for a behaviour already started,
+  // disabled, or on an object that is not active. Call from a frame step.
+  static void StartNow(Behaviour* behaviour);
   // Every existing object, inactive ones included, in creation order (for tools).
   static std::vector<Object> AllObjects();
   static size_t ObjectCount();
@@ -435,6 +448,10 @@ class Screen {
  public:
   static int Width();  // pixels, same pixels as the pointer
   static int Height();
+  // The world point (x, y) that the main camera draws at this screen pixel (origin bottom left,
+  // the pointer's pixels): the inverse of the drawing, from the camera's position and
+  // half-height and the screen size of this frame. (0, 0) while no camera can draw.
+  static Vector2 ToWorld(Vector2 pixel);
 };
 
 struct RayHit {
@@ -506,6 +523,9 @@ class Debug {
  public:
   // One line to the diagnostic log (standard error).
   static void Log(const std::string& line);
+  // One line the player must see (a file of theirs that could not be read or written): to
+  // standard error always, and to the log file as well when there is one. Any time.
+  static void Warn(const std::string& line);
 };
 
 // Process-wide statics by qualified name, so the headless runner can dump and `set` them.

@@ -24,6 +24,10 @@ struct HostConfig {
   std::string assetsDir;  // empty: the "assets" folder next to the executable
   uint32_t seed = 1;
   std::string title = "Tavik";
+  // Diagnostic log lines (Debug::Log) go to `logFile` when it is set (appended), else to
+  // standard error when `verbose`, else nowhere.
+  bool verbose = false;
+  std::string logFile;
   bool fullscreen = false;  // the window starts fullscreen (width and height: its size after)
 };
 

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,6 +45,7 @@ struct HostState {
   double physicsAccumulator = 0;
   void (*frameObserver)(double seconds) = nullptr;
   bool deferPresent = false;  // the window loop presents at the frame's deadline itself
+  std::FILE* log = nullptr;   // the log file, when one was asked for
 };
 
 HostState& H() {
@@ -180,12 +182,40 @@ bool Input::FocusLost() { return H().input.focusLost; }
 
 int Screen::Width() { return H().input.screenWidth; }
 int Screen::Height() { return H().input.screenHeight; }
+Vector2 Screen::ToWorld(Vector2 pixel) {
+  ObjectData* camera = scene::Get(scene::MainCamera().Id());
+  if (!camera || !camera->camera) return {0, 0};
+  const float half = camera->camera->halfHeight;
+  if (!(half > 1e-4f) || !std::isfinite(half)) return {0, 0};  // nothing is drawn either
+  // The same pixels per unit and centre as the drawing.
+  const float w = static_cast<float>(Width());
+  const float h = static_cast<float>(Height());
+  const float ppu = h / (2 * half);
+  const Matrix& m = scene::WorldMatrix(*camera);
+  return {m.m[0][3] + (pixel.x - w * 0.5f) / ppu, m.m[1][3] + (pixel.y - h * 0.5f) / ppu};
+}
 
 void Application::SetTargetFrameRate(int fps) { H().targetFps = fps > 0 ? fps : 50; }
 void Application::Quit() { H().quit = true; }
 bool Application::IsQuitting() { return H().quit; }
 
-void Debug::Log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void Debug::Warn(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  if (HostState& s = H(); s.log) {
+    std::fprintf(s.log, "%s\n", line.c_str());
+    std::fflush(s.log);
+  }
+}
+
+void Debug::Log(const std::string& line) {
+  HostState& s = H();
+  if (s.log) {
+    std::fprintf(s.log, "%s\n", line.c_str());
+    std::fflush(s.log);
+  } else if (s.config.verbose) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
 
 // Host ---------------------------------------------------------------------------------------
 
@@ -217,6 +247,10 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   KeepLargeBlocksOutOfTheHeap();
   HostState& s = H();
   s.config = config;
+  if (!config.logFile.empty() && !s.log) {
+    s.log = std::fopen(config.logFile.c_str(), "a");
+    if (!s.log) std::fprintf(stderr, "tavik: cannot write the log %s\n", config.logFile.c_str());
+  }
   s.input.screenWidth = std::max(1, config.width);
   s.input.screenHeight = std::max(1, config.height);
   if (config.headless) {
@@ -302,6 +336,9 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.deltaTime = dt;
   s.now += dt;
   s.frames++;
+  // The mute key belongs to the host, in the window and in scripts alike.
+  if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end())
+    host::SetMuted(!s.muted);
   {
     profiling::PhaseScope scope(profiling::Phase::Starts);
     scene::RunPendingStarts();
@@ -395,7 +432,7 @@ int Host::RunWindowLoop() {
               (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
             ToggleFullscreen();
           } else if (e.key.keysym.sym == SDLK_m) {
-            host::SetMuted(!s.muted);
+            input.keys.push_back("m");
           } else if (const char* name = KeyName(e.key.keysym.sym)) {
             input.keys.push_back(name);
           }
@@ -498,6 +535,8 @@ void Host::Shutdown() {
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
   render::CloseFonts();
+  if (s.log) std::fclose(s.log);
+  s.log = nullptr;
   TTF_Quit();
   IMG_Quit();
   SDL_Quit();

@@ -83,10 +83,14 @@ struct TextComp {
   Font font;
   Material material;
   bool overlay = false;
+  Color outline{0, 0, 0, 0};  // drawn around the letters when its alpha is above 0
+  float outlineThickness = 0;  // the outline's width over the font size
   // Renderer cache: the rasterised text, rebuilt only when text, font, size or style change.
-  void* cacheTexture = nullptr;  // SDL_Texture*
+  void* cacheTexture = nullptr;         // SDL_Texture*
+  void* cacheOutlineTexture = nullptr;  // SDL_Texture*, the letters' outline, or null
   std::string cacheKey;
   int cacheW = 0, cacheH = 0;
+  int cachePad = 0;              // pixels of outline around the letters in both textures
   uint32_t cacheGeneration = 0;  // the renderer generation the texture belongs to
   ~TextComp();
 };

@@ -313,6 +313,14 @@ Object Scene::Find(const std::string& name) {
   return Object();
 }
 
+void Scene::StartNow(Behaviour* behaviour) {
+  if (!behaviour || SceneAccess::Started(*behaviour) || !behaviour->Enabled()) return;
+  ObjectData* d = scene::Get(SceneAccess::Owner(*behaviour).Id());
+  if (!d || !scene::ActiveInHierarchy(*d)) return;
+  SceneAccess::Started(*behaviour) = true;
+  behaviour->Start();
+}
+
 void Scene::FindAllWithTag(const std::string& tag, std::vector<Object>& out) {
   out.clear();
   auto& byTag = S().byTag;
@@ -374,6 +382,11 @@ void Object::SetTag(const std::string& tag) const {
   IndexErase(S().byTag, d->tag, d);
   d->tag = tag;
   IndexInsert(S().byTag[tag], d);
+}
+
+bool Object::DestroyPending() const {
+  ObjectData* d = scene::Get(id);
+  return d && d->pendingDestroy;
 }
 
 bool Object::ActiveSelf() const {
@@ -595,6 +608,13 @@ void Object::SetTextAlignment(TextAlignment alignment) const {
 void Object::SetTextAnchor(TextAnchor anchor) const {
   ObjectData* d = scene::Get(id);
   if (d && d->text) d->text->anchor = anchor;
+}
+
+void Object::SetTextOutline(Color c, float thickness) const {
+  ObjectData* d = scene::Get(id);
+  if (!d || !d->text) return;
+  d->text->outline = c;
+  d->text->outlineThickness = thickness;
 }
 
 void Object::SetFont(Font font) const {

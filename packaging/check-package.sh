@@ -47,15 +47,33 @@ test -f "$root/usr/share/man/man6/tavik.6.gz"
 version=$(dpkg-deb -f "$deb" Version)
 zcat "$root/usr/share/doc/tavik/changelog.gz" | head -1 | grep -q "^tavik ($version) " ||
   { echo "the changelog's latest entry is not version $version" >&2; exit 1; }
-test -f "$root/usr/share/tavik/Fonts/Arimo_Regular.ttf"
+# Every font is a relative link to Debian's own file in fonts-croscore, a dependency.
+fonts=$(find "$root/usr/share/tavik/Fonts" -name '*.ttf')
+test -n "$fonts"
+for font in $fonts; do
+  target=$(readlink "$font")
+  case "$target" in
+    ../../fonts/truetype/croscore/*.ttf) ;;
+    *) echo "$font is no link to croscore: $target" >&2; exit 1 ;;
+  esac
+  test -f "/usr/share/fonts/truetype/croscore/$(basename "$target")"
+done
+test -L "$root/usr/share/tavik/Fonts/Arimo_Regular.ttf"
+test -L "$root/usr/share/tavik/Fonts/Arimo_Bold.ttf"
 test -f "$root/usr/share/tavik/Icons/tavik.png"
+# The music ships as Ogg Vorbis alone, a tenth of its WAV render.
+test -n "$(find "$root/usr/share/tavik/Music" -name '*.ogg')"
+if find "$root/usr/share/tavik/Music" -name '*.wav' | grep -q .; then
+  echo "the music is shipped as WAV" >&2
+  exit 1
+fi
 if find "$root/usr/share/tavik" -name CMakeFiles -o -name '*.cmake' -o -name Makefile | grep -q .; then
   echo "build files leaked into the package" >&2
   exit 1
 fi
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libbox2d2; do
-  case "$depends" in *"$lib "*) ;; *) echo "Depends lacks $lib: $depends" >&2; exit 1 ;; esac
+for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libbox2d2 fonts-croscore; do
+  grep -Eq "(^|, )$lib( |,|\$)" <<<"$depends" || { echo "Depends lacks $lib: $depends" >&2; exit 1; }
 done
 echo "package ok: $(basename "$deb")"

@@ -1,6 +1,7 @@
 // What special crates do when the crate pass lists them, and the fading of short-lived particles.
 #include "round/Crate_Effects.h"
 
+#include <algorithm>
 #include <string>
 
 #include "actors/Actions_Enemy.h"
@@ -30,14 +31,9 @@ void GlassRow(Object fragile) {
 
 void ReleaseRobots(Object crate, const std::vector<Object>& crates) {
   const std::string& name = crate.Name();
+  const bool large = Contains(name, "Large");
   int size = 0, count = 0;
-  if (Contains(name, "Large")) {
-    // Only one large robot at a time: the other large enemy crates become plain crates.
-    for (Object other : crates) {
-      if (other == crate || !Contains(other.Name(), "Large")) continue;
-      other.SetName("Box");
-      other.SetSprite(Resources::LoadSprite("Boxes/Box15"));
-    }
+  if (large) {
     size = 30;
     count = 1;
   } else if (Contains(name, "Medium")) {
@@ -47,11 +43,21 @@ void ReleaseRobots(Object crate, const std::vector<Object>& crates) {
     size = 3;
     count = 8;
   }
-  // Robots outlive the hero and nothing else removes them, so a round left running on its death
-  // screen would fill up without end: past this many robots a crate releases no more.
-  static std::vector<Object> robots;
-  Scene::FindAllWithTag("Enemy", robots);
-  if (static_cast<int>(robots.size()) >= kMaxRobots) count = 0;
+  // A dead hero's robots neither shoot nor score and nothing else removes them, so a round left
+  // running on its death screen would fill up without end: then no more than this many fly.
+  if (!Scene::Find("Player")) {
+    static std::vector<Object> robots;
+    Scene::FindAllWithTag("Enemy", robots);
+    count = std::clamp(kMaxRobots - static_cast<int>(robots.size()), 0, count);
+  }
+  // Only one large robot at a time: once it is out, the other large enemy crates become plain.
+  if (large && count > 0) {
+    for (Object other : crates) {
+      if (other == crate || !Contains(other.Name(), "Large")) continue;
+      other.SetName("Box");
+      other.SetSprite(Resources::LoadSprite("Boxes/Box15"));
+    }
+  }
   const float spread = size < 11 ? 0.5f - static_cast<float>(size) / 20 : 0;
   const Vector3 at = crate.Position();
   for (int i = 0; i < count; ++i) {
@@ -78,6 +84,8 @@ void RunCrateEffect(Object listed, Object lister, const std::vector<Object>& cra
 
 void MakeExplosion(Vector3 position) {
   Object blast = Scene::Create("Explosion");
+  // Tagged at once, not only in its creation step: a restart in this very frame clears it.
+  blast.SetTag("Explosion");
   blast.SetPosition(position);
   blast.AddBehaviour<Actions_Explosion>();
 }

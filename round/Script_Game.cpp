@@ -9,6 +9,10 @@
 
 namespace {
 
+// A light edge around the overlay's black clock and score, so that they read over dark crates
+// as well as over the light panel and the lava.
+constexpr Color kOverlayOutline{1, 1, 1, 0.9f};
+
 std::vector<std::string> ListOrEmpty(const std::optional<std::vector<std::string>>& list) {
   return list ? *list : std::vector<std::string>{};
 }
@@ -199,11 +203,13 @@ void Script_Game::BuildOverlay() {
   textTime.AddOverlayText("TIME: 0:00");
   textTime.SetFont(font);
   textTime.SetTextColor({0, 0, 0, 1});
+  textTime.SetTextOutline(kOverlayOutline);
   textScore =
       element("textScore", {2.5f * s, 2.5f * s, 0}, {30 - halfW + px(125), halfH - px(250), 0});
   textScore.AddOverlayText("SCORE: 0");
   textScore.SetFont(font);
   textScore.SetTextColor({0, 0, 0, 1});
+  textScore.SetTextOutline(kOverlayOutline);
 }
 
 // The overlay is laid out for the screen size at the round's start; a window resized since
@@ -247,19 +253,25 @@ void Script_Game::Update() {
   ClockAndScore();
   DeathCountdown();
   if (deathScreen) DeathScreenFade();
+  // Replaced by a fresh round: the doors and the way back are that round's now, so a press on
+  // Play Again in the frame the doors hand over starts no menu beside it.
+  if (ended) return;
   if (deathWait == 0 && !deathScreen) BuildDeathScreen();
   if (DoorStep()) return;  // handed over to the main menu: nothing of the round is left
   if (Input::KeyPressed("0")) GameReset();
 }
 
-void Script_Game::GameReset() {
-  if (ended) return;
-  ended = true;
-  if (paused && !pausePanel.empty()) ClosePausePanel();  // gives the music its volume back
+void Script_Game::ClearRound(bool arenaToo) {
   for (const char* tag :
-       {"Box", "Enemy", "Player", "contact", "Projectile", "Explosion", "Particle", "UI"}) {
+       {"Box", "Enemy", "Player", "contact", "Projectile", "Explosion", "Particle", "UI", "Game"}) {
+    if (!arenaToo && std::string(tag) == "Game") continue;
     Scene::FindAllWithTag(tag, tagged);
-    for (Object o : tagged) Scene::Destroy(o);
+    for (Object o : tagged) {
+      // Gone at the end of the frame; until then nothing of theirs acts (a robot's shot or the
+      // hero's shuriken made now would outlive the round).
+      for (Behaviour* b : o.Behaviours()) b->SetEnabled(false);
+      Scene::Destroy(o);
+    }
   }
   // The dead hero and the hidden overlay are inactive, so the tag search misses them; left
   // behind, every restart after a death would add them again.
@@ -267,7 +279,15 @@ void Script_Game::GameReset() {
   Scene::Destroy(uiCanvas);
   roundTime = 0;
   scoreTotal = 0;
-  Scene::Create("Script_Game").AddBehaviour<Script_Game>();
+}
+
+void Script_Game::GameReset() {
+  if (ended) return;
+  ended = true;
+  if (paused && !pausePanel.empty()) ClosePausePanel();  // gives the music its volume back
+  ClearRound(false);
+  // Built at once, so that the frame of the restart shows the fresh round, never an empty view.
+  Scene::StartNow(Scene::Create("Script_Game").AddBehaviour<Script_Game>());
   Scene::Destroy(GetObject());
 }
 

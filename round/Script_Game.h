@@ -59,9 +59,14 @@ class Script_Game : public Behaviour {
   void DeathCountdown();
   void DeathScreenFade();
   void BuildDeathScreen();
+  // Places the death screen on the design area fitted into this frame's view.
+  void LayOutDeathScreen();
   // Returns true when the round handed over to the main menu this frame.
   bool DoorStep();
   void WayBackToMenu();
+  // Destroys what a restart clears (with `arenaToo`, also the arena, for the way back) and sets
+  // the clock and score back to 0.
+  void ClearRound(bool arenaToo);
 
   // Pause: Esc or P (or losing the window's focus) freezes the round under a panel offering
   // Resume, Menu and Quit. Returns true while the round's own steps must not run this frame.
@@ -94,6 +99,8 @@ class Script_Game : public Behaviour {
   // drops anywhere across the dropper instead of at lane centres (OffGrid).
   bool disguised = false;
   bool offGrid = false;
+  // The dim veil behind the death screen, faded in with it (a child of "DeathBack").
+  Object deathVeil;
   // The screen size the overlay is laid out for.
   int overlayWidth = 0, overlayHeight = 0;
   void FollowScreenSize();

@@ -38,6 +38,8 @@ void Script_Game::CratePass() {
 
   for (size_t i = 0; i < crates.size(); ++i) {
     Object crate = crates[i];
+    // Swept away by a blast this frame: it no longer lands, breaks or goes off.
+    if (crate.DestroyPending()) continue;
     const Vector3 c = crate.Position();
 
     // Support probe: this frame's fall plus half a crate, so a crate stops as soon as the gap
@@ -69,7 +71,7 @@ void Script_Game::CratePass() {
     const bool driller = crate.Name() == "Driller";
     for (const RayHit& hit : hits) {
       Object below = hit.object;
-      if (below.Tag() != "Box") continue;
+      if (below.Tag() != "Box" || below.DestroyPending()) continue;
       const int d = RoundToInt(restY - below.Position().y);
       const bool overloaded = RoundToInt(below.LocalScale().z) < d;
       const bool drilled = driller && d == 1;

@@ -1,10 +1,13 @@
 // Death: detection, taking the hero out of play, the countdown, and the death screen's build,
 // fade-in and buttons.
 #include <cstdio>
+#include <iterator>
 
 #include "round/Script_Game.h"
 #include "screens/Menu_Input.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
+#include "screens/Veil.h"
 
 namespace {
 
@@ -58,26 +61,73 @@ void Script_Game::DeathCountdown() {
   }
 }
 
+namespace {
+
+// The death screen on the design area, in design units from its upper left corner (the panel
+// and the title from its centre line), and each object's scale in design units.
+struct DeathPiece {
+  const char* name;
+  float x, y, z;  // x from the left edge (centre line for a centred piece), y from the top edge
+  bool centred;
+  float scale;
+  const char* sprite;  // or null for a text
+};
+constexpr float kTextScale = 1 / 7.5f;
+constexpr DeathPiece kDeathPieces[] = {
+    {"DeathBack", 0, 3.2f, 8, true, 1, "Menu/MenuBack"},
+    {"Title", 0, 1, 7.9f, true, 1, "Menu/Death/TitleDeath.fw"},
+    {"textTitleTime", 2.48f, 2.5f, 7.9f, false, kTextScale, nullptr},
+    {"textValueTime", 8.88f, 2.5f, 7.9f, false, kTextScale, nullptr},
+    {"textTitleScore", 2.48f, 3.5f, 7.9f, false, kTextScale, nullptr},
+    {"textValueScore", 8.88f, 3.5f, 7.9f, false, kTextScale, nullptr},
+    {"buttonToMenu", 3.98f, 5, 7.9f, false, 1, "Menu/Death/ButtonToMenu.fw"},
+    {"buttonPlayAgain", 7.38f, 5, 7.9f, false, 1, "Menu/Death/ButtonPlayAgain.fw"},
+};
+
+}  // namespace
+
+void Script_Game::LayOutDeathScreen() {
+  // The design area, scaled by k to fit the view whatever the screen's shape, centred on the
+  // camera: at 1136 x 640 and wider k is the view's half-height / 3.2 and the rows hang from
+  // the view's top edge; narrower, the width decides and the area sits in the middle. Laid out
+  // again in every frame, so that the screen follows the window like the overlay does.
+  const float h = cameraLens.OrthographicSize();
+  const float aspect = ScreenAspect();
+  const float k = DesignScale(h, aspect);
+  const Vector3 cam = mainCamera.Position();
+  const float left = cam.x - kDesignHalfWidth * k;
+  const float top = cam.y + kDesignHalfHeight * k;
+  for (size_t i = 0; i < deathContent.size() && i < std::size(kDeathPieces); ++i) {
+    const DeathPiece& piece = kDeathPieces[i];
+    const float x = piece.centred ? cam.x : left + piece.x * k;
+    deathContent[i].SetPosition({x, top - piece.y * k, cam.z + piece.z});
+    const float s = piece.scale * k;
+    deathContent[i].SetLocalScale({s, s, s});
+  }
+  // The panel behind covers the whole view, not only the design area.
+  if (!deathContent.empty()) deathContent[0].SetLocalScale(PanelCover(h, aspect));
+}
+
 void Script_Game::DeathScreenFade() {
+  LayOutDeathScreen();
   const Color faded{1, 1, 1, (1 - deathWait) * 0.8f};
   for (Object o : deathContent) {
     if (o.HasSprite()) o.SetSpriteColor(faded);
     if (o.HasText()) o.SetTextColor(faded);
   }
+  SetVeilOpacity(deathVeil, 1 - deathWait);
   FollowBestScoreRow();
 
   // The buttons take presses only once the screen is fully shown.
   if (deathWait != 0 || !Input::PrimaryPressed()) return;
-  const Vector2 p = MenuPointer();
-  const float h = cameraLens.OrthographicSize();
-  const float k = h / 3.2f;
-  const float aspect = static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
-  const Vector3 cam = mainCamera.Position();
+  // The pointer where it is drawn, and each button's 3 x 0.8 design units around its centre.
+  const Vector2 p = Screen::ToWorld(Input::PointerPosition());
+  const float k = DesignScale(cameraLens.OrthographicSize(), ScreenAspect());
   // GameReset clears the list's objects, so walk a copy.
   const std::vector<Object> content = deathContent;
   for (Object o : content) {
     const Vector3 pos = o.Position();
-    const Rect r{(pos.x - 1.5f - cam.x + h * aspect) / k, (pos.y + 0.4f - cam.y - h) / k, 3, -0.8f};
+    const Rect r{pos.x - 1.5f * k, pos.y + 0.4f * k, 3 * k, -0.8f * k};
     const bool inside = InBounds(p, r);
     Debug::Log(inside ? "True" : "False");
     Debug::Log(RectText(r) + "    " + PointText(p));
@@ -100,74 +150,28 @@ void Script_Game::BuildDeathScreen() {
   deathScreen = true;
   uiCanvas.SetActive(false);  // hides the health bar, clock and score
 
-  const float h = cameraLens.OrthographicSize();
-  const float k = h / 3.2f;
-  const float hA = h * static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
-  const Vector3 cam = mainCamera.Position();
-
-  struct Piece {
-    const char* name;
-    Vector3 offset;
-    float scale;
-    const char* sprite;  // or null for a text
-    std::string text;
-    bool left;  // texts: anchored and aligned left, else right
-  };
-  const Piece pieces[] = {
-      {"DeathBack", {0, 0, 8}, k, "Menu/MenuBack", "", false},
-      {"Title", {0, h - k, 7.9f}, k, "Menu/Death/TitleDeath.fw", "", false},
-      {"textTitleTime",
-       {2.48f * k - hA, h - 2.5f * k, 7.9f},
-       k / 7.5f,
-       nullptr,
-       "ROUND TIME:",
-       true},
-      {"textValueTime",
-       {8.88f * k - hA, h - 2.5f * k, 7.9f},
-       k / 7.5f,
-       nullptr,
-       FormatClock(roundTime),
-       false},
-      {"textTitleScore",
-       {2.48f * k - hA, h - 3.5f * k, 7.9f},
-       k / 7.5f,
-       nullptr,
-       "TOTAL SCORE:",
-       true},
-      {"textValueScore",
-       {8.88f * k - hA, h - 3.5f * k, 7.9f},
-       k / 7.5f,
-       nullptr,
-       std::to_string(FloorToInt(scoreTotal)),
-       false},
-      {"buttonToMenu",
-       {3.98f * k - hA, h - 5 * k, 7.9f},
-       k,
-       "Menu/Death/ButtonToMenu.fw",
-       "",
-       false},
-      {"buttonPlayAgain",
-       {7.38f * k - hA, h - 5 * k, 7.9f},
-       k,
-       "Menu/Death/ButtonPlayAgain.fw",
-       "",
-       false},
-  };
-
+  // The texts in table order: two row titles, each followed by its value.
+  const std::string texts[] = {"ROUND TIME:", FormatClock(roundTime),
+                               "TOTAL SCORE:", std::to_string(FloorToInt(scoreTotal))};
+  size_t text = 0;
   deathContent.clear();
-  for (const Piece& piece : pieces) {
+  for (const DeathPiece& piece : kDeathPieces) {
     Object o = Scene::Create(piece.name);
-    o.SetPosition(cam + piece.offset);
-    o.SetLocalScale({piece.scale, piece.scale, piece.scale});
     if (piece.sprite) {
       o.AddSprite(Resources::LoadSprite(piece.sprite));
     } else {
-      o.AddText(piece.text);
-      o.SetTextAnchor(piece.left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight);
-      o.SetTextAlignment(piece.left ? TextAlignment::Left : TextAlignment::Right);
+      // Titles on the left, anchored at their left ends; values on the right, at their right.
+      const bool left = text % 2 == 0;
+      o.AddText(texts[text++]);
+      o.SetTextAnchor(left ? TextAnchor::MiddleLeft : TextAnchor::MiddleRight);
+      o.SetTextAlignment(left ? TextAlignment::Left : TextAlignment::Right);
     }
     deathContent.push_back(o);
   }
+  LayOutDeathScreen();
+  // The round goes on behind the screen, dimmed by one veil just behind its back panel.
+  deathVeil = AddVeil(deathContent[0], mainCamera.Position().z + 8.05f);
+  SetVeilOpacity(deathVeil, 0);
   for (Object o : deathContent) {
     o.SetTag("UI");
     if (o.Name().find("text") != std::string::npos) {

@@ -2,6 +2,8 @@
 // behind closed doors, and the load gate on the frames that open them.
 #include "actors/Actions_Player.h"
 #include "round/Script_Game.h"
+#include "screens/Game_Title.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
 
 namespace {
@@ -66,20 +68,12 @@ bool Script_Game::DoorStep() {
 }
 
 void Script_Game::WayBackToMenu() {
-  for (const char* tag :
-       {"Box", "Enemy", "Player", "contact", "Projectile", "Explosion", "Particle", "UI", "Game"}) {
-    Scene::FindAllWithTag(tag, tagged);
-    for (Object o : tagged) Scene::Destroy(o);
-  }
-  // The dead hero and the hidden overlay are inactive: the tag search misses them.
-  Scene::Destroy(player);
-  Scene::Destroy(uiCanvas);
-  roundTime = 0;
-  scoreTotal = 0;
+  ClearRound(true);
 
-  cameraLens.SetOrthographicSize(3.2f);
+  // The menus' view: 3.2 high with the backdrop at scale 1, or fitted to a screen whose shape
+  // is not the design's.
   mainCamera.SetPosition({5.68f, -3.2f, -10});
-  background.SetLocalScale({1, 1, 1});
+  FitMenuView();
 
   // The menu's decoration: its dropper and the game's title.
   Object menuDropper = Scene::Create("Dropper");
@@ -91,6 +85,7 @@ void Script_Game::WayBackToMenu() {
   title.SetLocalScale({0.75f, 0.75f, 0});
   title.AddSprite(Resources::LoadSprite("GameTitle"));
   title.SetSpriteColor({1, 1, 1, 0.85f});
+  MakeTitleOpaque(title);
 
   Script_Menu::IsChanging = false;
   ended = true;

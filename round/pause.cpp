@@ -2,7 +2,9 @@
 // Menu and Quit; the music plays on quietly meanwhile.
 #include "round/Script_Game.h"
 #include "screens/Menu_Input.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
+#include "screens/Veil.h"
 
 namespace {
 
@@ -54,20 +56,22 @@ void Script_Game::Pause() {
     pausePanel.push_back(o);
   }
   LayOutPausePanel();
+  // The round stands still behind a dim veil, as behind the death screen.
+  SetVeilOpacity(AddVeil(pausePanel[0], mainCamera.Position().z + 8.05f), 1);
 }
 
 // The panel keeps the menus' 1136 x 640 design proportions, fitted into the view whatever the
 // window's shape, and follows the window while the round stands still.
 void Script_Game::LayOutPausePanel() {
   const float h = cameraLens.OrthographicSize();
-  const float aspect = static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
-  const float fit = aspect * 640 / 1136;
-  const float s = h / 3.2f * (fit < 1 ? fit : 1);
+  const float s = DesignScale(h, ScreenAspect());
   const Vector3 cam = mainCamera.Position();
   for (size_t i = 0; i < pausePanel.size() && i < std::size(kPanel); ++i) {
     pausePanel[i].SetPosition({cam.x, cam.y + kPanel[i].y * s, cam.z + kPanel[i].z});
     pausePanel[i].SetLocalScale({s, s, s});
   }
+  // The back panel covers the whole view, not only the design area.
+  if (!pausePanel.empty()) pausePanel[0].SetLocalScale(PanelCover(h, ScreenAspect()));
 }
 
 void Script_Game::ClosePausePanel() {
@@ -102,12 +106,7 @@ bool Script_Game::PauseStep() {
   }
   if (!Input::PrimaryPressed()) return true;
 
-  const float h = cameraLens.OrthographicSize();
-  const float w = h * static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height());
-  const Vector2 p = Input::PointerPosition();
-  const Vector3 cam = mainCamera.Position();
-  const Vector2 world{cam.x + (p.x / static_cast<float>(Screen::Width()) - 0.5f) * 2 * w,
-                      cam.y + (p.y / static_cast<float>(Screen::Height()) - 0.5f) * 2 * h};
+  const Vector2 world = Screen::ToWorld(Input::PointerPosition());
   for (Object o : pausePanel) {
     const std::string& name = o.Name();
     if (!Contains(name, "button")) continue;

@@ -20,14 +20,7 @@ bool InBounds(Vector2 point, Rect bounds) {
          point.y >= bounds.y - kSlack && point.y <= bounds.y + bounds.height + kSlack;
 }
 
-Vector2 MenuPointer(Vector2 p, float w, float h) {
-  if (h <= 0) return {0, 0};  // no screen yet: nothing sensible to map onto
-  return {(p.x / h * 640 - (w - h / 640 * 1136) / 2) / 100, (p.y / h - 1) * 640 / 100};
-}
-
 Vector2 MenuPointer() {
-  // The size is recorded when the title starts; a window resized since then would shift
-  // every hit area, so the record follows the window.
   const float w = static_cast<float>(Screen::Width());
   const float h = static_cast<float>(Screen::Height());
   Rect& screen = Script_Title::screen;
@@ -35,7 +28,7 @@ Vector2 MenuPointer() {
     screen.width = w;
     screen.height = h;
   }
-  return MenuPointer(Input::PointerPosition(), screen.width, screen.height);
+  return Screen::ToWorld(Input::PointerPosition());
 }
 
 Rect StandardArea(Vector3 c) { return {c.x - 1.5f, c.y + 0.4f, 3, -0.8f}; }

@@ -11,14 +11,10 @@
 // pixel of slack so that rounding never pushes an edge press out.
 bool InBounds(Vector2 point, Rect bounds);
 
-// The pointer in world units of the menu view: the 1136 x 640 design view scaled to the
-// screen's height and centred horizontally; the top edge is y 0, the bottom edge y -6.4.
-// Uses Script_Title::screen, which it first brings up to date when the window has changed
-// size since it was recorded, so that buttons stay pressable after a resize.
+// The pointer in world units of the menu view: the world point drawn under it, by the one
+// mapping from screen to world that every press uses. Also brings Script_Title::screen up to
+// date when the window has changed size since it was recorded.
 Vector2 MenuPointer();
-
-// The conversion itself, for a pointer p on a screen of width w and height h pixels.
-Vector2 MenuPointer(Vector2 p, float w, float h);
 
 // The menus' button areas around a centre: 3 x 0.8 units, and the wider 4 x 0.8 of the
 // gameplay mode buttons.

@@ -3,8 +3,11 @@
 #include "screens/Script_ContMenu.h"
 
 #include "screens/Menu_Input.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
+#include "screens/Veil.h"
+#include "settings/Settings.h"
 
 namespace {
 
@@ -90,6 +93,8 @@ void Script_ContMenu::Start() {
   backPanel.SetPosition({5.68f, -3.2f, -0.6f});
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
   backPanel.SetSpriteColor(kBaseColor);
+  CoverMenuView(backPanel);
+  AddVeil(self, -0.55f);  // behind the panel, in front of the main menu
 
   const int index = Script_SubMenu::subMenuCurr;
   if (index >= 0 && index < static_cast<int>(Script_SubMenu::content.size()))
@@ -126,6 +131,18 @@ void Script_ContMenu::BuildDifficulty() {
 }
 
 void Script_ContMenu::BuildHelp() {
+  // The texts name the gestures of the swipe scheme; the pointer scheme is played with clicks.
+  if (HeroInputScheme() == InputScheme::Pointer && HelpText.size() > 6) {
+    HelpText[2] =
+        "\nClick anywhere to make Tavik jump towards it.\n\nHe can jump three times "
+        "before landing.";
+    HelpText[5] =
+        "\nRight-click anywhere for Tavik to throw a shuriken.\n\nThrow more "
+        "shurikens at stronger robots.";
+    HelpText[6] =
+        "\nWhen Tavik is in the air, click below him to sword dive.\n\nThis attack "
+        "does critical damage when falling faster.";
+  }
   AddSpriteObject("Title", "Menu/Help/TitleHelp", 5.68f, -1);
   AddSpriteObject("buttonHelpBack", "Menu/Play/ButtonBack", 3.98f, -5);
   AddSpriteObject("buttonHelpNext", "Menu/Help/ButtonNext", 7.38f, -5);
@@ -230,6 +247,7 @@ void Script_ContMenu::Close() {
 }
 
 void Script_ContMenu::Update() {
+  CoverMenuView(backPanel);  // the view follows the window
   if (Script_Menu::IsChanging) return;
   if (Input::KeyPressed("escape")) {
     // Esc is every page's Done (on the help pages, it closes them from any page).

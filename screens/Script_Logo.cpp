@@ -1,6 +1,8 @@
 // The start-up logo: fade in, hold, fade to black, then the title screen's objects.
 #include "screens/Script_Logo.h"
 
+#include "screens/Game_Title.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_Title.h"
 
 void Script_Logo::Start() {
@@ -25,6 +27,7 @@ void Script_Logo::Start() {
 }
 
 void Script_Logo::Update() {
+  FitMenuView();
   const float dt = Time::DeltaTime();
   float a = transitionMaterial.GetColor().a;
   if (!GotoTitle) a += -0.5f * dt;  // two seconds from black to clear
@@ -50,6 +53,7 @@ void Script_Logo::HandOver() {
   logo.SetLocalScale({1.125f, 1.125f, 0});
   logo.SetPosition({5.68f, -2.7f, -0.3f});
   logo.SetName("Title");
+  MakeTitleOpaque(logo);
 
   Scene::Find("Background").SetSprite(Resources::LoadSprite("Background/Background"));
 

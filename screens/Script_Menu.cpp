@@ -4,6 +4,7 @@
 
 #include "round/Script_Game.h"
 #include "screens/Menu_Input.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Logo.h"
 #include "screens/Script_SubMenu.h"
@@ -26,13 +27,13 @@ void Script_Menu::Start() {
   soundfx = Scene::Find("SoundFX").GetAudioSource();
   transitionMaterial = Scene::Find("Transition").RendererMaterial();
 
-  // The buttons start off the right edge, 0.6 apart, and slide to their rest places.
-  const float w = static_cast<float>(Screen::Width());
+  // The buttons start off the right edge of the view, 0.6 apart, and slide to their rest places.
+  FitMenuView();
   for (size_t i = 0; i < buttonNames.size(); ++i) {
     Object button = Scene::Create("button" + buttonNames[i]);
     button.SetTag("Button");
     button.AddSprite(Resources::LoadSprite("Menu/Buttons/Button" + buttonNames[i]));
-    button.SetPosition({w / 100 + 1.5f + 0.6f * static_cast<float>(i), iniPositions[i].y, -0.2f});
+    button.SetPosition({SlideStart(i), iniPositions[i].y, -0.2f});
   }
 
   MakeCrateGroups();
@@ -40,6 +41,7 @@ void Script_Menu::Start() {
 
 void Script_Menu::Update() {
   const float dt = Time::DeltaTime();
+  FitMenuView();
   mousePosition = MenuPointer();
   // Start can be pressed while the title is still fading in from black; the menu finishes that
   // fade so the view is never left veiled (the exit fade takes the overlay over later).
@@ -56,17 +58,28 @@ void Script_Menu::Update() {
   DoorStep(dt);
 }
 
+float Script_Menu::SlideStart(size_t i) const {
+  // 1.5 units past the view's right edge (11.36 at 1136 x 640), one button 0.6 behind another.
+  const float right = mainCamera.Position().x + mainCamera.OrthographicSize() * ScreenAspect();
+  return right + 1.5f + 0.6f * static_cast<float>(i);
+}
+
 void Script_Menu::SlideButtons(float dt) {
-  const float w = static_cast<float>(Screen::Width());
   Scene::FindAllWithTag("Button", tagged);
   for (Object button : tagged) {
     for (size_t i = 0; i < buttonNames.size() && i < iniPositions.size(); ++i) {
       if (button.Name() != "button" + buttonNames[i]) continue;
       Vector3 p = button.Position();
-      if (p.x > iniPositions[i].x)
-        p.x -= w / 350 * dt;
-      else
+      if (p.x > iniPositions[i].x) {
+        // 1136 / 350 units a second over the way from 11.36 + 1.5 + 0.6 i at 1136 x 640; on any
+        // other view each button covers its own way in that same time.
+        const float designWay =
+            2 * kDesignHalfWidth + 1.5f + 0.6f * static_cast<float>(i) - iniPositions[i].x;
+        const float way = SlideStart(i) - iniPositions[i].x;
+        p.x -= 1136.0f / 350 * (designWay > 0 ? way / designWay : 1) * dt;
+      } else {
         p.x = iniPositions[i].x;
+      }
       button.SetPosition(p);
       break;
     }
@@ -163,8 +176,12 @@ void Script_Menu::DoorStep(float dt) {
   }
 
   if (doorTop.Exists()) {
+    // Scaled with the view, so that closed they also cover a view taller than the design's.
+    const float k = mainCamera.OrthographicSize() / kDesignHalfHeight;
     const Vector3 cam = mainCamera.Position();
-    const float offset = 5.09f - 3.78f * DoorStatus;
+    const float offset = (5.09f - 3.78f * DoorStatus) * k;
+    doorTop.SetLocalScale({k, k, k});
+    doorBottom.SetLocalScale({k, k, k});
     doorTop.SetPosition({cam.x, cam.y + offset, -3});
     doorBottom.SetPosition({cam.x, cam.y - offset, -3});
   }

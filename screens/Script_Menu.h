@@ -55,6 +55,8 @@ class Script_Menu : public Behaviour {
   static float DoorWait;
 
  private:
+  // Where button i starts sliding in: just off the right edge of this frame's view.
+  float SlideStart(size_t i) const;
   void SlideButtons(float dt);
   void Press();
   void FallAndSpawn(float dt);

@@ -3,8 +3,10 @@
 #include "screens/Script_SubMenu.h"
 
 #include "screens/Menu_Input.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Menu.h"
+#include "screens/Veil.h"
 
 void Script_SubMenu::AddSpriteObject(const char* name, const char* sprite, float x, float y) {
   Object o = Scene::Create(name);
@@ -33,6 +35,9 @@ void Script_SubMenu::Start() {
   backPanel.SetPosition({5.68f, -3.2f, -0.4f});  // the centre of the menu view
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
   backPanel.SetSpriteColor(kBaseColor);
+  CoverMenuView(backPanel);
+  // Between the main menu (z -0.3 and nearer) and the panel: the menu fades back behind it.
+  AddVeil(self, -0.35f);
 
   const std::string label =
       Script_Menu::menuCurr >= 0 &&
@@ -76,6 +81,7 @@ void Script_SubMenu::Start() {
 }
 
 void Script_SubMenu::Update() {
+  CoverMenuView(backPanel);  // the view follows the window
   // An open page (it also hides this screen), no press, or doors on the move: nothing to do.
   if (Scene::Find("SubMenu") || Script_Menu::IsChanging) return;
   if (Input::KeyPressed("escape")) {

@@ -3,6 +3,7 @@
 #include "screens/Script_Title.h"
 
 #include "screens/Menu_Input.h"
+#include "screens/Menu_View.h"
 #include "screens/Script_Logo.h"
 #include "screens/Script_Menu.h"
 #include "settings/Settings.h"
@@ -34,6 +35,7 @@ void Script_Title::Start() {
 
 void Script_Title::Update() {
   const float dt = Time::DeltaTime();
+  FitMenuView();
   mousePosition = MenuPointer();
 
   Color overlay = transitionMaterial.GetColor();

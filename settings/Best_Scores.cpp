@@ -70,10 +70,10 @@ void Load() {
   const std::string aside = UserFiles::SetAside(UserFiles::Folder::Data, kFile, &asideError);
   if (aside.empty()) {
     s.writable = false;
-    Debug::Log("tavik: " + error + "; cannot move it aside (" + asideError +
+    Debug::Warn("tavik: " + error + "; cannot move it aside (" + asideError +
                "), so best scores are not kept this run");
   } else {
-    Debug::Log("tavik: " + error + "; moved aside to " + aside + ", best scores start afresh");
+    Debug::Warn("tavik: " + error + "; moved aside to " + aside + ", best scores start afresh");
   }
 }
 
@@ -114,7 +114,7 @@ bool RecordScore(const std::string& key, int score) {
   std::string error;
   if (!UserFiles::Write(UserFiles::Folder::Data, kFile, Text(), &error) && !s.reported) {
     s.reported = true;
-    Debug::Log("tavik: " + error + "; best scores are not kept, play goes on");
+    Debug::Warn("tavik: " + error + "; best scores are not kept, play goes on");
   }
   return true;
 }

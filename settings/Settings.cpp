@@ -22,6 +22,16 @@ bool Script_Logo::MASS_PRODUCTION = TAVIK_MASS_PRODUCTION != 0;
 int Script_Logo::INPUT_METHOD = TAVIK_INPUT_METHOD;
 Material Script_Logo::fontMaterial;
 
+InputScheme HeroInputScheme() {
+  const std::string& platform = Script_Logo::PLATFORM;
+  const bool desktop = platform == "WINDOWS_OS" || platform == "MAC_OSX";
+  const bool mobile =
+      platform == "ANDROID_OS" || platform == "APPLE_IOS" || platform == "WINDOWS_MOB";
+  if (desktop && Script_Logo::INPUT_METHOD == 0) return InputScheme::Pointer;
+  if (mobile || (desktop && Script_Logo::INPUT_METHOD == 1)) return InputScheme::Swipe;
+  return InputScheme::None;
+}
+
 std::vector<std::string> Script_Title::crateNames;
 Rect Script_Title::screen;
 

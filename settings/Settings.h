@@ -28,5 +28,11 @@ Sprite RandomCrateSprite();
 // Script_Menu::iniHazards present and leave all six as they are.
 void MakeCrateGroups();
 
+// The hero's input scheme, chosen by the build switches PLATFORM and INPUT_METHOD: the pointer
+// scheme on the desktop with method 0 (click to jump, right-click to throw), the swipe scheme on
+// phones or on the desktop with method 1 (swipe to jump, tap to throw), otherwise none.
+enum class InputScheme { None, Pointer, Swipe };
+InputScheme HeroInputScheme();
+
 // Makes every static known to the headless runner by its qualified name. Call once at start.
 void RegisterGameStatics();

@@ -145,7 +145,7 @@ UserSettings LoadUserSettings() {
   if (!UserFiles::Read(UserFiles::Folder::Config, kFile, state.text, &error)) {
     // Unreadable: played on the defaults and never written over; missing: made at exit.
     if (!error.empty()) {
-      Debug::Log("tavik: " + error + "; playing with the default settings");
+      Debug::Warn("tavik: " + error + "; playing with the default settings");
       state.writable = false;
     }
     state.text.clear();
@@ -161,12 +161,12 @@ UserSettings LoadUserSettings() {
     std::string value;
     const Key* key = LineKey(line, &value);
     if (line.find('=') == std::string::npos) {
-      Debug::Log(where + "not a \"name = value\" line, ignored");
+      Debug::Warn(where + "not a \"name = value\" line, ignored");
     } else if (!key) {
-      Debug::Log(where + "unknown setting \"" + Trim(line.substr(0, line.find('='))) +
+      Debug::Warn(where + "unknown setting \"" + Trim(line.substr(0, line.find('='))) +
                  "\", ignored");
     } else if (!key->parse(value, settings)) {
-      Debug::Log(where + "bad " + key->name + " \"" + value + "\" (want " + key->want +
+      Debug::Warn(where + "bad " + key->name + " \"" + value + "\" (want " + key->want +
                  "), ignored");
     }
   }
@@ -217,7 +217,7 @@ void SaveUserSettings(const UserSettings& settings) {
       text += std::string(Keys()[i].name) + " = " + Keys()[i].format(settings) + "\n";
   std::string error;
   if (!UserFiles::Write(UserFiles::Folder::Config, kFile, text, &error)) {
-    Debug::Log("tavik: " + error + "; the settings are not kept");
+    Debug::Warn("tavik: " + error + "; the settings are not kept");
     return;
   }
   state.text = text;

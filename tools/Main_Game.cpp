@@ -1,6 +1,7 @@
 // The game in a real window; --help and --version answer without opening one.
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/Host.h"
 #include "screens/Game_Entry.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tavik [--help] [--version]\n";
+constexpr const char* kUsage = "usage: tavik [--help] [--version] [--verbose] [--log FILE]\n";
 
 void PrintHelp() {
   std::fputs(kUsage, stdout);
@@ -22,11 +23,14 @@ void PrintHelp() {
       "\n"
       "  -h, --help     print this help and exit\n"
       "      --version  print the version and exit\n"
+      "      --verbose  write the game's diagnostic lines to standard error\n"
+      "      --log FILE append the game's diagnostic lines to FILE\n"
       "\n"
       "In the game:\n"
       "  left click            jump towards the pointer (up to three times in the air;\n"
       "                        steeply down in the air is the sword dive)\n"
       "  right click           throw a shuriken towards the pointer\n"
+      "  Esc or P              pause the round (Esc also goes back in the menus)\n"
       "  0                     restart the round\n"
       "  M                     mute or unmute the sound\n"
       "  F11 or Alt+Enter      switch fullscreen\n",
@@ -36,6 +40,7 @@ void PrintHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HostConfig config;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       PrintHelp();
@@ -45,11 +50,18 @@ int main(int argc, char** argv) {
       std::printf("tavik %s\n", TAVIK_VERSION);
       return 0;
     }
+    if (std::strcmp(argv[i], "--verbose") == 0) {
+      config.verbose = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
+      config.logFile = argv[++i];
+      continue;
+    }
     std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);
     return 2;
   }
   UserSettings settings = LoadUserSettings();
-  HostConfig config;
   config.width = settings.windowWidth;
   config.height = settings.windowHeight;
   config.fullscreen = settings.fullscreen;

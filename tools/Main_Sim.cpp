@@ -2,7 +2,7 @@
 // prints JSON scene dumps on standard output, for the end-to-end tests and for reproducing bugs.
 //
 //   tavik-sim --frames N [--dt SECONDS] [--seed N] [--screen WxH] [--assets DIR]
-//             [--script FILE] [--scene logo|round] [--profile]
+//             [--script FILE] [--scene logo|round] [--profile] [--verbose]
 //
 // Script: one command a line, "FRAME COMMAND ARGS", frames 0-based and nondecreasing; '#' starts
 // a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME | unfocus (the
@@ -49,12 +49,14 @@ struct Options {
   std::string script;
   std::string scene = "logo";
   bool profile = false;
+  bool verbose = false;
 };
 
 [[noreturn]] void Usage(const std::string& why) {
   std::fprintf(stderr,
                "tavik-sim: %s\nusage: tavik-sim --frames N [--dt SECONDS] [--seed N] "
-               "[--screen WxH] [--assets DIR] [--script FILE] [--scene logo|round] [--profile]\n",
+               "[--screen WxH] [--assets DIR] [--script FILE] [--scene logo|round] [--profile] "
+               "[--verbose]\n",
                why.c_str());
   std::exit(2);
 }
@@ -94,6 +96,8 @@ Options ParseArgs(int argc, char** argv) {
       if (o.scene != "logo" && o.scene != "round") Usage("bad --scene (logo or round)");
     } else if (a == "--profile") {
       o.profile = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else {
       Usage("unknown argument " + a);
     }
@@ -223,6 +227,7 @@ int main(int argc, char** argv) {
   config.width = opt.width;
   config.height = opt.height;
   config.seed = opt.seed;
+  config.verbose = opt.verbose;
   config.assetsDir = opt.assets.empty() ? Host::ExecutableDir() + "assets/" : opt.assets;
   if (!config.assetsDir.empty() && config.assetsDir.back() != '/') config.assetsDir += '/';
   std::string error;

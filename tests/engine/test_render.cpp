@@ -185,6 +185,45 @@ TEST_F(RenderTest, SpritesArePlacedAtOneHundredPixelsAUnitAroundTheCamera) {
   EXPECT_EQ(lit.w - lit.x + 1, 50);
 }
 
+TEST_F(RenderTest, ScreenToWorldInvertsTheDrawingOnEveryScreenShape) {
+  struct Case {
+    int w, h;
+    Vector3 camera;
+    float half;
+  };
+  // Neither 16:9 nor 640 high, a zoomed camera, a high-DPI-sized target, a narrow one.
+  const Case cases[] = {
+      {1136, 640, {0, 0, -10}, 3.2f},          {1024, 768, {2, -1, -10}, 4.26f},
+      {2560, 1080, {-3, 4, -10}, 3.2f},        {800, 600, {5.68f, -3.2f, -10}, 1.07f},
+      {2272, 1280, {5.68f, -3.2f, -10}, 3.2f}, {640, 1136, {1, 1, -10}, 10.1f}};
+  for (const Case& c : cases) {
+    scene::Clear();
+    camera = Scene::Create("Main Camera");
+    camera.AddCamera(c.half);
+    camera.SetPosition(c.camera);
+    const Vector3 centre{c.camera.x + 0.7f, c.camera.y - 0.4f, 0};
+    SpriteAt("red", "Test/Red", centre);  // 1 x 1 units
+    Draw(c.w, c.h);
+    const SDL_Rect lit = Lit();
+    ASSERT_GE(lit.x, 0) << c.w << "x" << c.h;
+    // The centres of the drawn corner pixels, in pointer pixels (origin bottom left).
+    const Vector2 topLeft =
+        Screen::ToWorld({static_cast<float>(lit.x) + 0.5f, static_cast<float>(c.h - lit.y) - 0.5f});
+    const Vector2 bottomRight =
+        Screen::ToWorld({static_cast<float>(lit.w) + 0.5f, static_cast<float>(c.h - lit.h) - 0.5f});
+    // Half a pixel from the corner pixels' centres plus the drawing's own snapping of a scaled
+    // picture to whole pixels (up to two at the picture's far edges).
+    const float pixel = 2.5f * (2 * c.half / static_cast<float>(c.h));
+    EXPECT_NEAR(topLeft.x, centre.x - 0.5f, pixel) << c.w << "x" << c.h;
+    EXPECT_NEAR(topLeft.y, centre.y + 0.5f, pixel) << c.w << "x" << c.h;
+    EXPECT_NEAR(bottomRight.x, centre.x + 0.5f, pixel) << c.w << "x" << c.h;
+    EXPECT_NEAR(bottomRight.y, centre.y - 0.5f, pixel) << c.w << "x" << c.h;
+  }
+  // Without a camera that can draw, nothing is drawn and no point is mapped.
+  scene::Clear();
+  EXPECT_TRUE(Screen::ToWorld({10, 10}) == (Vector2{0, 0}));
+}
+
 TEST_F(RenderTest, FarToNearByWorldZThenCreationOrder) {
   struct Case {
     float redZ, greenZ;
@@ -364,7 +403,8 @@ TEST_F(RenderTest, WorldTextSitsByItsAnchorAndOverlayTextFromItsUpperLeft) {
     EXPECT_NEAR(cx, c.dx * halfW, 0.3f * halfW) << static_cast<int>(c.anchor);
     EXPECT_NEAR(cy, c.dy * halfH, 0.35f * halfH) << static_cast<int>(c.anchor);
   }
-  // Overlay text: size 14 times the scale, from the upper left of its 100 x 100 rect.
+  // Overlay text: size 14 times the scale, from the upper left of its 100 x 100 rect with a
+  // margin of a quarter of the 35-pixel size across and a tenth of it down.
   scene::Clear();
   camera = Scene::Create("Main Camera");
   camera.AddCamera(3.2f);
@@ -378,8 +418,8 @@ TEST_F(RenderTest, WorldTextSitsByItsAnchorAndOverlayTextFromItsUpperLeft) {
   label.SetLocalPosition({-200, 100, 0});
   Draw();
   SDL_Rect lit = Lit();
-  EXPECT_NEAR(lit.x, 568 - 200 - 125, 4);
-  EXPECT_NEAR(lit.y, 320 - 100 - 125, 12);
+  EXPECT_NEAR(lit.x, 568 - 200 - 125 + 8.75f, 4);
+  EXPECT_NEAR(lit.y, 320 - 100 - 125 + 3.5f, 12);
   EXPECT_NEAR(lit.h - lit.y, 25, 6);  // cap height of 35-pixel text
 }
 

@@ -233,3 +233,49 @@ class RoundScript:
         """The dumps, keyed by frame: a dict frame -> dump."""
         dumps = run(self.text(), frames, scene="round", **kw)
         return {d["frame"]: d for d in dumps}
+
+
+def read_png(path):
+    """(width, height, pixel(x, y) -> (r, g, b) in 0..255) of an 8-bit RGB or RGBA PNG, such as
+    the runner's shots; x from the left, y from the top."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    pos, idat, width, height, kind = 8, b"", 0, 0, 6
+    while pos < len(data):
+        length, tag = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if tag == b"IHDR":
+            width, height, depth, kind = struct.unpack(">IIBB", body[:10])
+            assert depth == 8 and kind in (2, 6), "only 8-bit RGB(A) shots"
+        elif tag == b"IDAT":
+            idat += body
+        pos += 12 + length
+    bpp = 4 if kind == 6 else 3
+    raw, stride = zlib.decompress(idat), width * bpp
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - bpp] if i >= bpp else 0
+            b, c = prev[i], prev[i - bpp] if i >= bpp else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(line)
+        prev = line
+    return width, height, lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
+
+
+def luminance(rgb):
+    """Relative brightness 0..1 of an sRGB pixel (Rec. 709 weights on the coded values)."""
+    r, g, b = rgb
+    return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255

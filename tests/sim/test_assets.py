@@ -30,7 +30,7 @@ TITLES = ["Menu/Play/TitlePlay", "Menu/Custom/TitleCustom", "Menu/Credits/TitleC
 OTHERS = ["Sprites/Explosion", "Sprites/Blood", "Sprites/Logo", "Enemies/Enemy", "Weapons/Shot", "Weapons/ShotTrail",
           "Weapons/EnemyShot", "Weapons/EnemyShotTrail", "Gui/Health_back.fw", "Gui/Health_bar.fw", "GameTitle",
           "Background/Background", "Background/BackgroundLava", "Background/Dropper", "Background/Rail",
-          "Background/Cable", "Menu/MenuBack", "Menu/Hazards/ButtonAll", "Menu/Hazards/ButtonOff", "Icons/tavik"]
+          "Background/Cable", "Menu/MenuBack", "Menu/Hazards/ButtonAll", "Menu/Hazards/ButtonOff", "Icons/tavik", "Gui/Muted"]
 
 
 def png_info(rel):
@@ -65,6 +65,12 @@ class AssetTest(unittest.TestCase):
         for p in all_paths():
             w, h = png_info(p)
             self.assertGreater(w * h, 0, p)
+
+    def test_both_faces_of_the_font(self):
+        # Bold texts take the bold face lying next to the regular one.
+        for face in ("Regular", "Bold"):
+            with open(os.path.join(ASSETS, "Fonts", "Arimo_%s.ttf" % face), "rb") as f:
+                self.assertEqual(f.read(4), b"\x00\x01\x00\x00", face)
 
     def test_no_crate_24(self):
         self.assertFalse([n for n in os.listdir(os.path.join(ASSETS, "Boxes")) if n.startswith("Box24")])

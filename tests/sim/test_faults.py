@@ -89,7 +89,7 @@ class BrokenAssets(unittest.TestCase):
         "Fonts/Arimo_Regular.ttf": 0.02,
         "Sounds/ButtonPress.wav": b"RIFF\xff\xff\xff\x7fWAVEfmt ",
         "Sounds/PlayerDeath.wav": b"",
-        "Music/Sad Tetris.wav": 0.000001,  # the first bytes of the header
+        "Music/Sad Tetris.ogg": 0.000001,  # the first bytes of the header
     }
 
     @classmethod

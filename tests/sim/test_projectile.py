@@ -158,6 +158,22 @@ class Robots(unittest.TestCase):
             self.assertFalse(simlib.objs(d[f], name="textBubble"))
             self.assertNotEqual(d[f]["audio"]["soundfx"]["clip"], "Sounds/EnemyHit")
 
+class OneHitOnly(unittest.TestCase):
+    def test_shuriken_among_overlapping_robots_hurts_one(self):
+        # A medium-enemies crate breaks at the hero's own place: its five robots (health 200)
+        # crowd round him, and a shuriken thrown from there touches several in its first
+        # physics step. It hurts one of them, once.
+        x0 = hl.start_x()
+        extra = [(T, "spawn %r 1 Box26 - MediumEnemies" % x0)]
+        extra += [(T, "spawn %r %r Box0" % (x0, 1.0 + k)) for k in range(1, 5)]
+        d = throw_scene([(T + 1, (200, 0))], T + 8, extra=extra)
+        robots = simlib.objs(d[T + 7], tag="Enemy")
+        self.assertEqual(len(robots), 5)
+        lost = sorted(200 - o["localScale"][2] for o in robots)
+        self.assertEqual(lost, [0, 0, 0, 0, 25])
+        self.assertEqual(len(simlib.objs(d[T + 7], name="textBubble")), 1)
+        self.assertEqual(shurikens(d[T + 7]), [])
+
 
 if __name__ == "__main__":
     unittest.main()

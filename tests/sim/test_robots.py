@@ -325,3 +325,32 @@ class Kills(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class FacingStraightUpOrDown(unittest.TestCase):
+    def test_faces_right_heading_exactly_90_or_270(self):
+        # A large robot 8 units straight below (above) the hero homes in at exactly 90 (270)
+        # degrees; while its torque is still 0 it keeps that heading into the next frame's facing.
+        hx, hy, _ = hero_at()
+        s = room()
+        for name, y, heading in (("below", hy - 8, 90.0), ("above", hy + 8, 270.0)):
+            with self.subTest(name):
+                sc = rl.Script()
+                if name == "below":
+                    for k in range(8):
+                        sc.spawn(S, hx + 0.9 * s, 1 + k)
+                    sc.spawn(S, hx + 0.45 * s, 9)
+                    sc.spawn(S, hx, y, "Box27 - LargeEnemy")
+                else:
+                    release_large(sc, hx, y)
+                d = sc.dump_range(S, S + 40).run(S + 40, seed=SEED)
+                (r,) = robots(d[S])
+                seen = 0
+                for f in range(S + 1, S + 39):
+                    now = fields(robot(d[f], r["id"]))
+                    if (now["direction"] + now["torque"]) % 360 != heading:
+                        continue
+                    seen += 1
+                    self.assertGreater(robot(d[f + 1], r["id"])["localScale"][0], 0,
+                                       "frame %d" % (f + 1))
+                self.assertGreater(seen, 0, "never headed exactly %g" % heading)

@@ -1,4 +1,5 @@
-"""The synthesised sound effects and music: valid PCM files of the right lengths and sane levels."""
+"""The synthesised sound effects and music: valid PCM files of the right lengths and sane levels,
+and the music as the game plays it, encoded as Ogg Vorbis, faithful to what was rendered."""
 
 import array
 import filecmp
@@ -12,7 +13,9 @@ import wave
 
 import simlib
 
-ASSETS = os.environ.get("TAVIK_ASSETS", os.path.join(os.path.dirname(__file__), "..", "..", "build", "assets"))
+BUILD = os.environ.get("TAVIK_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
+ASSETS = os.environ.get("TAVIK_ASSETS", os.path.join(BUILD, "assets"))
+RENDER = os.path.abspath(os.path.join(BUILD, "sound"))  # the synthesiser's WAV files, before the music is encoded
 EFFECTS = ["Sounds/ButtonPress", "Sounds/PlayerDeath", "Sounds/SwipeAttack", "Sounds/SwipeAttackLand",
            "Sounds/TapAttack", "Sounds/EnemyHit"]
 SAD = "Music/Sad Tetris"
@@ -24,13 +27,18 @@ def db(x):
     return 20 * math.log10(max(x, 1e-9))
 
 
+def wav_path(rel):
+    """The WAV file of a clip: an effect as the game loads it, the music as it was rendered."""
+    return os.path.join(RENDER if rel.startswith("Music/") else ASSETS, rel + ".wav")
+
+
 class Clip:
     """A WAV file's format and its samples as 16-bit integers (channels interleaved)."""
 
     _cache = {}
 
-    def __init__(self, rel):
-        with wave.open(os.path.join(ASSETS, rel + ".wav"), "rb") as w:
+    def __init__(self, path):
+        with wave.open(path, "rb") as w:
             self.channels, self.width, self.rate = w.getnchannels(), w.getsampwidth(), w.getframerate()
             self.frames = w.getnframes()
             raw = w.readframes(self.frames)
@@ -42,7 +50,7 @@ class Clip:
     @classmethod
     def get(cls, rel):
         if rel not in cls._cache:
-            cls._cache[rel] = cls(rel)
+            cls._cache[rel] = cls(wav_path(rel))
         return cls._cache[rel]
 
     @property
@@ -140,6 +148,66 @@ class Loops(unittest.TestCase):
         self.assertLess(before, phrase)
 
 
+class Encoded(unittest.TestCase):
+    """The music as the game loads it: Ogg Vorbis decoded by Debian's oggdec, next to the render."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.decoded = {}
+        for rel in (SAD, METAL):
+            out = os.path.join(cls.tmp.name, os.path.basename(rel) + ".wav")
+            subprocess.run(["oggdec", "--quiet", "--output", out, os.path.join(ASSETS, rel + ".ogg")],
+                           check=True, timeout=120)
+            cls.decoded[rel] = Clip(out)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_music_ships_as_ogg_and_effects_as_wav(self):
+        for rel, shipped, left_out in [(r, ".ogg", ".wav") for r in (SAD, METAL)] + \
+                                      [(r, ".wav", ".ogg") for r in EFFECTS]:
+            with self.subTest(rel):
+                self.assertTrue(os.path.isfile(os.path.join(ASSETS, rel + shipped)))
+                self.assertFalse(os.path.exists(os.path.join(ASSETS, rel + left_out)))
+
+    def test_decodes_to_the_render(self):
+        for rel, clip in self.decoded.items():
+            with self.subTest(rel):
+                render = Clip.get(rel)
+                # Same format and the very same number of frames: the loop point stays put.
+                self.assertEqual((clip.channels, clip.rate, clip.frames),
+                                 (render.channels, render.rate, render.frames))
+                self.assertAlmostEqual(db(Clip.rms(clip.samples)), db(Clip.rms(render.samples)),
+                                       delta=0.1)
+                # Vorbis may overshoot the render's peaks a little; never up to full scale.
+                self.assertLess(max(map(abs, clip.samples)), 32767)
+                # A perceptual coder leaves noise only where it is masked; a shift by a sample,
+                # a swapped channel or a wrong rate would leave far more.
+                err = sum((a - b) ** 2 for a, b in zip(clip.samples, render.samples))
+                sig = sum(a * a for a in render.samples)
+                self.assertGreater(10 * math.log10(sig / err), 15)
+
+    def test_metal_remix_still_wraps_without_a_step(self):
+        c = self.decoded[METAL]
+        ch = c.channels
+        tail = c.window(c.seconds - 1.0, c.seconds) + c.samples[:c.rate * ch]
+        steps = [abs(tail[i + ch] - tail[i]) for i in range(len(tail) - ch)]
+        across = max(abs(c.samples[k] - c.samples[len(c.samples) - ch + k]) for k in range(ch))
+        self.assertLessEqual(across, max(steps))
+
+    def test_encoding_is_reproducible(self):
+        script = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "encode_sound.cmake")
+        with tempfile.TemporaryDirectory() as out:
+            subprocess.run(["cmake", "-DRENDER=" + RENDER, "-DASSETS=" + out, "-DOGGENC=oggenc", "-P",
+                            script], check=True, timeout=300)
+            for rel in (SAD, METAL):
+                with self.subTest(rel):
+                    self.assertTrue(filecmp.cmp(os.path.join(out, rel + ".ogg"),
+                                                os.path.join(ASSETS, rel + ".ogg"), shallow=False))
+
+
 class Engine(unittest.TestCase):
     def test_menu_music_loads_and_loops_at_the_file_length(self):
         # The logo screen starts "Music/Sad Tetris" at 30.7 s; two long frames carry it past the end.
@@ -161,8 +229,8 @@ class Rendering(unittest.TestCase):
             subprocess.run([synth, out], check=True, timeout=300)
             for rel in EFFECTS + [SAD, METAL]:
                 with self.subTest(rel):
-                    self.assertTrue(filecmp.cmp(os.path.join(out, rel + ".wav"),
-                                                os.path.join(ASSETS, rel + ".wav"), shallow=False))
+                    self.assertTrue(filecmp.cmp(os.path.join(out, rel + ".wav"), wav_path(rel),
+                                                shallow=False))
 
 
 if __name__ == "__main__":

@@ -214,6 +214,46 @@ class InstaBomb(unittest.TestCase):
                          sorted([("Box", b - k), ("Box", b + k)]))
 
 
+class SweptCrates(unittest.TestCase):
+    def test_swept_crates_have_no_effect_in_the_blast_frame(self):
+        # A bomb at (a, 1) breaks under seven crates at S; its blast sweeps in the next frame,
+        # just as a neighbour would have its own effect in that frame's crate pass: an InstaBomb
+        # coming to rest, a small enemy crate that a crate lands on, a bomb a driller lands on.
+        # (kind spawned beside the bomb at y, crate landing on it at S + 1 or None)
+        lanes = free_lanes()
+        a = next(x for x in lanes if x - 1 in lanes and x + 1 in lanes)
+        table = [("Box22 - InstaBomb", 1.09, None),
+                 ("Box25 - SmallEnemies", 1, "Box0"),
+                 ("Box21 - Bomb", 1, "Box18 - Driller")]
+        for kind, y, lander in table:
+            for side in (-1, 1):
+                with self.subTest(kind=kind, side=side):
+                    s = rl.Script()
+                    s.spawn(S, a, 1, "Box21 - Bomb")
+                    stack(s, S, a, 2, 7)
+                    s.spawn(S, a + side, y, kind)
+                    if lander:
+                        s.spawn(S, a + side, 2.09, lander)
+                    d = s.dump_range(S, S + 60).run(S + 60, seed=SEED)
+                    self.assertEqual(len(blasts(d[S])), 1)
+                    self.assertEqual(at(d[S + 2], a + side, 1), [])
+                    ids = {o["id"] for f in range(S, S + 60) for o in blasts(d[f])}
+                    self.assertEqual(len(ids), 1, "one blast only")
+                    self.assertEqual([f for f in range(S, S + 60) if robots(d[f])], [])
+
+    def test_blast_made_in_a_restart_frame_is_cleared(self):
+        # An InstaBomb comes to rest where the next round's hero will stand, in the very frame
+        # of the key "0": the restart clears its blast with everything else.
+        probe = rl.Script().add(S, "key 0").dump_range(S + 3, S + 4).run(S + 4, seed=SEED)
+        nx = rl.hero(probe[S + 3])["position"][0]
+        s = rl.Script().spawn(S, nx, 1, "Box22 - InstaBomb").add(S, "key 0")
+        d = s.dump_range(S, S + 60).run(S + 60, seed=SEED)
+        self.assertEqual(rl.hero(d[S + 3])["position"][0], nx)
+        for f in range(S + 1, S + 60):
+            self.assertEqual(simlib.objs(d[f], name="Explosion"), [], "frame %d" % f)
+            self.assertEqual(rl.hero(d[f])["localScale"][2], 100, "frame %d" % f)
+
+
 class Blast(unittest.TestCase):
     def test_lasts_51_frame_steps_whatever_the_frame_rate(self):
         x = free_lanes()[4]
@@ -258,13 +298,49 @@ class Blast(unittest.TestCase):
 
 
 class EnemyCrates(unittest.TestCase):
-    def test_releases_stop_at_the_robot_cap(self):
-        # Twenty small-robot crates stacked in one lane all break at once: 19 would release 152
-        # robots, but the round holds at most 120.
+    def test_robot_cap_only_once_the_hero_is_dead(self):
+        # Twenty small-robot crates stacked in one lane all break at once: the bottom 19 release
+        # 152 robots. While the hero lives every one comes out; once a crate has crushed him the
+        # round holds at most 120, and a large crate that then releases nothing leaves the other
+        # large crate as it is. C is when the crates come: after the hero's death, if he dies.
+        lanes = free_lanes()
+        hx = hero_at()[0]
+        C = S + 30
+        for dead, count in ((False, 152), (True, 120)):
+            with self.subTest(dead=dead):
+                s = rl.Script()
+                if dead:
+                    s.spawn(S, hx, 2.2, "Box9")
+                stack(s, C, lanes[2], 1, 20, "Box25 - SmallEnemies")
+                s.spawn(C + 1, lanes[5], 1, "Box27 - LargeEnemy")
+                stack(s, C + 1, lanes[5], 2, 16)
+                s.spawn(C + 1, lanes[7], 1, "Box27 - LargeEnemy")
+                d = s.dump_range(C, C + 2).run(C + 2, seed=SEED)
+                self.assertEqual(rl.hero(d[C])["active"], not dead)
+                self.assertEqual(len(robots(d[C])), count)
+                other = one_at(self, d[C + 1], lanes[7], 1)["name"]
+                if dead:
+                    self.assertEqual(len(robots(d[C + 1])), 120)
+                    self.assertEqual(other, "LargeEnemy")
+                else:
+                    self.assertEqual(len(robots(d[C + 1])), 153)
+                    self.assertEqual(other, "Box")
+
+    def test_cap_is_never_passed(self):
+        # Once the hero is dead: 13 small crates and 3 medium ones release 119 robots, then one
+        # more small crate breaks; only one of its eight robots comes out.
         s = rl.Script()
-        stack(s, S, free_lanes()[2], 1, 20, "Box25 - SmallEnemies")
-        d = s.dump_range(S, S + 1).run(S + 1, seed=SEED)
-        self.assertEqual(len(robots(d[S])), 120)
+        hx = hero_at()[0]
+        lanes = free_lanes()
+        s.spawn(S, hx, 2.2, "Box9")
+        C = S + 30
+        stack(s, C, lanes[2], 1, 14, "Box25 - SmallEnemies")
+        stack(s, C, lanes[4], 1, 7, "Box26 - MediumEnemies")
+        stack(s, C + 1, lanes[6], 1, 2, "Box25 - SmallEnemies")
+        d = s.dump_range(C, C + 2).run(C + 2, seed=SEED)
+        self.assertFalse(rl.hero(d[C])["active"])
+        self.assertEqual(len(robots(d[C])), 119)
+        self.assertEqual(len(robots(d[C + 1])), 120)
 
     def test_releases_by_size_with_their_spread(self):
         lanes = free_lanes()

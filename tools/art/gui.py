@@ -55,6 +55,16 @@ def health_bar():
     return doc(250, 50, rect(0, 0, 250, 50, WHITE, rx=12))
 
 
+def muted():
+    """The speaker with a red cross that shows while the sound is muted: a light plate with a dark
+    edge, so it reads over the menus and the arena alike."""
+    S = 96
+    b = rect(3, 3, S - 6, S - 6, CREAM, rx=20, stroke=INK, sw=6)
+    b += poly([(18, 38), (32, 38), (50, 20), (50, 76), (32, 58), (18, 58)], INK_SOFT, sw=5)
+    b += line(60, 34, 80, 62, RED, 9) + line(80, 34, 60, 62, RED, 9)
+    return doc(S, S, b)
+
+
 BUTTONS = {
     "Menu/Play/ButtonStart": "START", "Menu/Play/ButtonBack": "BACK", "Menu/Play/ButtonDifficulty": "DIFFICULTY",
     "Menu/Play/ButtonHelp": "HELP", "Menu/Custom/ButtonGameplay": "GAMEPLAY", "Menu/Custom/ButtonHazards": "CRATES",
@@ -88,5 +98,6 @@ def assets():
     out += [(p, 500, 100, title(t)) for p, t in TITLES.items()]
     out += [("Menu/MenuBack", 1136, 640, menu_back()),
             ("Gui/Health_back.fw", 256, 156, health_back()),
-            ("Gui/Health_bar.fw", 250, 50, health_bar())]
+            ("Gui/Health_bar.fw", 250, 50, health_bar()),
+            ("Gui/Muted", 96, 96, muted())]
     return out
