@@ -158,7 +158,7 @@ std::string UserFiles::SetAside(Folder folder, const std::string& name, std::str
     return {};
   }
   for (int n = 1; n < 1000; ++n) {
-    const std::string aside = path + (n == 1 ? ".bad" : ".bad-" + std::to_string(n));
+    std::string aside = path + (n == 1 ? ".bad" : ".bad-" + std::to_string(n));
     struct stat st;
     if (lstat(aside.c_str(), &st) == 0) continue;  // never over an earlier one
     if (rename(path.c_str(), aside.c_str()) == 0) return aside;

@@ -164,10 +164,12 @@ UserSettings LoadUserSettings() {
       Debug::Warn(where + "not a \"name = value\" line, ignored");
     } else if (!key) {
       Debug::Warn(where + "unknown setting \"" + Trim(line.substr(0, line.find('='))) +
-                 "\", ignored");
+                  "\", ignored");
     } else if (!key->parse(value, settings)) {
-      Debug::Warn(where + "bad " + key->name + " \"" + value + "\" (want " + key->want +
-                 "), ignored");
+      std::string why = where + "bad " + key->name;
+      why += " \"" + value + "\" (want ";
+      why += std::string(key->want) + "), ignored";
+      Debug::Warn(why);
     }
   }
   state.read = settings;
