@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <unordered_map>
 #include <vector>
@@ -35,63 +35,21 @@ std::unordered_map<std::string, T>& Cache() {
   return cache;
 }
 
-uint32_t Crc32(const unsigned char* data, size_t n) {
-  static uint32_t table[256];
-  static bool ready = false;
-  if (!ready) {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[i] = c;
-    }
-    ready = true;
-  }
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < n; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-uint32_t BigEndian(const unsigned char* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-// Walks a PNG's chunks before the decoder sees it: a chunk that claims to reach past the end of
-// the file, a bad checksum or absurd dimensions make libpng spin for ever on some inputs, so
-// such a file is refused (an empty sprite) instead.
-// Other image formats the loader recognises by content are passed on as they are.
-bool PlausiblePng(const std::vector<unsigned char>& d) {
-  static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (d.size() < 8 || std::memcmp(d.data(), signature, 8) != 0) return true;
-  if (d.size() < 8 + 25 + 12) return false;
-  size_t at = 8;
-  bool first = true;
-  while (at + 12 <= d.size()) {
-    const uint32_t length = BigEndian(&d[at]);
-    if (length > d.size() - at - 12) return false;
-    const unsigned char* type = &d[at + 4];
-    if (Crc32(type, 4 + length) != BigEndian(&d[at + 8 + length])) return false;
-    if (first) {
-      if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return false;
-      const uint32_t w = BigEndian(&d[at + 8]), h = BigEndian(&d[at + 12]);
-      if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
-      first = false;
-    }
-    if (std::memcmp(type, "IEND", 4) == 0) return true;
-    at += 12 + length;
-  }
-  return false;
-}
-
-bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
+bool ReadFile(const std::string& path, std::vector<unsigned char>& out, std::string* why) {
+  auto fail = [&](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) return fail("unreadable");
   in.seekg(0, std::ios::end);
   const std::streamoff size = in.tellg();
-  if (size <= 0 || size > (256 << 20)) return false;
+  if (size <= 0) return fail("empty");
+  if (size > (256 << 20)) return fail("a file of more than 256 MB");
   out.resize(static_cast<size_t>(size));
   in.seekg(0);
   in.read(reinterpret_cast<char*>(out.data()), size);
-  return static_cast<bool>(in);
+  return static_cast<bool>(in) || fail("unreadable");
 }
 
 // Keeps an image of at most 256 colours as one byte a pixel into a palette; false (and the
@@ -188,17 +146,37 @@ std::string Sprite::Name() const {
 int Sprite::PixelWidth() const { return asset ? asset->width : 0; }
 int Sprite::PixelHeight() const { return asset ? asset->height : 0; }
 
-SDL_Surface* resources::DecodeImage(const std::vector<unsigned char>& file) {
-  if (!PlausiblePng(file)) return nullptr;
-  SDL_Surface* loaded =
-      IMG_Load_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1);
-  if (!loaded) return nullptr;
+void resources::ReportRefused(const std::string& file, const std::string& why) {
+  std::fprintf(stderr, "tavik: %s: %s; not loaded\n", file.c_str(), why.c_str());
+}
+
+SDL_Surface* resources::DecodeImage(const std::vector<unsigned char>& file, std::string* why) {
+  // PNG alone: the image library would also decode formats the game never ships (SVG, BMP,
+  // XCF...), whose sizes nothing here checks.
+  if (!PlausiblePng(file, why)) return nullptr;
+  SDL_RWops* in = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
+  SDL_Surface* loaded = in ? IMG_LoadPNG_RW(in) : nullptr;
+  if (in) SDL_RWclose(in);
+  if (!loaded) {
+    if (why) *why = std::string("a damaged PNG image (") + IMG_GetError() + ")";
+    return nullptr;
+  }
   SDL_Surface* pixels = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
   SDL_FreeSurface(loaded);
+  if (!pixels && why) *why = "out of memory";
   if (pixels && (pixels->w <= 0 || pixels->h <= 0)) {
     SDL_FreeSurface(pixels);
     pixels = nullptr;
   }
+  return pixels;
+}
+
+SDL_Surface* resources::DecodeImageFile(const std::string& path) {
+  if (!FileExists(path)) return nullptr;
+  std::vector<unsigned char> bytes;
+  std::string why;
+  SDL_Surface* pixels = ReadFile(path, bytes, &why) ? DecodeImage(bytes, &why) : nullptr;
+  if (!pixels && !why.empty()) ReportRefused(path, why);
   return pixels;
 }
 
@@ -218,10 +196,10 @@ SDL_Surface* resources::ReloadImage(const SpriteAsset& a) {
   std::vector<unsigned char> read;
   const std::vector<unsigned char>* file = &a.file;
   if (file->empty()) {
-    if (!ReadFile(Full(a.path, ".png"), read)) return nullptr;
+    if (!ReadFile(Full(a.path, ".png"), read, nullptr)) return nullptr;
     file = &read;
   }
-  SDL_Surface* pixels = DecodeImage(*file);
+  SDL_Surface* pixels = DecodeImage(*file, nullptr);
   if (pixels && (pixels->w != a.width || pixels->h != a.height)) {
     SDL_FreeSurface(pixels);
     pixels = nullptr;
@@ -236,8 +214,9 @@ Sprite Resources::LoadSprite(const std::string& path) {
   Sprite result;
   const std::string file = Full(path, ".png");
   std::vector<unsigned char> bytes;
-  if (FileExists(file) && ReadFile(file, bytes)) {
-    if (SDL_Surface* pixels = resources::DecodeImage(bytes)) {
+  std::string why;
+  if (FileExists(file) && ReadFile(file, bytes, &why)) {
+    if (SDL_Surface* pixels = resources::DecodeImage(bytes, &why)) {
       auto a = std::make_shared<SpriteAsset>();
       a->path = path;
       a->width = pixels->w;
@@ -254,6 +233,7 @@ Sprite Resources::LoadSprite(const std::string& path) {
       result = Sprite(a);
     }
   }
+  if (!why.empty()) resources::ReportRefused(file, why);
   cache.emplace(path, result);
   return result;
 }
@@ -271,11 +251,20 @@ AudioClip Resources::LoadAudioClip(const std::string& path) {
   for (const char* ext : {".ogg", ".wav"}) {
     const std::string file = Full(path, ext);
     if (!FileExists(file)) continue;
+    if (const std::string why = resources::SoundFault(file); !why.empty()) {
+      resources::ReportRefused(file, why);
+      break;
+    }
     if (host::MixerOpen()) {
       // Long clips (the music) stream from their file: decoded whole, a minute and a half of
       // CD-quality sound takes 16 MB.
       if (Mix_Music* music = Mix_LoadMUS(file.c_str())) {
         const double seconds = Mix_MusicDuration(music);
+        if (!(seconds <= resources::kMaxSoundSeconds)) {
+          Mix_FreeMusic(music);
+          resources::ReportRefused(file, "more than an hour of sound");
+          break;
+        }
         if (seconds >= kStreamSeconds) {
           auto a = std::make_shared<AudioAsset>();
           a->path = path;
@@ -287,7 +276,10 @@ AudioClip Resources::LoadAudioClip(const std::string& path) {
         Mix_FreeMusic(music);
       }
       Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-      if (!chunk) break;
+      if (!chunk) {
+        resources::ReportRefused(file, std::string("a damaged sound (") + Mix_GetError() + ")");
+        break;
+      }
       int freq = 0, channels = 0;
       Uint16 format = 0;
       Mix_QuerySpec(&freq, &format, &channels);

@@ -772,17 +772,18 @@ void DrawQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, i
 
 void DrawSprite(const View& v, const ObjectData& o) {
   const SpriteComp& s = *o.sprite;
-  if (s.sprite.Empty() || !(s.color.a > 0)) return;
+  const Color color = interpolation::DrawnSpriteColor(o);
+  if (s.sprite.Empty() || !(color.a > 0)) return;
   const SpriteAsset& a = *s.sprite.asset;
   SDL_Texture* tex = OwnPixels(a) ? nullptr : TextureOf(a);
   if (!tex && !OwnPixels(a)) return;
-  const Matrix& m = scene::WorldMatrix(o);
+  const Matrix& m = interpolation::DrawnMatrix(o);
   const float hw = s.sprite.PixelWidth() / 200.0f, hh = s.sprite.PixelHeight() / 200.0f;
   SDL_FPoint q[4] = {
       ToScreen(v, m.TransformPoint({-hw, hh, 0})), ToScreen(v, m.TransformPoint({hw, hh, 0})),
       ToScreen(v, m.TransformPoint({hw, -hh, 0})), ToScreen(v, m.TransformPoint({-hw, -hh, 0}))};
   if (OffScreen(v, q, 4)) return;
-  DrawQuad(tex, s.sprite.asset.get(), nullptr, 0, 0, q, s.color);
+  DrawQuad(tex, s.sprite.asset.get(), nullptr, 0, 0, q, color);
 }
 
 void DrawPlane(const View& v, const ObjectData& o) {
@@ -792,7 +793,7 @@ void DrawPlane(const View& v, const ObjectData& o) {
   if (texture.Empty() || !(c.a > 0)) return;
   SDL_Texture* tex = TextureOf(*texture.asset);
   if (!tex) return;
-  const Matrix& m = scene::WorldMatrix(o);
+  const Matrix& m = interpolation::DrawnMatrix(o);
   const int tw = texture.PixelWidth(), th = texture.PixelHeight();
   float tiles = mat.MainTextureScale().x;
   if (!(tiles > 0) || tiles > 10000) tiles = 1;
@@ -859,6 +860,18 @@ TTF_Font* OpenFontAt(const std::string& file, int px) {
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  // A font's own metrics decide the size of every text surface: a line many times the size
+  // asked for is a damaged (or hostile) font, refused once (the table keeps the null).
+  if (f) {
+    const int height = TTF_FontHeight(f), skip = TTF_FontLineSkip(f);
+    const int most = 4 * px + 16;
+    if (height < 1 || height > most || skip < 0 || skip > most) {
+      resources::ReportRefused(file, "a font whose lines are " + std::to_string(height) +
+                                         " pixels high at " + std::to_string(px) + " pixels");
+      TTF_CloseFont(f);
+      f = nullptr;
+    }
+  }
   fonts.emplace(key, f);
   return f;
 }
@@ -879,6 +892,19 @@ TTF_Font* FontAt(const Font& font, int px, FontStyle style) {
   return f;
 }
 
+// Text surfaces larger than these are refused: far above any text on a 4K screen.
+constexpr int kMaxTextSide = 8192;
+constexpr uint64_t kMaxTextPixels = 4096 * 4096;
+
+// Whether a line of text, the `lines`th of its block, makes a surface of sane size. The font's
+// metrics are checked when it opens, but one glyph may still be absurdly wide.
+bool TextFits(TTF_Font* font, const std::string& line, size_t lines) {
+  int w = 0, h = 0;
+  if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return false;
+  return w >= 0 && h >= 0 && w <= kMaxTextSide &&
+         static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * lines <= kMaxTextPixels;
+}
+
 // Renders the text's lines white into one block, each line aligned in it, with `pad` pixels of
 // room on every side; with `outline` the letters are drawn as their outline of that width.
 SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int outline, int& w,
@@ -893,8 +919,9 @@ SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int out
     std::string line =
         t.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
     SDL_Surface* s =
-        line.empty() ? nullptr
-                     : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+        line.empty() || !TextFits(font, line, lines.size() + 1)
+            ? nullptr
+            : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
     if (s) width = std::max(width, s->w - 2 * outline);
     lines.push_back(s);
     if (end == std::string::npos) break;
@@ -902,8 +929,11 @@ SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int out
   }
   TTF_SetFontOutline(font, 0);
   SDL_Texture* tex = nullptr;
-  const int height = lineHeight * static_cast<int>(lines.size());
-  if (width > 0 && height > 0) {
+  const int64_t blockHeight = static_cast<int64_t>(lineHeight) * static_cast<int64_t>(lines.size());
+  if (width > 0 && blockHeight > 0 &&
+      static_cast<uint64_t>(width + 2 * pad) * static_cast<uint64_t>(blockHeight + 2 * pad) <=
+          kMaxTextPixels) {
+    const int height = static_cast<int>(blockHeight);
     w = width + 2 * pad;
     h = height + 2 * pad;
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -947,7 +977,8 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
                           (t.font.Empty() ? "" : t.font.asset->file) + '\x1f' +
                           (outlined ? std::to_string(t.outlineThickness) : "") + '\x1f' +
                           std::to_string(host::RendererGeneration());
-  if (t.cacheTexture && t.cacheKey == key) return static_cast<SDL_Texture*>(t.cacheTexture);
+  // Also a text that could not be made: it is not tried again until something changes.
+  if (t.cacheKey == key) return static_cast<SDL_Texture*>(t.cacheTexture);
   if (t.cacheGeneration == host::RendererGeneration()) {
     if (t.cacheTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheTexture));
     if (t.cacheOutlineTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheOutlineTexture));
@@ -970,9 +1001,9 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void DrawTextAt(TextComp& t, int px, float x, float y, TextAnchor anchor) {
+void DrawTextAt(TextComp& t, Color color, int px, float x, float y, TextAnchor anchor) {
   if (px < 2 || px > 600) return;
-  Color c = Multiply(t.color, t.material.GetColor());
+  Color c = Multiply(color, t.material.GetColor());
   if (!(c.a > 0)) return;
   SDL_Texture* tex = TextTexture(t, px);
   if (!tex) return;
@@ -994,7 +1025,7 @@ void DrawTextAt(TextComp& t, int px, float x, float y, TextAnchor anchor) {
 void DrawWorldText(const View& v, const ObjectData& o) {
   TextComp& t = *o.text;
   if (t.text.empty()) return;
-  const Matrix& m = scene::WorldMatrix(o);
+  const Matrix& m = interpolation::DrawnMatrix(o);
   const Vector3 up = m.TransformVector({0, 1, 0});
   const float scale = std::sqrt(up.x * up.x + up.y * up.y);
   const int size = t.fontSize > 0 ? t.fontSize : 13;
@@ -1002,7 +1033,7 @@ void DrawWorldText(const View& v, const ObjectData& o) {
   const int px = static_cast<int>(std::lround(size * 0.1f * scale * v.ppu));
   SDL_FPoint p = ToScreen(v, {m.m[0][3], m.m[1][3], m.m[2][3]});
   if (p.x < -4000 || p.x > v.width + 4000 || p.y < -4000 || p.y > v.height + 4000) return;
-  DrawTextAt(t, px, p.x, p.y, t.anchor);
+  DrawTextAt(t, interpolation::DrawnTextColor(o), px, p.x, p.y, t.anchor);
 }
 
 // Overlay ------------------------------------------------------------------------------------
@@ -1027,7 +1058,7 @@ void DrawOverlayTree(const View& v, const ObjectData& o, Vector2 origin, Vector2
     const int px = static_cast<int>(std::lround(size * std::fabs(scale.y)));
     // Room between the box's edge (often a panel's) and the letters.
     const float marginX = 0.25f * static_cast<float>(px), marginY = 0.1f * static_cast<float>(px);
-    DrawTextAt(*o.text, px, sx - std::fabs(rw) * 0.5f + marginX,
+    DrawTextAt(*o.text, o.text->color, px, sx - std::fabs(rw) * 0.5f + marginX,
                sy - std::fabs(rh) * 0.5f + marginY, TextAnchor::UpperLeft);
   }
   for (uint32_t c : o.children) {
@@ -1063,6 +1094,11 @@ void DrawMutedIcon(const View& v) {
   const SDL_FRect dst{static_cast<float>(v.width) - 16 * k - w, 16 * k, w, h};
   Copy(tex, &a, nullptr, dst, SDL_FLIP_NONE, Color{});
 }
+
+// Depths compared in steps of 1e-5 units: a child flattened onto its parent's depth by a zero
+// scale lands there only up to rounding noise of the parent's rotation, and must draw in creation
+// order with it, as at exactly the same depth.
+float DepthKey(float z) { return std::round(z * 1e5f) / 1e5f; }
 
 enum class ItemKind { Sprite, Text, Plane, Fill, Canvas };
 struct Item {
@@ -1104,10 +1140,10 @@ void DrawFrame() {
   Object cameraObject = scene::MainCamera();
   ObjectData* camera = scene::Get(cameraObject.Id());
   if (!camera) return;
-  const float half = camera->camera->halfHeight;
+  const float half = interpolation::DrawnHalfHeight(*camera);
   if (!(half > 1e-4f) || !std::isfinite(half)) return;
   v.ppu = v.height / (2 * half);
-  const Matrix& cm = scene::WorldMatrix(*camera);
+  const Matrix& cm = interpolation::DrawnMatrix(*camera);
   v.cx = cm.m[0][3];
   v.cy = cm.m[1][3];
   v.cz = cm.m[2][3];
@@ -1117,9 +1153,9 @@ void DrawFrame() {
   for (ObjectData* d : scene::All()) {
     if (!d->sprite && !d->text && !d->plane && !d->fill && !d->canvas) continue;
     if (!scene::ActiveInHierarchy(*d)) continue;
-    const float z = scene::WorldMatrix(*d).m[2][3];
+    const float z = DepthKey(scene::WorldMatrix(*d).m[2][3]);
     if (d->canvas)
-      items.push_back({v.cz + d->canvas->planeDistance, d->order, ItemKind::Canvas, d});
+      items.push_back({DepthKey(v.cz + d->canvas->planeDistance), d->order, ItemKind::Canvas, d});
     if (d->sprite && !d->sprite->overlay) items.push_back({z, d->order, ItemKind::Sprite, d});
     if (d->text && !d->text->overlay) items.push_back({z, d->order, ItemKind::Text, d});
     if (d->plane) items.push_back({z, d->order, ItemKind::Plane, d});

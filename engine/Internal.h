@@ -83,7 +83,7 @@ struct TextComp {
   Font font;
   Material material;
   bool overlay = false;
-  Color outline{0, 0, 0, 0};  // drawn around the letters when its alpha is above 0
+  Color outline{0, 0, 0, 0};   // drawn around the letters when its alpha is above 0
   float outlineThickness = 0;  // the outline's width over the font size
   // Renderer cache: the rasterised text, rebuilt only when text, font, size or style change.
   void* cacheTexture = nullptr;         // SDL_Texture*
@@ -160,6 +160,19 @@ struct ObjectData {
   void* body = nullptr;  // physics-owned b2Body*
 
   std::vector<std::unique_ptr<Behaviour>> behaviours;
+
+  // Drawing between frame steps (engine/Interpolation.cpp): the state before the last step, and
+  // the drawn world transform of the current picture.
+  struct Pose {
+    Vector3 localPosition, localEuler, localScale;
+    Vector3 worldPosition;
+    uint32_t parent = 0;
+    float spriteAlpha = 1, textAlpha = 1, halfHeight = 0;
+    uint64_t step = 0;  // the step it was taken before; 0: never
+  };
+  Pose previous;
+  mutable Matrix drawn;
+  mutable uint64_t drawnPicture = 0;
 };
 
 // Grants the engine access to Behaviour's private bookkeeping.
@@ -194,6 +207,30 @@ void Clear();
 }  // namespace scene
 
 // ---------------------------------------------------------------------------------------------
+// Drawing between frame steps (engine/Interpolation.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A display faster than the frame steps is drawn with each object interpolated between its state
+// before the last step and after it. Off (the default, and the headless runner's) draws the
+// state after the last step, exactly.
+namespace interpolation {
+void SetEnabled(bool enabled);
+bool Enabled();
+// Before each frame step while enabled: keeps every object's pose as the state it started from.
+void BeginStep();
+// Before drawing a picture: where it lies between the last two steps, 0 to 1 (1: after the last).
+void BeginPicture(float alpha);
+float PictureAlpha();
+// What a picture draws: the interpolated world transform, sprite and text alpha, camera size.
+// Callable only while drawing; objects created in the last step, re-parented, or moved further
+// than anything travels in one step are drawn as they are.
+const Matrix& DrawnMatrix(const ObjectData& o);
+Color DrawnSpriteColor(const ObjectData& o);
+Color DrawnTextColor(const ObjectData& o);
+float DrawnHalfHeight(const ObjectData& camera);
+}  // namespace interpolation
+
+// ---------------------------------------------------------------------------------------------
 // Physics (engine/Physics.cpp, Box2D)
 // ---------------------------------------------------------------------------------------------
 
@@ -208,6 +245,9 @@ void Sync();
 // One fixed step of `dt`: sync, step Box2D, then deliver the contact steps (begin for new
 // touching pairs, stay for continuing ones) through scene::DeliverContact.
 void Step(float dt);
+// The collider's exact world bounds from the object's current world transform (see
+// Object::ColliderBounds); the object must carry a collider.
+Rect ColliderBounds(const ObjectData& o);
 }  // namespace physics
 
 // ---------------------------------------------------------------------------------------------
@@ -233,14 +273,33 @@ namespace resources {
 // Images of at least this many bytes of pixels keep their file in memory; unused for a while,
 // their texture is let go (render) and made again from the file when next drawn.
 constexpr size_t kReleasableBytes = 1u << 20;
-// An image file's pixels as ARGB8888, or null for a file that is not a usable image. The caller
-// owns the surface.
-SDL_Surface* DecodeImage(const std::vector<unsigned char>& file);
+// An image file's pixels as ARGB8888, or null (with the reason in `why`, if given) for a file
+// that is not a usable PNG image. The caller owns the surface.
+SDL_Surface* DecodeImage(const std::vector<unsigned char>& file, std::string* why);
+// The same for a file on disk (the window's icon); a refused file is reported.
+SDL_Surface* DecodeImageFile(const std::string& path);
 // The asset's pixels decoded again (from its kept file, or else from disk); null when that no
 // longer gives an image of the asset's size. The caller owns the surface.
 SDL_Surface* ReloadImage(const SpriteAsset& a);
 // A paletted asset's pixels as ARGB8888, for a full texture. The caller owns the surface.
 SDL_Surface* ExpandPalette(const SpriteAsset& a);
+
+// Bounds on what a file may ask of the decoders: far above every asset the game ships, far below
+// what would stall the game or take gigabytes.
+constexpr uint32_t kMaxImageSide = 8192;
+constexpr uint64_t kMaxImagePixels = 4096 * 4096;  // 64 MB of ARGB pixels
+constexpr uint32_t kMaxSoundChannels = 8;
+constexpr uint32_t kMinSoundRate = 1000, kMaxSoundRate = 192000;
+constexpr double kMaxSoundSeconds = 3600;
+constexpr long long kMaxSoundFileBytes = 256ll << 20;
+// A PNG whose chunks all lie within the file with good checksums and whose IHDR gives
+// dimensions within the bounds; false, with the reason in `why` (if given), for anything else.
+bool PlausiblePng(const std::vector<unsigned char>& file, std::string* why);
+// Why a sound file may not be decoded (not a PCM or float WAV, nor Ogg Vorbis; channels, rate or
+// length out of bounds), or an empty string for a file that may.
+std::string SoundFault(const std::string& file);
+// One line on standard error naming an asset file that exists but is not loaded, and why.
+void ReportRefused(const std::string& file, const std::string& why);
 }  // namespace resources
 
 namespace render {

@@ -110,8 +110,10 @@ void Start(AudioComp& a) {
     Uint16 format = 0;
     Mix_QuerySpec(&freq, &format, &channels);
     const Uint32 frameBytes = SDL_AUDIO_BITSIZE(format) / 8 * channels;
-    Uint32 offset = static_cast<Uint32>(std::floor(a.time * freq)) * frameBytes;
-    if (offset >= full->alen) return;
+    // In double: a position set far past the clip's end must not wrap round into it.
+    const double at = std::floor(static_cast<double>(a.time) * freq) * frameBytes;
+    if (!(at < full->alen)) return;
+    const Uint32 offset = static_cast<Uint32>(at);
     chunk = Mix_QuickLoad_RAW(full->abuf + offset, full->alen - offset);
     if (!chunk) return;
     a.partChunk = chunk;

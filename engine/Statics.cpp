@@ -15,6 +15,7 @@
 //   Object list   [1, 2] or "1, 2" ("null" items are null handles)
 //   optional list "null" for absent, otherwise as its list
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -102,7 +103,8 @@ bool ParseFloat(const std::string& s, float& out) {
   const char* e = b + s.size();
   if (*b == '+') ++b;
   auto [p, ec] = std::from_chars(b, e, out);
-  return ec == std::errc() && p == e;
+  // Infinities and NaN are no setting: the runner refuses them here as in its other commands.
+  return ec == std::errc() && p == e && std::isfinite(out);
 }
 
 // Whitespace-separated numbers, with commas and brackets read as spaces.

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes a tiny TrueType font of our own for the font fuzzer's corpus: every printable ASCII
 character is a box (a square, or with --hollow a square with a hole), the space is empty.
+`font()` also takes the design units and metrics, for the fault tests' damaged fonts.
 
     fuzz/make_ttf.py fuzz/corpus/ttf/boxes.ttf
 """
@@ -64,7 +65,7 @@ def name_table():
     return struct.pack(">HHH", 0, len(names), 6 + len(records)) + records + strings
 
 
-def font(hollow):
+def font(hollow, units=UNITS, ascent=800, descent=-200, advance=600):
     glyphs = [b"", box_glyph(hollow), b""]
     glyf, loca = b"", []
     for g in glyphs:
@@ -76,10 +77,10 @@ def font(hollow):
         b"cmap": cmap_table(),
         b"glyf": glyf,
         b"head": struct.pack(">IIIIHHqqhhhhHHhhh", 0x10000, 0x10000, 0, 0x5F0F3CF5, 0x000B,
-                             UNITS, 0, 0, 0, 0, 600, 700, 0, 8, 2, 0, 0),
-        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, 800, -200, 100, 600, 0, 0, 500, 1,
-                             0, 0, 0, 0, 0, 0, 0, n),
-        b"hmtx": b"".join(struct.pack(">Hh", 600, 100 if g else 0) for g in glyphs),
+                             units, 0, 0, 0, 0, 600, 700, 0, 8, 2, 0, 0),
+        b"hhea": struct.pack(">IhhhHhhhhhhhhhhhH", 0x10000, ascent, descent, 100, advance, 0, 0,
+                             500, 1, 0, 0, 0, 0, 0, 0, 0, n),
+        b"hmtx": b"".join(struct.pack(">Hh", advance, 100 if g else 0) for g in glyphs),
         b"loca": b"".join(struct.pack(">H", o) for o in loca),
         b"maxp": struct.pack(">IHHHHHHHHHHHHHH", 0x10000, n, 8, 2, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0,
                              0),

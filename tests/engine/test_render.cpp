@@ -27,34 +27,19 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
 const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255},
     kWhite{255, 255, 255};
 
-// A 24-bit BMP; the image loader recognises it by its content whatever the file is called.
+// A PNG of the given pixels (the store loads PNG images only).
 void WriteImage(const std::string& file, int w, int h, const std::function<Rgb(int, int)>& at) {
-  const int row = (w * 3 + 3) / 4 * 4;
-  std::ofstream out(file, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out << "BM";
-  u32(54 + row * h);
-  u32(0);
-  u32(54);
-  u32(40);
-  u32(w);
-  u32(h);
-  u16(1);
-  u16(24);
-  u32(0);
-  u32(row * h);
-  u32(2835);
-  u32(2835);
-  u32(0);
-  u32(0);
-  for (int y = h - 1; y >= 0; --y) {  // bottom-up rows
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
     for (int x = 0; x < w; ++x) {
-      Rgb c = at(x, y);
-      out.put(static_cast<char>(c.b)).put(static_cast<char>(c.g)).put(static_cast<char>(c.r));
+      const Rgb c = at(x, y);
+      row[x] = 0xFF000000u | (Uint32(c.r) << 16) | (Uint32(c.g) << 8) | c.b;
     }
-    for (int p = w * 3; p < row; ++p) out.put(0);
   }
+  ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+  SDL_FreeSurface(s);
 }
 
 std::string Assets() {

@@ -12,11 +12,13 @@ default), TAVIK_BUILD (build folder holding tavik-sim). Without them the runner 
 ../../build/tavik-sim relative to this file.
 """
 
+import contextlib
 import json
 import math
 import os
 import subprocess
 import tempfile
+import time
 
 _HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -50,15 +52,10 @@ def user_env(home):
             "XDG_CONFIG_HOME": os.path.join(home, "config")}
 
 
-def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(),
-               scene="logo", timeout=300, home=None):
-    """Runs tavik-sim on `script` (the script's text) for `frames` frames.
-
-    `scene` is "logo" (the game's first scene) or "round" (a round that starts at once).
-    `home` is the folder holding the user's saved scores and settings (see user_env); by default
-    every run gets a fresh empty one, so that no run sees another's and none touches the real
-    user's folders. Returns (returncode, stdout, stderr) as text, whatever the status.
-    """
+@contextlib.contextmanager
+def _script_file(script, home=None):
+    """A temporary file holding the script's text, and the environment to run the runner in:
+    `home` (see run_status), or else a fresh empty one."""
     fd, path = tempfile.mkstemp(prefix="tavik-", suffix=".script", text=True)
     scratch = None
     try:
@@ -71,13 +68,26 @@ def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(
         env.setdefault("SDL_VIDEODRIVER", "dummy")
         env.setdefault("SDL_AUDIODRIVER", "dummy")
         env.update(user_env(home))
-        proc = subprocess.run(_command(path, frames, dt, seed, screen, scene, extra_args),
-                              capture_output=True, text=True, env=env, timeout=timeout)
-        return proc.returncode, proc.stdout, proc.stderr
+        yield path, env
     finally:
         os.unlink(path)
         if scratch:
             scratch.cleanup()
+
+
+def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(),
+               scene="logo", timeout=300, home=None):
+    """Runs tavik-sim on `script` (the script's text) for `frames` frames.
+
+    `scene` is "logo" (the game's first scene) or "round" (a round that starts at once).
+    `home` is the folder holding the user's saved scores and settings (see user_env); by default
+    every run gets a fresh empty one, so that no run sees another's and none touches the real
+    user's folders. Returns (returncode, stdout, stderr) as text, whatever the status.
+    """
+    with _script_file(script, home) as (path, env):
+        proc = subprocess.run(_command(path, frames, dt, seed, screen, scene, extra_args),
+                              capture_output=True, text=True, env=env, timeout=timeout)
+        return proc.returncode, proc.stdout, proc.stderr
 
 
 def run(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(), scene="logo",
@@ -235,24 +245,79 @@ class RoundScript:
         return {d["frame"]: d for d in dumps}
 
 
-def read_png(path):
-    """(width, height, pixel(x, y) -> (r, g, b) in 0..255) of an 8-bit RGB or RGBA PNG, such as
-    the runner's shots; x from the left, y from the top."""
+def assets_dir():
+    """The assets folder the runner uses: TAVIK_ASSETS, else the one next to tavik-sim."""
+    if os.environ.get("TAVIK_ASSETS"):
+        return os.environ["TAVIK_ASSETS"]
+    return os.path.join(os.path.dirname(sim_path()), "assets")
+
+
+def linked_assets(folder, replace):
+    """Fills `folder` with links to every asset, except the paths in `replace` (relative path:
+    bytes), which are written there instead. Returns the replaced paths that name no asset."""
+    src = os.path.abspath(assets_dir())
+    for root, _, files in os.walk(src):
+        rel = os.path.relpath(root, src)
+        os.makedirs(os.path.join(folder, rel), exist_ok=True)
+        for name in files:
+            path = os.path.normpath(os.path.join(rel, name))
+            if path not in replace:
+                os.symlink(os.path.join(root, name), os.path.join(folder, path))
+    for path, data in replace.items():
+        with open(os.path.join(folder, path), "wb") as f:
+            f.write(data)
+    return [p for p in replace if not os.path.islink(os.path.join(src, p)) and
+            not os.path.isfile(os.path.join(src, p))]
+
+
+def run_measured(script, frames, scene="logo", extra_args=(), timeout=120):
+    """Runs tavik-sim like run_status; returns (returncode, stdout, stderr, peak resident MB of
+    the runner alone, wall seconds). A run past `timeout` seconds is killed (status -9)."""
+    with _script_file(script) as (path, env), tempfile.TemporaryFile() as out, \
+            tempfile.TemporaryFile() as err:
+        cmd = _command(path, frames, 0.02, 1, (1136, 640), scene, extra_args)
+        start = time.monotonic()
+        proc = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)
+        while True:
+            # wait4 gives this one child's own peak resident size, not the maximum of all.
+            pid, status, usage = os.wait4(proc.pid, os.WNOHANG)
+            if pid:
+                break
+            if time.monotonic() - start > timeout:
+                proc.kill()
+            time.sleep(0.02)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        seconds = time.monotonic() - start
+        out.seek(0)
+        err.seek(0)
+        return (proc.returncode, out.read().decode(), err.read().decode(errors="replace"),
+                usage.ru_maxrss / 1024, seconds)
+
+
+def read_png(path, alpha=False):
+    """(width, height, pixel(x, y) -> (r, g, b) in 0..255, or (r, g, b, a) with `alpha`) of an
+    8-bit RGB, RGBA or palette PNG (the runner's shots, the game's images); x from the left, y
+    from the top."""
     import struct
     import zlib
     with open(path, "rb") as f:
         data = f.read()
     pos, idat, width, height, kind = 8, b"", 0, 0, 6
+    palette, opacity = [], b""
     while pos < len(data):
         length, tag = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if tag == b"IHDR":
             width, height, depth, kind = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and kind in (2, 6), "only 8-bit RGB(A) shots"
+            assert depth == 8 and kind in (2, 3, 6), "only 8-bit RGB(A) or palette images"
+        elif tag == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif tag == b"tRNS":
+            opacity = body
         elif tag == b"IDAT":
             idat += body
         pos += 12 + length
-    bpp = 4 if kind == 6 else 3
+    bpp = {2: 3, 3: 1, 6: 4}[kind]
     raw, stride = zlib.decompress(idat), width * bpp
     rows, prev = [], bytearray(stride)
     for y in range(height):
@@ -272,7 +337,15 @@ def read_png(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(line)
         prev = line
-    return width, height, lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
+    def pixel(x, y):
+        if kind == 3:
+            i = rows[y][x]
+            rgba = palette[i] + ((opacity[i] if i < len(opacity) else 255),)
+        else:
+            rgba = tuple(rows[y][x * bpp:x * bpp + bpp]) + ((255,) if bpp == 3 else ())
+        return rgba if alpha else rgba[:3]
+
+    return width, height, pixel
 
 
 def luminance(rgb):

@@ -13,12 +13,6 @@ from menu_path import CUSTOM, EXIT, PLAY, to_menu
 TRANSFORMS = ("position", "localPosition", "localScale", "euler")
 
 
-def assets_dir():
-    if os.environ.get("TAVIK_ASSETS"):
-        return os.environ["TAVIK_ASSETS"]
-    return os.path.join(os.path.dirname(simlib.sim_path()), "assets")
-
-
 def non_finite(dumps):
     """Every dumped transform or camera value that is NaN or infinite (null in the dump)."""
     bad = []
@@ -95,24 +89,17 @@ class BrokenAssets(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="tavik-broken-")
-        src = assets_dir()
-        for root, _, files in os.walk(src):
-            rel = os.path.relpath(root, src)
-            os.makedirs(os.path.join(cls.tmp, rel), exist_ok=True)
-            for name in files:
-                path = os.path.normpath(os.path.join(rel, name))
-                dst = os.path.join(cls.tmp, path)
-                broken = cls.BROKEN.get(path)
-                if broken is None:
-                    os.symlink(os.path.join(root, name), dst)
-                    continue
-                if isinstance(broken, float):
-                    with open(os.path.join(root, name), "rb") as f:
-                        data = f.read()
-                    broken = data[:max(1, int(len(data) * broken))]
-                with open(dst, "wb") as f:
-                    f.write(broken)
-        missing = [p for p in cls.BROKEN if not os.path.isfile(os.path.join(cls.tmp, p))]
+        src = simlib.assets_dir()
+        replace = {}
+        for path, broken in cls.BROKEN.items():
+            if isinstance(broken, float):
+                if not os.path.isfile(os.path.join(src, path)):
+                    raise unittest.SkipTest("assets changed, no %s to break" % path)
+                with open(os.path.join(src, path), "rb") as f:
+                    data = f.read()
+                broken = data[:max(1, int(len(data) * broken))]
+            replace[path] = broken
+        missing = simlib.linked_assets(cls.tmp, replace)
         if missing:
             raise unittest.SkipTest("assets changed, no %s to break" % missing)
         shot = os.path.join(cls.tmp, "view.png")

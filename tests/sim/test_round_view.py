@@ -32,6 +32,24 @@ class Clock(unittest.TestCase):
         for i, (_, text) in enumerate(cases):
             self.assertEqual(rl.text_of(d[5 + i], "textTime"), text)
 
+    def test_absurd_times_stay_in_range(self):
+        # The clock is shown for any time a frame or a setting can bring, up to 99999999:59.
+        s = rl.Script()
+        cases = [("set Script_Game.roundTime 1e38", "TIME: 99999999:59"),
+                 ("set Script_Game.roundTime 3e10", "TIME: 99999999:59"),
+                 ("set Script_Game.roundTime 2147483648", "TIME: 35791394:08"),
+                 ("set Script_Game.roundTime 1e9", "TIME: 16666666:40"),
+                 ("set Script_Game.roundTime -1e38", "TIME: 0:00"),
+                 ("dt 1e30", "TIME: 99999999:59"),
+                 ("dt 3.4e38", "TIME: 99999999:59")]
+        for i, (command, _) in enumerate(cases):
+            s.add(5 + 2 * i, "set Script_Game.roundTime 0").add(5 + 2 * i, command)
+            s.add(5 + 2 * i, "dump")
+        d = s.run(5 + 2 * len(cases))
+        for i, (command, text) in enumerate(cases):
+            self.assertEqual(rl.text_of(d[5 + 2 * i], "textTime"), text, command)
+            self.assertRegex(rl.text_of(d[5 + 2 * i], "textScore"), r"^SCORE: -?\d+$", command)
+
     def test_a_minute_of_play(self):
         d = rl.Script().dump_range(0, 3060, 10).add(3049, "dump").add(499, "dump").run(3060)
         self.assertEqual(rl.text_of(d[499], "textScore"), "SCORE: 40")
