@@ -491,6 +491,16 @@ class Application {
   static bool IsQuitting();
 };
 
+// Draw-only patches of shade that belong to no scene object: finds, dumps and physics never see
+// them. Call from a frame step; the patches of a frame step are drawn until the next one begins,
+// so add them again in every frame step they should show.
+class Shades {
+ public:
+  // A soft dark patch filling the world rectangle `area` (positive width and height, corner at
+  // its lower left), at depth z, its darkest at `opacity` (0 to 1).
+  static void Add(Rect area, float z, float opacity);
+};
+
 // What the player sets for all sound at once, over each player's own volume. Any time.
 class Mixer {
  public:

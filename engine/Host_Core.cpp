@@ -290,6 +290,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.now += dt;
   s.frames++;
   interpolation::BeginStep();
+  render::ClearShades();
   // The mute key belongs to the host, in the window and in scripts alike.
   if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end())
     host::SetMuted(!s.muted);

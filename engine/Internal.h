@@ -312,6 +312,8 @@ void CloseFonts();
 // Software-renderer shortcuts for scaled and mirrored copies (on by default); off draws every
 // copy through SDL as it comes, for comparing pictures and costs.
 void SetShortcuts(bool enabled);
+// Forgets the shades of the previous frame step (at the start of every step).
+void ClearShades();
 }  // namespace render
 namespace audio {
 void Update(float dt);      // advances playback positions, ends non-looping clips

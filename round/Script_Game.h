@@ -92,6 +92,11 @@ class Script_Game : public Behaviour {
   bool newBest = false;
   std::vector<Object> bestRow;
 
+  // Draws the falling crates' shades (round/shadow_pass.cpp); changes nothing.
+  void CrateShadows();
+  std::vector<Object> shaded;
+  std::vector<RayHit> shadeHits;
+
   // Set once this round has replaced itself, so that a second request in the same frame
   // (a press on Play Again and the key "0" together) does not start two rounds.
   bool ended = false;
