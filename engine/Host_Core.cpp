@@ -96,6 +96,7 @@ bool& QuitRequested() { return H().quit; }
 int& TargetFrameRate() { return H().targetFps; }
 SDL_Renderer* Renderer() { return H().renderer; }
 uint32_t RendererGeneration() { return H().rendererGeneration; }
+SDL_Surface* SoftwareTarget() { return H().target; }
 bool MixerOpen() { return H().mixerOpen; }
 bool Muted() { return H().muted; }
 void SetMuted(bool muted) {
