@@ -444,6 +444,10 @@ class Input {
   static bool SecondaryPressed();  // secondary button went down this frame
   // A key went down this frame: "0" to "9" (top row), "escape", "m", "p".
   static bool KeyPressed(const std::string& name);
+  // A game controller's left stick moves the pointer: around this screen pixel (origin bottom
+  // left) in the next frame when it is set in this frame's step, like a mouse across the screen
+  // otherwise. Call in every frame step it should hold (a round: the hero's pixel).
+  static void SetStickCentre(Vector2 pixel);
   // The window lost the keyboard focus (or was minimised or hidden) this frame; never set
   // headless unless the runner's script says so.
   static bool FocusLost();
@@ -457,6 +461,9 @@ class Screen {
   // the pointer's pixels): the inverse of the drawing, from the camera's position and
   // half-height and the screen size of this frame. (0, 0) while no camera can draw.
   static Vector2 ToWorld(Vector2 pixel);
+  // The screen pixel (origin bottom left) at which the main camera draws world point (x, y):
+  // the inverse of ToWorld. (0, 0) while no camera can draw.
+  static Vector2 ToPixel(Vector2 world);
 };
 
 struct RayHit {

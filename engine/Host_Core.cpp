@@ -138,6 +138,18 @@ Vector2 Screen::ToWorld(Vector2 pixel) {
   return {m.m[0][3] + (pixel.x - w * 0.5f) / ppu, m.m[1][3] + (pixel.y - h * 0.5f) / ppu};
 }
 
+Vector2 Screen::ToPixel(Vector2 world) {
+  ObjectData* camera = scene::Get(scene::MainCamera().Id());
+  if (!camera || !camera->camera) return {0, 0};
+  const float half = camera->camera->halfHeight;
+  if (!(half > 1e-4f) || !std::isfinite(half)) return {0, 0};
+  const float w = static_cast<float>(Width());
+  const float h = static_cast<float>(Height());
+  const float ppu = h / (2 * half);
+  const Matrix& m = scene::WorldMatrix(*camera);
+  return {w * 0.5f + (world.x - m.m[0][3]) * ppu, h * 0.5f + (world.y - m.m[1][3]) * ppu};
+}
+
 void Application::SetTargetFrameRate(int fps) { H().targetFps = fps > 0 ? fps : 50; }
 void Application::Quit() { H().quit = true; }
 bool Application::IsQuitting() { return H().quit; }
@@ -215,7 +227,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   s.assetsDir = dir;
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  // Game controllers only for the window: the headless runner opens them for its virtual one.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER |
+               (config.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
     if (error) *error = std::string("cannot open a display: ") + SDL_GetError();
     return false;
   }
@@ -292,6 +306,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.frames++;
   interpolation::BeginStep();
   render::ClearShades();
+  gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.
   if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end())
     host::SetMuted(!s.muted);
@@ -374,6 +389,7 @@ void Host::Shutdown() {
   if (!s.initialised) return;
   scene::Clear();
   physics::Shutdown();
+  gamepad::Close();
   if (s.mixerOpen) {
     Mix_HaltChannel(-1);
     Mix_CloseAudio();

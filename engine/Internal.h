@@ -355,6 +355,16 @@ void Clear();
 // Profiling hooks: the headless runner's --profile sets them; while null they cost one test.
 // ---------------------------------------------------------------------------------------------
 
+namespace gamepad {
+// At the start of every frame step, after the frame's input is taken: opens a controller that
+// was plugged in, closes one that went, and turns its stick and buttons into the frame's
+// pointer, presses and keys (A primary, X or the right shoulder secondary, B "escape", Start
+// "p"). Does nothing while no controller is open.
+void Merge(InputFrame& input, float dt);
+// Closes the controller (at shutdown).
+void Close();
+}  // namespace gamepad
+
 namespace userfiles {
 // Test seams of UserFiles::Write: called after the temporary file is opened, after half of the
 // text is written and just before the rename; null (the default) calls nothing.

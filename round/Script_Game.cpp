@@ -278,6 +278,11 @@ void Script_Game::Update() {
     HealthBar();
     DeathDetection();
   }
+  // A game controller's stick points around the hero, as the pointer does for a jump.
+  if (player.ActiveSelf()) {
+    const Vector3 hero = player.Position();
+    Input::SetStickCentre(Screen::ToPixel({hero.x, hero.y}));
+  }
   ClockAndScore();
   DeathCountdown();
   if (deathScreen) DeathScreenFade();
