@@ -36,7 +36,12 @@ void PrintHelp() {
       "  Esc or P              pause the round (Esc also goes back in the menus)\n"
       "  0                     restart the round\n"
       "  M                     mute or unmute the sound\n"
-      "  F11 or Alt+Enter      switch fullscreen\n",
+      "  F11 or Alt+Enter      switch fullscreen\n"
+      "  game controller       left stick points, A jumps, X or right shoulder throws,\n"
+      "                        B goes back, Start pauses\n"
+      "\n"
+      "Best scores: $XDG_DATA_HOME/tavik/scores (else ~/.local/share/tavik/scores)\n"
+      "Settings:    $XDG_CONFIG_HOME/tavik/settings (else ~/.config/tavik/settings)\n",
       stdout);
 }
 
