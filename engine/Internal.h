@@ -262,6 +262,10 @@ uint64_t& FrameCount();
 std::string& AssetsDir();
 bool& QuitRequested();
 int& TargetFrameRate();
+// A mouse position in window points (origin top left) as a pointer position in drawable pixels
+// (origin bottom left), the pixels the screen size, the drawing and every press use: on a
+// high-DPI screen a point covers several pixels.
+Vector2 WindowPointToPixel(int mx, int my, int windowW, int windowH, int pixelW, int pixelH);
 }  // namespace host
 
 // ---------------------------------------------------------------------------------------------
