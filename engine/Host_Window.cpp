@@ -51,15 +51,12 @@ const char* KeyName(SDL_Keycode k) {
   return nullptr;
 }
 
-// Window points to drawable pixels (high-DPI), origin moved to the bottom left.
 Vector2 PointerPixels(int mx, int my) {
   HostState& s = H();
   int ww = 1, wh = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(s.window, &ww, &wh);
   SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
-  const float x = static_cast<float>(mx) * pw / std::max(1, ww);
-  const float y = static_cast<float>(my) * ph / std::max(1, wh);
-  return {x, static_cast<float>(ph) - y};
+  return host::WindowPointToPixel(mx, my, ww, wh, pw, ph);
 }
 
 void OnWindowEvent(const SDL_WindowEvent& w) {
@@ -321,3 +318,11 @@ int Host::RunWindowLoop() {
   return 0;
 }
 #endif
+
+Vector2 host::WindowPointToPixel(int mx, int my, int windowW, int windowH, int pixelW, int pixelH) {
+  const float x = static_cast<float>(mx) * static_cast<float>(pixelW) /
+                  static_cast<float>(std::max(1, windowW));
+  const float y = static_cast<float>(my) * static_cast<float>(pixelH) /
+                  static_cast<float>(std::max(1, windowH));
+  return {x, static_cast<float>(pixelH) - y};
+}
