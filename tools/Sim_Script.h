@@ -6,16 +6,34 @@
 
 namespace sim {
 
-enum class Op { Pointer, Down, Up, Down2, Key, Unfocus, Dt, Screen, Set, Spawn, Dump, Shot };
+enum class Op {
+  Pointer,
+  Down,
+  Up,
+  Down2,
+  Key,
+  Unfocus,
+  Dt,
+  Screen,
+  Set,
+  Spawn,
+  Dump,
+  Shot,
+  Taps,
+  Trace,
+  Pad
+};
 
 struct Command {
   int line = 0;
   long frame = 0;
   Op op = Op::Dump;
   float x = 0, y = 0;  // pointer, spawn position, screen size
+  long count = 0;      // taps
   double seconds = 0;  // dt, kept in double so the dumped time sums the decimals given
-  std::string text;    // key name, static name, crate entry, screenshot path
-  std::string value;   // the value of a set
+  std::string text;    // key name, static name, crate entry, screenshot path, traced name,
+                       // the controller command (plug, unplug, stick, down, up)
+  std::string value;   // the value of a set, the controller's button
 };
 
 // The first bad line of a script: its number (1-based), its raw text and what is wrong with it.
