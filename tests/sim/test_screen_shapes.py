@@ -13,8 +13,9 @@ from concurrent.futures import ThreadPoolExecutor
 import simlib
 import viewlib
 
+# 2272 x 1280 is the design screen at twice its pixels, as a high-DPI display draws it.
 SIZES = [(1136, 640), (1280, 800), (1024, 768), (800, 600), (2560, 1080), (3440, 1440),
-         (3840, 2160)]
+         (3840, 2160), (2272, 1280)]
 
 # The quick way from the logo to the title (started in frame 2) and to the main menu (frame 5).
 TITLE_FRAME, MENU_FRAME = 2, 5
