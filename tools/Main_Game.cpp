@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);
     return 2;
   }
+  config.requiredAsset = "GameTitle.png";
   std::string error;
   if (!Host::Init(config, &error)) {
     std::fprintf(stderr, "tavik: %s\n", error.c_str());
