@@ -52,7 +52,8 @@ void Actions_Player::Start() {
   LoadNumbered(sprite_jumping_attack, kHeroArt + "Jumping_attack/Jumping_attack");
   sprite_climbing_front = Resources::LoadSprite(kHeroArt + "Climbing_front/Climbing_front0");
   LoadNumbered(sprite_climbing_side, kHeroArt + "Climbing_side/Climbing_side");
-  sprite_climbing_top = Resources::LoadSprite(kHeroArt + "Standing/Standing0");
+  // Its own image: the standing one put his feet inside the crate he was climbing over.
+  sprite_climbing_top = Resources::LoadSprite(kHeroArt + "Climbing_top/Climbing_top0");
   LoadNumbered(sprite_climbing_under, kHeroArt + "Climbing_under/Climbing_under");
   LoadNumbered(sprite_hanging_front, kHeroArt + "Hanging_front/Hanging_front");
 }
@@ -287,13 +288,6 @@ void Actions_Player::NegateFacing() {
   Vector3 s = self.LocalScale();
   s.x = -s.x;
   self.SetLocalScale(s);
-}
-
-void Actions_Player::FallAndFly(float pull) {
-  const float dt = Time::DeltaTime();
-  SetVelocity({0, -Script_Menu::playerFall / 10 * pull * dt}, true);
-  const Vector2 v = Velocity();
-  MoveBy(45 * dt * v.x, 45 * dt * v.y);
 }
 
 void Actions_Player::StandingSnap() {

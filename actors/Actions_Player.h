@@ -76,8 +76,13 @@ class Actions_Player : public Behaviour {
   void MoveBy(float dx, float dy);
   void NegateFacing();
   bool FacingRight() const;
-  // Gravity (playerFall / 10 x pull velocity units a second) and one frame of flight.
+  // Gravity (playerFall / 10 x pull velocity units a second) and one frame of flight, which
+  // ends in a landing where it meets a crate or the floor (actors/player_landing.cpp).
   void FallAndFly(float pull);
+  // Catches `support`: velocity 0, the marker hangs on it; the next support step picks the pose.
+  void Land(Object support);
+  // Crushing by a crate that reaches him from above while he stands (a contact step's part).
+  void Crush(const Contact& contactReport);
   void StandingSnap();
   void ShowImage(const std::vector<Sprite>& images, float index);
   void ShowImage(const Sprite& image);
@@ -85,5 +90,8 @@ class Actions_Player : public Behaviour {
   void Play(const char* clip);
   void NewMarker();
 
-  std::vector<RayHit> hits;  // reused by the support step's ray queries
+  std::vector<RayHit> hits;      // reused by the support step's ray queries
+  std::vector<Object> supports;  // reused by the flight's sweep
+  // The dive's velocity when it landed: a robot struck in the same physics step takes this.
+  Vector2 diveVelocity;
 };

@@ -10,6 +10,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/Draw_Blend.h"
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
 
@@ -377,6 +378,8 @@ struct ScaledKey {
 };
 struct ScaledEntry {
   SDL_Texture* texture = nullptr;
+  const Uint32* pixels = nullptr;  // the texture's own (the software renderer keeps them in place)
+  int pitch = 0;
   uint32_t generation = 0;
   uint64_t lastFrame = 0;
   size_t bytes = 0;
@@ -527,18 +530,27 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   const int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
   if (w <= 0 || h <= 0) return false;
   const Modulation mod = look.mod;
-  // A plain copy is already cheap (a paletted image has no texture to copy from).
-  if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && mod.Identity() && !image.palette)
-    return false;
+  const SDL_BlendMode mode = look.mode;
   // An opaque picture drawn translucent (the death screen's backdrop, fading in) is resampled
   // opaque into a texture without alpha and blended at its alpha by SDL (DrawUniform); the kept
   // copy then serves every step of a fade. Such copies are filed with alpha 0 in their key.
   const bool uniform = asset->opaque && mod.a < 255;
+  // Other blended copies are blended here straight into the target where it can be written
+  // (blend::Over), at their alpha: the copy kept at full alpha serves every step of a fade too.
+  SDL_Surface* direct = mode == SDL_BLENDMODE_BLEND && !uniform ? blend::Target() : nullptr;
   Modulation pixelMod = mod;
-  if (uniform) pixelMod.a = 255;
+  if (uniform || direct) pixelMod.a = 255;
+  // A plain copy is already cheap (a paletted image has no texture to copy from); blended, it
+  // is cheaper still straight from the image.
+  if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && pixelMod.Identity() && !image.palette) {
+    if (!direct) return false;
+    const Uint32* from =
+        reinterpret_cast<const Uint32*>(image.pixels + src.y * image.pitch) + src.x;
+    blend::Over(direct, from, image.pitch, {x, y, w, h}, mod.a);
+    return true;
+  }
   const SDL_FRect view{0, 0, static_cast<float>(viewW), static_cast<float>(viewH)};
   if (!SDL_HasIntersectionF(&dst, &view)) return true;
-  const SDL_BlendMode mode = look.mode;
   ScaledCache& c = Cache();
   SDL_Rect part{0, 0, w, h};
   // A long thin picture (a rail thousands of pixels tall) counts as large too.
@@ -549,8 +561,8 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
     part.h = std::min(h, viewH - y) - part.y;
     if (part.w <= 0 || part.h <= 0) return true;
   }
-  const Uint32 packed =
-      Uint32{uniform ? Uint8{0} : mod.a} << 24 | Uint32{mod.r} << 16 | Uint32{mod.g} << 8 | mod.b;
+  const Uint32 packed = Uint32{uniform ? Uint8{0} : pixelMod.a} << 24 | Uint32{mod.r} << 16 |
+                        Uint32{mod.g} << 8 | mod.b;
   const ScaledKey key{asset, src.x,  src.y,  src.w,  src.h,  w,     h,
                       flip,  packed, part.x, part.y, part.w, part.h};
   const SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
@@ -587,6 +599,8 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
         SDL_UnlockTexture(t);
         ScaledEntry e;
         e.texture = t;
+        e.pixels = static_cast<const Uint32*>(pixels);
+        e.pitch = pitch;
         e.generation = host::RendererGeneration();
         e.bytes = static_cast<size_t>(part.w) * part.h * 4;
         e.partial = partial;
@@ -601,14 +615,26 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   }
   if (it != c.entries.end()) {
     it->second.lastFrame = c.frame;
-    if (uniform)
+    if (direct)
+      blend::Over(direct, it->second.pixels, it->second.pitch, to, mod.a);
+    else if (uniform)
       DrawUniform(it->second.texture, area, to, mod.a);
     else
       DrawResampled(it->second.texture, area, to, mode, asset, image, src, h, flip, part.y,
                     mod.a != 255);
     return true;
   }
-  // Drawn once: through the scratch texture, band by band.
+  // Drawn once: band by band, blended here or through the scratch texture.
+  if (direct) {
+    static std::vector<Uint32> band;
+    band.resize(static_cast<size_t>(part.w) * kBandRows);
+    for (int done = 0; done < part.h; done += kBandRows) {
+      const SDL_Rect rows{part.x, part.y + done, part.w, std::min(kBandRows, part.h - done)};
+      Resample(image, src, w, h, flip, rows, pixelMod, band.data(), part.w * 4);
+      blend::Over(direct, band.data(), part.w * 4, {x + rows.x, y + rows.y, rows.w, rows.h}, mod.a);
+    }
+    return true;
+  }
   for (int done = 0; done < part.h; done += kBandRows) {
     const SDL_Rect band{part.x, part.y + done, part.w, std::min(kBandRows, part.h - done)};
     Uint32* pixels = nullptr;
@@ -770,19 +796,55 @@ void DrawQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, i
   SDL_RenderGeometry(r, tex, vert, 4, idx, 6);
 }
 
+// The screen corners of a world sprite (the images of its top-left, top-right, bottom-right and
+// bottom-left corners).
+void SpriteQuad(const View& v, const ObjectData& o, SDL_FPoint q[4]) {
+  const Sprite& sprite = o.sprite->sprite;
+  const Matrix& m = interpolation::DrawnMatrix(o);
+  const float hw = sprite.PixelWidth() / 200.0f, hh = sprite.PixelHeight() / 200.0f;
+  q[0] = ToScreen(v, m.TransformPoint({-hw, hh, 0}));
+  q[1] = ToScreen(v, m.TransformPoint({hw, hh, 0}));
+  q[2] = ToScreen(v, m.TransformPoint({hw, -hh, 0}));
+  q[3] = ToScreen(v, m.TransformPoint({-hw, -hh, 0}));
+}
+
+// Whether a world sprite paints every pixel of the view with opaque ones: an opaque image,
+// untinted and unrotated, whose copy (placed as Copy and SDL place it) spans the view.
+bool CoversView(const View& v, const ObjectData& o) {
+  const SpriteComp& s = *o.sprite;
+  if (s.overlay || s.sprite.Empty() || !s.sprite.asset->opaque ||
+      !IsWhite(interpolation::DrawnSpriteColor(o)))
+    return false;
+  SDL_FPoint q[4];
+  SpriteQuad(v, o, q);
+  if (std::fabs(q[0].y - q[1].y) > 1e-3f || std::fabs(q[0].x - q[3].x) > 1e-3f) return false;
+  const float x0 = std::min(q[0].x, q[1].x), x1 = std::max(q[0].x, q[1].x);
+  const float y0 = std::min(q[0].y, q[3].y), y1 = std::max(q[0].y, q[3].y);
+  if (!(x0 <= 0 && y0 <= 0 && x1 >= v.width && y1 >= v.height) || !(x1 - x0 < 1e7f) ||
+      !(y1 - y0 < 1e7f))
+    return false;
+  // Copied at its own size when within a pixel of it (see Copy), else each value truncated.
+  const float w = x1 - x0, h = y1 - y0;
+  const int iw = s.sprite.PixelWidth(), ih = s.sprite.PixelHeight();
+  const bool own =
+      std::fabs(w - static_cast<float>(iw)) < 1 && std::fabs(h - static_cast<float>(ih)) < 1;
+  const int x = own ? static_cast<int>(std::round(x0)) : static_cast<int>(x0);
+  const int y = own ? static_cast<int>(std::round(y0)) : static_cast<int>(y0);
+  const int cw = own ? iw : static_cast<int>(w), ch = own ? ih : static_cast<int>(h);
+  return x <= 0 && y <= 0 && x + cw >= v.width && y + ch >= v.height;
+}
+
 void DrawSprite(const View& v, const ObjectData& o) {
   const SpriteComp& s = *o.sprite;
-  if (s.sprite.Empty() || !(s.color.a > 0)) return;
+  const Color color = interpolation::DrawnSpriteColor(o);
+  if (s.sprite.Empty() || !(color.a > 0)) return;
   const SpriteAsset& a = *s.sprite.asset;
   SDL_Texture* tex = OwnPixels(a) ? nullptr : TextureOf(a);
   if (!tex && !OwnPixels(a)) return;
-  const Matrix& m = scene::WorldMatrix(o);
-  const float hw = s.sprite.PixelWidth() / 200.0f, hh = s.sprite.PixelHeight() / 200.0f;
-  SDL_FPoint q[4] = {
-      ToScreen(v, m.TransformPoint({-hw, hh, 0})), ToScreen(v, m.TransformPoint({hw, hh, 0})),
-      ToScreen(v, m.TransformPoint({hw, -hh, 0})), ToScreen(v, m.TransformPoint({-hw, -hh, 0}))};
+  SDL_FPoint q[4];
+  SpriteQuad(v, o, q);
   if (OffScreen(v, q, 4)) return;
-  DrawQuad(tex, s.sprite.asset.get(), nullptr, 0, 0, q, s.color);
+  DrawQuad(tex, s.sprite.asset.get(), nullptr, 0, 0, q, color);
 }
 
 void DrawPlane(const View& v, const ObjectData& o) {
@@ -792,7 +854,7 @@ void DrawPlane(const View& v, const ObjectData& o) {
   if (texture.Empty() || !(c.a > 0)) return;
   SDL_Texture* tex = TextureOf(*texture.asset);
   if (!tex) return;
-  const Matrix& m = scene::WorldMatrix(o);
+  const Matrix& m = interpolation::DrawnMatrix(o);
   const int tw = texture.PixelWidth(), th = texture.PixelHeight();
   float tiles = mat.MainTextureScale().x;
   if (!(tiles > 0) || tiles > 10000) tiles = 1;
@@ -904,10 +966,11 @@ bool TextFits(TTF_Font* font, const std::string& line, size_t lines) {
          static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * lines <= kMaxTextPixels;
 }
 
-// Renders the text's lines white into one block, each line aligned in it, with `pad` pixels of
-// room on every side; with `outline` the letters are drawn as their outline of that width.
-SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int outline, int& w,
-                             int& h) {
+// Renders the text's lines in the colour `ink` (its alpha aside) into one block, each line aligned
+// in it, with `pad` pixels of room on every side; with `outline` the letters are drawn as their
+// outline of that width.
+SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int outline, SDL_Color ink,
+                             int& w, int& h) {
   TTF_SetFontOutline(font, outline);
   std::vector<SDL_Surface*> lines;
   size_t start = 0;
@@ -920,7 +983,7 @@ SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int out
     SDL_Surface* s =
         line.empty() || !TextFits(font, line, lines.size() + 1)
             ? nullptr
-            : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            : TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{ink.r, ink.g, ink.b, 255});
     if (s) width = std::max(width, s->w - 2 * outline);
     lines.push_back(s);
     if (end == std::string::npos) break;
@@ -937,7 +1000,7 @@ SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int out
     h = height + 2 * pad;
     SDL_Surface* block = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (block) {
-      SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, 255, 255, 255, 0));
+      SDL_FillRect(block, nullptr, SDL_MapRGBA(block->format, ink.r, ink.g, ink.b, 0));
       for (size_t i = 0; i < lines.size(); ++i) {
         if (!lines[i]) continue;
         // An outlined line is wider by the outline on both sides: it stays centred on its letters.
@@ -950,7 +1013,17 @@ SDL_Texture* RenderTextBlock(TTF_Font* font, const TextComp& t, int pad, int out
         SDL_SetSurfaceBlendMode(lines[i], SDL_BLENDMODE_NONE);
         SDL_BlitSurface(lines[i], nullptr, block, &dst);
       }
-      tex = SDL_CreateTextureFromSurface(host::Renderer(), block);
+      if (SoftwareRenderer()) {
+        // Streaming, so that the blends straight into the target can read its pixels.
+        tex = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (tex && SDL_UpdateTexture(tex, nullptr, block->pixels, block->pitch) != 0) {
+          SDL_DestroyTexture(tex);
+          tex = nullptr;
+        }
+      } else {
+        tex = SDL_CreateTextureFromSurface(host::Renderer(), block);
+      }
       if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
       SDL_FreeSurface(block);
     }
@@ -965,12 +1038,21 @@ int OutlineWidth(const TextComp& t, int px) {
   return std::max(1, static_cast<int>(std::lround(static_cast<float>(px) * t.outlineThickness)));
 }
 
-// Rasterises the text white at `px` pixels (lines split at '\n', each aligned in the block) into
-// the component's cache, with its outline beside it when it has one; rebuilt only when the
-// text, size, style, font or outline change.
-SDL_Texture* TextTexture(TextComp& t, int px) {
+// The colour, alpha aside, that a text or its outline is rasterised in.
+SDL_Color Ink(Color c) { return {Channel(c.r), Channel(c.g), Channel(c.b), 255}; }
+int Packed(SDL_Color c) { return c.r << 16 | c.g << 8 | c.b; }
+
+// Rasterises the text in its final colour `ink` (its alpha aside) at `px` pixels (lines split at
+// '\n', each aligned in the block) into the component's cache, with its outline beside it in
+// its own colour when it has one; rebuilt only when the text, colours, size, style, font or
+// outline change. In its final colour a text is copied with at most an alpha: SDL's
+// colour-modulated copy is far slower with the software renderer.
+SDL_Texture* TextTexture(TextComp& t, int px, SDL_Color ink) {
   const bool outlined = t.outline.a > 0;
+  const SDL_Color ring = Ink(t.outline);
   const std::string key = t.text + '\x1f' + std::to_string(px) + '\x1f' +
+                          std::to_string(Packed(ink)) + '\x1f' +
+                          (outlined ? std::to_string(Packed(ring)) : "") + '\x1f' +
                           std::to_string(static_cast<int>(t.style)) + '\x1f' +
                           std::to_string(static_cast<int>(t.alignment)) + '\x1f' +
                           (t.font.Empty() ? "" : t.font.asset->file) + '\x1f' +
@@ -990,8 +1072,9 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
   if (!font || t.text.empty()) return nullptr;
   const int pad = outlined ? OutlineWidth(t, px) : 0;
   int w = 0, h = 0;
-  t.cacheTexture = RenderTextBlock(font, t, pad, 0, w, h);
-  if (outlined && t.cacheTexture) t.cacheOutlineTexture = RenderTextBlock(font, t, pad, pad, w, h);
+  t.cacheTexture = RenderTextBlock(font, t, pad, 0, ink, w, h);
+  if (outlined && t.cacheTexture)
+    t.cacheOutlineTexture = RenderTextBlock(font, t, pad, pad, ring, w, h);
   t.cacheW = w;
   t.cacheH = h;
   t.cachePad = pad;
@@ -1000,11 +1083,32 @@ SDL_Texture* TextTexture(TextComp& t, int px) {
 
 Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
-void DrawTextAt(TextComp& t, int px, float x, float y, TextAnchor anchor) {
+// Copies a text's w x h block, rasterised in its final colour, to `dst` at `alpha`: blended
+// straight into the target where it can be written, else by SDL.
+void CopyText(SDL_Texture* tex, int w, int h, const SDL_FRect& dst, float alpha) {
+  if (shortcutsEnabled && SoftwareRenderer() && std::fabs(dst.x) < 1e7f &&
+      std::fabs(dst.y) < 1e7f) {
+    if (SDL_Surface* target = blend::Target()) {
+      void* pixels = nullptr;
+      int pitch = 0;
+      if (SDL_LockTexture(tex, nullptr, &pixels, &pitch) == 0) {
+        SDL_UnlockTexture(tex);  // only read; the software renderer keeps them in place
+        // Placed as SDL places a copy: each value truncated.
+        blend::Over(target, static_cast<const Uint32*>(pixels), pitch,
+                    {static_cast<int>(dst.x), static_cast<int>(dst.y), w, h}, Channel(alpha));
+        return;
+      }
+    }
+  }
+  Tint tint(tex, {1, 1, 1, alpha});
+  SDL_RenderCopyF(host::Renderer(), tex, nullptr, &dst);
+}
+
+void DrawTextAt(TextComp& t, Color color, int px, float x, float y, TextAnchor anchor) {
   if (px < 2 || px > 600) return;
-  Color c = Multiply(t.color, t.material.GetColor());
+  Color c = Multiply(color, t.material.GetColor());
   if (!(c.a > 0)) return;
-  SDL_Texture* tex = TextTexture(t, px);
+  SDL_Texture* tex = TextTexture(t, px, Ink(c));
   if (!tex) return;
   // The anchor holds the letters, not the outline's room around them.
   const float pad = static_cast<float>(t.cachePad);
@@ -1013,18 +1117,15 @@ void DrawTextAt(TextComp& t, int px, float x, float y, TextAnchor anchor) {
   const int a = static_cast<int>(anchor);
   const float ox = (a % 3) * 0.5f * w + pad, oy = (a / 3) * 0.5f * h + pad;
   SDL_FRect dst{x - ox, y - oy, w + 2 * pad, h + 2 * pad};
-  if (auto* outline = static_cast<SDL_Texture*>(t.cacheOutlineTexture)) {
-    Tint ring(outline, {t.outline.r, t.outline.g, t.outline.b, t.outline.a * c.a});
-    SDL_RenderCopyF(host::Renderer(), outline, nullptr, &dst);
-  }
-  Tint tint(tex, c);
-  SDL_RenderCopyF(host::Renderer(), tex, nullptr, &dst);
+  if (auto* outline = static_cast<SDL_Texture*>(t.cacheOutlineTexture))
+    CopyText(outline, t.cacheW, t.cacheH, dst, t.outline.a * c.a);
+  CopyText(tex, t.cacheW, t.cacheH, dst, c.a);
 }
 
 void DrawWorldText(const View& v, const ObjectData& o) {
   TextComp& t = *o.text;
   if (t.text.empty()) return;
-  const Matrix& m = scene::WorldMatrix(o);
+  const Matrix& m = interpolation::DrawnMatrix(o);
   const Vector3 up = m.TransformVector({0, 1, 0});
   const float scale = std::sqrt(up.x * up.x + up.y * up.y);
   const int size = t.fontSize > 0 ? t.fontSize : 13;
@@ -1032,7 +1133,7 @@ void DrawWorldText(const View& v, const ObjectData& o) {
   const int px = static_cast<int>(std::lround(size * 0.1f * scale * v.ppu));
   SDL_FPoint p = ToScreen(v, {m.m[0][3], m.m[1][3], m.m[2][3]});
   if (p.x < -4000 || p.x > v.width + 4000 || p.y < -4000 || p.y > v.height + 4000) return;
-  DrawTextAt(t, px, p.x, p.y, t.anchor);
+  DrawTextAt(t, interpolation::DrawnTextColor(o), px, p.x, p.y, t.anchor);
 }
 
 // Overlay ------------------------------------------------------------------------------------
@@ -1057,7 +1158,7 @@ void DrawOverlayTree(const View& v, const ObjectData& o, Vector2 origin, Vector2
     const int px = static_cast<int>(std::lround(size * std::fabs(scale.y)));
     // Room between the box's edge (often a panel's) and the letters.
     const float marginX = 0.25f * static_cast<float>(px), marginY = 0.1f * static_cast<float>(px);
-    DrawTextAt(*o.text, px, sx - std::fabs(rw) * 0.5f + marginX,
+    DrawTextAt(*o.text, o.text->color, px, sx - std::fabs(rw) * 0.5f + marginX,
                sy - std::fabs(rh) * 0.5f + marginY, TextAnchor::UpperLeft);
   }
   for (uint32_t c : o.children) {
@@ -1094,6 +1195,11 @@ void DrawMutedIcon(const View& v) {
   Copy(tex, &a, nullptr, dst, SDL_FLIP_NONE, Color{});
 }
 
+// Depths compared in steps of 1e-5 units: a child flattened onto its parent's depth by a zero
+// scale lands there only up to rounding noise of the parent's rotation, and must draw in creation
+// order with it, as at exactly the same depth.
+float DepthKey(float z) { return std::round(z * 1e5f) / 1e5f; }
+
 enum class ItemKind { Sprite, Text, Plane, Fill, Canvas };
 struct Item {
   float z;
@@ -1126,18 +1232,19 @@ void DrawFrame() {
   if (v.width < 1) v.width = 1;
   if (v.height < 1) v.height = 1;
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-  SDL_RenderClear(r);
   Cache().frame++;
   struct Trim {
     ~Trim() { TrimCache(); }
   } trim;
   Object cameraObject = scene::MainCamera();
   ObjectData* camera = scene::Get(cameraObject.Id());
-  if (!camera) return;
-  const float half = camera->camera->halfHeight;
-  if (!(half > 1e-4f) || !std::isfinite(half)) return;
+  const float half = camera ? interpolation::DrawnHalfHeight(*camera) : 0;
+  if (!(half > 1e-4f) || !std::isfinite(half)) {
+    SDL_RenderClear(r);
+    return;
+  }
   v.ppu = v.height / (2 * half);
-  const Matrix& cm = scene::WorldMatrix(*camera);
+  const Matrix& cm = interpolation::DrawnMatrix(*camera);
   v.cx = cm.m[0][3];
   v.cy = cm.m[1][3];
   v.cz = cm.m[2][3];
@@ -1147,9 +1254,9 @@ void DrawFrame() {
   for (ObjectData* d : scene::All()) {
     if (!d->sprite && !d->text && !d->plane && !d->fill && !d->canvas) continue;
     if (!scene::ActiveInHierarchy(*d)) continue;
-    const float z = scene::WorldMatrix(*d).m[2][3];
+    const float z = DepthKey(scene::WorldMatrix(*d).m[2][3]);
     if (d->canvas)
-      items.push_back({v.cz + d->canvas->planeDistance, d->order, ItemKind::Canvas, d});
+      items.push_back({DepthKey(v.cz + d->canvas->planeDistance), d->order, ItemKind::Canvas, d});
     if (d->sprite && !d->sprite->overlay) items.push_back({z, d->order, ItemKind::Sprite, d});
     if (d->text && !d->text->overlay) items.push_back({z, d->order, ItemKind::Text, d});
     if (d->plane) items.push_back({z, d->order, ItemKind::Plane, d});
@@ -1160,6 +1267,9 @@ void DrawFrame() {
     if (a.z != b.z) return a.z > b.z;
     return a.order < b.order;
   });
+  // An opaque backdrop drawn first over the whole view leaves nothing of the clear to see.
+  if (items.empty() || items[0].kind != ItemKind::Sprite || !CoversView(v, *items[0].object))
+    SDL_RenderClear(r);
   for (const Item& it : items) {
     switch (it.kind) {
       case ItemKind::Sprite:

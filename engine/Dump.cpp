@@ -93,6 +93,13 @@ void AppendObject(std::string& out, const ObjectData& d) {
     out += ",\"color\":";
     AppendColor(out, d.fill->material.GetColor());
   }
+  // The collider's exact world bounds, [x, y, width, height], for checks of who is inside what.
+  if (d.collider && d.collider->kind != ColliderKind::None) {
+    const Rect r = physics::ColliderBounds(d);
+    const float f[] = {r.x, r.y, r.width, r.height};
+    out += ",\"collider\":";
+    AppendVector(out, f, 4);
+  }
   if (d.text) {
     out += ",\"text\":";
     AppendString(out, d.text->text);

@@ -278,6 +278,11 @@ class Object {
   void AddCircleColliderFitted() const;  // half the sprite's larger side
   bool HasCollider() const;
   Vector2 BoxColliderSize() const;
+  // The world bounds (x, y, width, height; y upwards) of the collider's exact shape, as it
+  // stands now: without the physics engine's contact skin, and from the current transform even
+  // before the next physics update. A rotated box gives the box around it. Empty (all 0)
+  // without a collider.
+  Rect ColliderBounds() const;
   void SetBoxColliderSize(Vector2 size) const;
   // A frozen rigid body: gravity 0, never moved by physics. Contacts are reported only
   // between two colliders of which at least one belongs to an object with a rigid body.

@@ -27,6 +27,7 @@ struct HostConfig {
   std::string requiredAsset;
   uint32_t seed = 1;
   std::string title = "Tavik";
+  bool vsync = true;  // wait for the display's vertical sync where the driver offers it
   // Diagnostic log lines (Debug::Log) go to `logFile` when it is set (appended), else to
   // standard error when `verbose`, else nowhere.
   bool verbose = false;
@@ -39,9 +40,14 @@ class Host {
   // Without a sound device it falls back to silence with one line on standard error.
   // Returns false with a one-line reason when no display can be opened.
   static bool Init(const HostConfig& config, std::string* error);
-  // The real window's loop: events, frames at the target rate (absolute deadlines), focus
-  // pause, F11 / Alt+Enter fullscreen, until the game quits or the window closes.
-  // Returns the process exit status.
+  // One refresh of the real window: takes the input events, runs the frame steps that are due
+  // (0.02 s each at the game's 50 a second, at most a few after a stall), draws one picture
+  // interpolated between the last two steps and presents it, at the display's vertical sync or
+  // paced to its refresh rate. F11 / Alt+Enter fullscreen, M mute, focus pause. For a host that
+  // is itself called once per display refresh (a browser); call after Init. Returns false once
+  // the game quits or the window closes.
+  static bool RunRefresh();
+  // Calls RunRefresh until it returns false. Returns the process exit status.
   static int RunWindowLoop();
   // One frame with the given input and frame time: input, physics, creation steps, frame steps,
   // end-of-frame destruction, audio clock. Draws only when `draw` is set.
@@ -49,8 +55,8 @@ class Host {
   // Draws the current scene into a PNG of the current screen size. False on failure.
   static bool SaveScreenshot(const std::string& pngPath);
   static void Shutdown();
-  // Called after every frame the window loop presents, with the time of presentation in seconds
-  // (monotonic), for measuring tools; null (the default) calls nothing.
+  // Called after every picture the window loop presents, with the time of presentation in
+  // seconds (CLOCK_MONOTONIC), for measuring tools; null (the default) calls nothing.
   static void SetFrameObserver(void (*observer)(double seconds));
   // The folder the executable lives in (for finding assets), with a trailing '/'.
   static std::string ExecutableDir();

@@ -1,4 +1,4 @@
-// The host: window or headless target, the frame loop and limiter, input, time and services.
+// The host: window or headless target, the frame step, input, time and services.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/Host_Data.h"
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
 
@@ -27,32 +28,7 @@
 
 namespace {
 
-struct HostState {
-  HostConfig config;
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
-  SDL_Surface* target = nullptr;  // headless render target
-  uint32_t rendererGeneration = 1;
-  bool mixerOpen = false;
-  bool muted = false;
-  bool initialised = false;
-  InputFrame input;
-  float deltaTime = 0;
-  double now = 0;
-  uint64_t frames = 0;
-  std::string assetsDir;
-  bool quit = false;
-  int targetFps = 50;
-  double physicsAccumulator = 0;
-  void (*frameObserver)(double seconds) = nullptr;
-  bool deferPresent = false;  // the window loop presents at the frame's deadline itself
-  std::FILE* log = nullptr;   // the log file, when one was asked for
-};
-
-HostState& H() {
-  static HostState state;
-  return state;
-}
+HostState& H() { return host::State(); }
 
 bool DirExists(const std::string& path) {
   struct stat st;
@@ -133,21 +109,6 @@ void OpenMixer() {
   if (s.mixerOpen) Mix_AllocateChannels(32);
 }
 
-void UpdateWindowSize() {
-  HostState& s = H();
-  int w = 0, h = 0;
-  if (s.renderer) SDL_GetRendererOutputSize(s.renderer, &w, &h);
-  s.input.screenWidth = std::max(1, w);
-  s.input.screenHeight = std::max(1, h);
-}
-
-void ToggleFullscreen() {
-  HostState& s = H();
-  if (!s.window) return;
-  const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-}
-
 void SetMuted(bool muted) {
   HostState& s = H();
   s.muted = muted;
@@ -155,34 +116,15 @@ void SetMuted(bool muted) {
     if (d->audio) audio::Apply(*d);
 }
 
-const char* KeyName(SDL_Keycode k) {
-  static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-  if (k >= SDLK_0 && k <= SDLK_9) return digits[k - SDLK_0];
-  if (k == SDLK_ESCAPE) return "escape";
-  if (k == SDLK_p) return "p";
-  return nullptr;
-}
-
-// Makes the frame's drawing happen now rather than inside the next present: with OpenGL (on a
-// software rasteriser especially) the work would otherwise land in SDL_RenderPresent, after the
-// frame's deadline, and shift the moment the frame is shown by its cost.
-void FinishDrawing() {
-  HostState& s = H();
-  SDL_RenderFlush(s.renderer);
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(s.renderer, &info) != 0 || !info.name) return;
-  const std::string name = info.name;
-  if (name != "opengl" && name != "opengles2" && name != "opengles") return;
-  using GlFinish = void (*)();
-  static GlFinish finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
-  if (finish) finish();
-}
-
 }  // namespace
 
 // host:: --------------------------------------------------------------------------------------
 
 namespace host {
+HostState& State() {
+  static HostState state;
+  return state;
+}
 InputFrame& CurrentInput() { return H().input; }
 float& DeltaTime() { return H().deltaTime; }
 double& Now() { return H().now; }
@@ -192,6 +134,7 @@ bool& QuitRequested() { return H().quit; }
 int& TargetFrameRate() { return H().targetFps; }
 SDL_Renderer* Renderer() { return H().renderer; }
 uint32_t RendererGeneration() { return H().rendererGeneration; }
+SDL_Surface* SoftwareTarget() { return H().target; }
 bool MixerOpen() { return H().mixerOpen; }
 bool Muted() { return H().muted; }
 }  // namespace host
@@ -335,7 +278,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
       SDL_Quit();
       return false;
     }
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED);
+    const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | vsync);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
       if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
@@ -346,7 +291,16 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     }
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     SDL_ShowCursor(SDL_ENABLE);
-    UpdateWindowSize();
+    SDL_RendererInfo info{};
+    s.vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
+              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    s.ownPacing = !s.vsync;
+    // Pictures are due at fixed moments: ask for the priority games get (a lower nice value, or
+    // through the desktop's realtime kit), so that other processes' load delays the wake-up
+    // less. Refused, the loop runs as it is.
+    SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
+    host::ReadRefreshRate();
+    host::UpdateWindowSize();
   }
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
@@ -372,6 +326,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.deltaTime = dt;
   s.now += dt;
   s.frames++;
+  interpolation::BeginStep();
   // The mute key belongs to the host, in the window and in scripts alike.
   if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end()) SetMuted(!s.muted);
   {
@@ -411,7 +366,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
     if (s.config.headless) EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
     render::DrawFrame();
-    if (s.window && !s.deferPresent) SDL_RenderPresent(s.renderer);
+    if (s.window) SDL_RenderPresent(s.renderer);
   }
 }
 
@@ -435,108 +390,6 @@ bool Host::SaveScreenshot(const std::string& pngPath) {
             IMG_SavePNG(shot, pngPath.c_str()) == 0;
   SDL_FreeSurface(shot);
   return ok;
-}
-
-int Host::RunWindowLoop() {
-  HostState& s = H();
-  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-  auto seconds = [&]() { return static_cast<double>(SDL_GetPerformanceCounter()) / frequency; };
-  double last = seconds();
-  double deadline = last;
-  bool held = false;
-  while (!s.quit) {
-    InputFrame input;
-    input.pointer = s.input.pointer;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      switch (e.type) {
-        case SDL_QUIT:
-          s.quit = true;
-          break;
-        case SDL_WINDOWEVENT:
-          // The game pauses a round itself, with its pause panel, and frames go on so that the
-          // panel takes presses whether or not the window manager gives the focus back.
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-              e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-              e.window.event == SDL_WINDOWEVENT_HIDDEN)
-            input.focusLost = true;
-          break;
-        case SDL_KEYDOWN:
-          if (e.key.repeat) break;
-          if (e.key.keysym.sym == SDLK_F11 ||
-              (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
-            ToggleFullscreen();
-          } else if (e.key.keysym.sym == SDLK_m) {
-            input.keys.push_back("m");
-          } else if (const char* name = KeyName(e.key.keysym.sym)) {
-            input.keys.push_back(name);
-          }
-          break;
-        case SDL_MOUSEBUTTONDOWN:
-          if (e.button.button == SDL_BUTTON_LEFT) {
-            input.primaryPressed = true;
-            held = true;
-          } else if (e.button.button == SDL_BUTTON_RIGHT) {
-            input.secondaryPressed = true;
-          }
-          [[fallthrough]];
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONUP: {
-          if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT && held) {
-            input.primaryReleased = true;
-            held = false;
-          }
-          int ww = 1, wh = 1, pw = 1, ph = 1;
-          SDL_GetWindowSize(s.window, &ww, &wh);
-          SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
-          const int mx = e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-          const int my = e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
-          // Window points to drawable pixels (high-DPI), origin moved to the bottom left.
-          const float x = static_cast<float>(mx) * pw / std::max(1, ww);
-          const float y = static_cast<float>(my) * ph / std::max(1, wh);
-          input.pointer = {x, static_cast<float>(ph) - y};
-          break;
-        }
-        default:
-          break;
-      }
-    }
-    if (s.quit) break;
-    UpdateWindowSize();
-    input.screenWidth = s.input.screenWidth;
-    input.screenHeight = s.input.screenHeight;
-    const double now = seconds();
-    const float dt = static_cast<float>(now - last);
-    last = now;
-    s.deferPresent = true;
-    RunFrame(input, dt, true);
-    s.deferPresent = false;
-    {
-      // OpenGL draws the frame's commands here: it counts as drawing.
-      profiling::PhaseScope scope(profiling::Phase::Drawing);
-      FinishDrawing();
-    }
-    // Sleep to absolute deadlines so the rate is exact on average (a plain millisecond delay
-    // drifts); resynchronise after a stall instead of racing to catch up. The frame is shown at
-    // its deadline, not when it happens to be ready, so the intervals stay even however long
-    // the frame took.
-    const double period = 1.0 / std::max(1, s.targetFps);
-    double t = seconds();
-    // The very first frame is shown as soon as it is ready: there is no interval to keep yet.
-    deadline = s.frames <= 1 ? t : deadline + period;
-    // A frame that missed its deadline is shown at once and the next one a full period later:
-    // catching up would make the next interval short as well.
-    if (t > deadline) deadline = t;
-    while (deadline - t > 0.002) {
-      SDL_Delay(static_cast<Uint32>((deadline - t - 0.001) * 1000));
-      t = seconds();
-    }
-    while (seconds() < deadline) {
-    }
-    SDL_RenderPresent(s.renderer);
-    if (s.frameObserver) s.frameObserver(seconds());
-  }
-  return 0;
 }
 
 void Host::SetFrameObserver(void (*observer)(double seconds)) { H().frameObserver = observer; }

@@ -83,7 +83,7 @@ struct TextComp {
   Font font;
   Material material;
   bool overlay = false;
-  Color outline{0, 0, 0, 0};  // drawn around the letters when its alpha is above 0
+  Color outline{0, 0, 0, 0};   // drawn around the letters when its alpha is above 0
   float outlineThickness = 0;  // the outline's width over the font size
   // Renderer cache: the rasterised text, rebuilt only when text, font, size or style change.
   void* cacheTexture = nullptr;         // SDL_Texture*
@@ -159,6 +159,19 @@ struct ObjectData {
   void* body = nullptr;  // physics-owned b2Body*
 
   std::vector<std::unique_ptr<Behaviour>> behaviours;
+
+  // Drawing between frame steps (engine/Interpolation.cpp): the state before the last step, and
+  // the drawn world transform of the current picture.
+  struct Pose {
+    Vector3 localPosition, localEuler, localScale;
+    Vector3 worldPosition;
+    uint32_t parent = 0;
+    float spriteAlpha = 1, textAlpha = 1, halfHeight = 0;
+    uint64_t step = 0;  // the step it was taken before; 0: never
+  };
+  Pose previous;
+  mutable Matrix drawn;
+  mutable uint64_t drawnPicture = 0;
 };
 
 // Grants the engine access to Behaviour's private bookkeeping.
@@ -193,6 +206,30 @@ void Clear();
 }  // namespace scene
 
 // ---------------------------------------------------------------------------------------------
+// Drawing between frame steps (engine/Interpolation.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A display faster than the frame steps is drawn with each object interpolated between its state
+// before the last step and after it. Off (the default, and the headless runner's) draws the
+// state after the last step, exactly.
+namespace interpolation {
+void SetEnabled(bool enabled);
+bool Enabled();
+// Before each frame step while enabled: keeps every object's pose as the state it started from.
+void BeginStep();
+// Before drawing a picture: where it lies between the last two steps, 0 to 1 (1: after the last).
+void BeginPicture(float alpha);
+float PictureAlpha();
+// What a picture draws: the interpolated world transform, sprite and text alpha, camera size.
+// Callable only while drawing; objects created in the last step, re-parented, or moved further
+// than anything travels in one step are drawn as they are.
+const Matrix& DrawnMatrix(const ObjectData& o);
+Color DrawnSpriteColor(const ObjectData& o);
+Color DrawnTextColor(const ObjectData& o);
+float DrawnHalfHeight(const ObjectData& camera);
+}  // namespace interpolation
+
+// ---------------------------------------------------------------------------------------------
 // Physics (engine/Physics.cpp, Box2D)
 // ---------------------------------------------------------------------------------------------
 
@@ -207,6 +244,9 @@ void Sync();
 // One fixed step of `dt`: sync, step Box2D, then deliver the contact steps (begin for new
 // touching pairs, stay for continuing ones) through scene::DeliverContact.
 void Step(float dt);
+// The collider's exact world bounds from the object's current world transform (see
+// Object::ColliderBounds); the object must carry a collider.
+Rect ColliderBounds(const ObjectData& o);
 }  // namespace physics
 
 // ---------------------------------------------------------------------------------------------

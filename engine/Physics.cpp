@@ -569,6 +569,21 @@ void Sync() {
   s.dirty.clear();
 }
 
+Rect ColliderBounds(const ObjectData& o) {
+  b2Vec2 position;
+  float angle = 0;
+  ShapeParams shape;
+  ComputePose(o, position, angle, shape);
+  const b2Rot rot(angle);
+  const b2Vec2 centre = position + b2Mul(rot, shape.centre);
+  float ex = shape.radius, ey = shape.radius;
+  if (shape.kind == ColliderKind::Box) {
+    ex = std::fabs(rot.c) * shape.hx + std::fabs(rot.s) * shape.hy;
+    ey = std::fabs(rot.s) * shape.hx + std::fabs(rot.c) * shape.hy;
+  }
+  return {centre.x - ex, centre.y - ey, 2 * ex, 2 * ey};
+}
+
 void Step(float dt) {
   State& s = P();
   EnsureWorld(s);

@@ -763,6 +763,12 @@ Vector2 Object::BoxColliderSize() const {
   return d && d->collider ? d->collider->size : Vector2{};
 }
 
+Rect Object::ColliderBounds() const {
+  ObjectData* d = scene::Get(id);
+  if (!d || !d->collider || d->collider->kind == ColliderKind::None) return {};
+  return physics::ColliderBounds(*d);
+}
+
 void Object::SetBoxColliderSize(Vector2 size) const {
   ObjectData* d = scene::Get(id);
   if (!d || !d->collider || d->collider->kind != ColliderKind::Box) return;

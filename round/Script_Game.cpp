@@ -31,6 +31,21 @@ Object MakeSpriteObject(const std::string& name, const std::string& sprite) {
   return o;
 }
 
+// Copies of the furnace wall on both sides of the lava (its children, so they move and scale
+// with it), so that brick and lava fill the view wherever the camera follows the hero: past
+// either end of the arena, on the widest screens and at the death zoom.
+void AddFurnaceWalls(Object lava) {
+  const Sprite wall = lava.GetSprite();
+  const float width = static_cast<float>(wall.PixelWidth()) / 100;
+  for (const float offset : {-2.0f, -1.0f, 1.0f, 2.0f}) {
+    Object copy = Scene::Create("LavaWall");
+    copy.SetParent(lava);
+    copy.SetLocalPosition({offset * width, 0, 0});
+    copy.SetLocalScale({1, 1, 1});
+    copy.AddSprite(wall);
+  }
+}
+
 }  // namespace
 
 std::string FormatClock(float seconds) {
@@ -140,6 +155,9 @@ void Script_Game::BuildArena() {
       ground.AddBoxCollider({2.5f, 2.5f});  // the floor's 250-pixel box even without its picture
     else
       ground.AddBoxColliderFitted();
+    // The cables hang from behind the dropper. As its child they share its depth (its y scale
+    // of 0 flattens their z), and of two things at one depth the one made first is drawn first.
+    cables = MakeSpriteObject("Cables", "Background/Cable");
     dropper = Scene::Create("Dropper");
     dropper.SetTag("Game");
     dropper.AddPlane(Resources::LoadMaterial("MAT_DROPPER"));
@@ -147,7 +165,7 @@ void Script_Game::BuildArena() {
     lava = MakeSpriteObject("Lava", "Background/BackgroundLava");
     railLeft = MakeSpriteObject("RailLeft", "Background/Rail");
     railRight = MakeSpriteObject("RailRight", "Background/Rail");
-    cables = MakeSpriteObject("Cables", "Background/Cable");
+    AddFurnaceWalls(lava);
   }
 
   const float fs = static_cast<float>(Script_Menu::floorSize);

@@ -1,14 +1,16 @@
 // tavik-frametimes: runs the real game for a while, in a window or headless, under a simple bot,
-// and prints frame intervals (window) or frame costs (headless) with percentiles, the time from
-// start to the first drawn frame and the peak memory.
+// and prints presentation intervals, frame steps a second and the time from a press to the first
+// picture drawn after the step that took it (window) or frame costs (headless) with percentiles,
+// the time from start to the first drawn frame and the peak memory.
 //
 //   tavik-frametimes [--seconds N] [--headless] [--scene round|logo] [--difficulty NAME]
-//                    [--seed N] [--assets DIR]
+//                    [--seed N] [--assets DIR] [--no-vsync] [--intervals FILE]
 #include <SDL.h>
 
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "engine/Host.h"
+#include "engine/Host_Data.h"
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
 #include "round/Round_Test_Scene.h"
@@ -37,12 +40,15 @@ struct Options {
   std::string difficulty = "overload";
   uint32_t seed = 1;
   std::string assets;
+  bool vsync = true;
+  std::string intervals;  // file for every presentation interval, one a line (ms)
 };
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "tavik-frametimes: %s\nusage: tavik-frametimes [--seconds N] [--headless] "
-               "[--scene round|logo] [--difficulty NAME] [--seed N] [--assets DIR]\n",
+               "[--scene round|logo] [--difficulty NAME] [--seed N] [--assets DIR] [--no-vsync] "
+               "[--intervals FILE]\n",
                why);
   std::exit(2);
 }
@@ -69,6 +75,10 @@ Options Parse(int argc, char** argv) {
       o.seed = static_cast<uint32_t>(std::strtoul(value().c_str(), nullptr, 10));
     } else if (a == "--assets") {
       o.assets = value();
+    } else if (a == "--no-vsync") {
+      o.vsync = false;
+    } else if (a == "--intervals") {
+      o.intervals = value();
     } else {
       Usage(("unknown argument " + a).c_str());
     }
@@ -230,15 +240,38 @@ void OnWindowPhase(profiling::Phase phase, bool begin) {
   gCurrent.workMs = std::chrono::duration<double, std::milli>(now - gWorkStart).count();
 }
 
-// Window: the host's own loop and limiter; the observer records each presentation and drives
+// A press on its way: pushed into SDL's queue from a timer at a random moment between two
+// pictures (as a player's press comes), then taken by a frame step, then shown.
+struct PendingPress {
+  std::atomic<double> pushedAt{0};  // host::Seconds when pushed; 0: not yet
+  float x = 0, y = 0;               // window coordinates
+  uint64_t takenStep = 0;           // the step that saw it; 0: none yet
+  bool active = false;
+};
+PendingPress gPress;
+
+// Watches what the frame steps see, for the press latency.
+class Latency_Probe : public Behaviour {
+ public:
+  const char* TypeName() const override { return "Latency_Probe"; }
+  void Update() override {
+    if (gPress.active && gPress.takenStep == 0 && Input::PrimaryPressed())
+      gPress.takenStep = Time::Frame();
+  }
+};
+
+// Window: the host's own loop and pacing; the observer records each presentation and drives
 // the bot through SDL's event queue, as a player's mouse would.
 struct WindowRun {
   Options options;
   std::vector<double> presented;
   std::vector<FramePhases> phases;  // of the frame each presentation showed
+  std::vector<uint64_t> steps;      // frame steps run by each presentation
+  std::vector<double> latencies;    // ms from a press to the first picture after its step
   Bot bot{1};
   double quitAt = 0;
   double firstSinceStart = 0;
+  float lastX = 0, lastY = 0;
 };
 WindowRun* gRun = nullptr;
 
@@ -258,10 +291,23 @@ void PushMouse(Uint32 type, float x, float y) {
   SDL_PushEvent(&e);
 }
 
+// On SDL's timer thread: the press itself (SDL_PushEvent may be called from any thread).
+Uint32 PushPress(Uint32, void*) {
+  PushMouse(SDL_MOUSEBUTTONDOWN, gPress.x, gPress.y);
+  gPress.pushedAt = host::Seconds();
+  return 0;
+}
+
+void EnsureProbe() {
+  if (Scene::Find("Latency_Probe")) return;
+  Scene::Create("Latency_Probe").AddBehaviour<Latency_Probe>();
+}
+
 void OnPresented(double seconds) {
   WindowRun& r = *gRun;
   r.presented.push_back(seconds);
   r.phases.push_back(gCurrent);
+  r.steps.push_back(Time::Frame());
   gCurrent = {};
   gWorkStarted = false;
   if (r.presented.size() == 1) {
@@ -269,18 +315,34 @@ void OnPresented(double seconds) {
     r.firstSinceStart = SinceStart();
   }
   if (seconds >= r.quitAt) Application::Quit();
+  EnsureProbe();
+  if (gPress.active && gPress.takenStep != 0) {
+    r.latencies.push_back((seconds - gPress.pushedAt) * 1000);
+    gPress.active = false;
+  }
   const int w = Screen::Width(), h = Screen::Height();
   float x = 0, y = 0;
-  static float lastX = 0, lastY = 0;
   switch (r.bot.Step(w, h, &x, &y)) {
     case Bot::Act::Press:
-      // Window coordinates run downwards.
-      lastX = x;
-      lastY = static_cast<float>(h) - y;
-      PushMouse(SDL_MOUSEBUTTONDOWN, lastX, lastY);
+      // Window coordinates run downwards. A press still in flight is not measured twice.
+      r.lastX = x;
+      r.lastY = static_cast<float>(h) - y;
+      if (gPress.active) {
+        PushMouse(SDL_MOUSEBUTTONDOWN, r.lastX, r.lastY);
+        break;
+      }
+      gPress.x = r.lastX;
+      gPress.y = r.lastY;
+      gPress.takenStep = 0;
+      gPress.pushedAt = 0;
+      gPress.active = true;
+      // At a random moment within the next refresh, as a player's press falls.
+      SDL_AddTimer(1 + r.bot.Next() %
+                           static_cast<uint32_t>(std::max(1.0, host::State().refreshPeriod * 1000)),
+                   PushPress, nullptr);
       break;
     case Bot::Act::Release:
-      PushMouse(SDL_MOUSEBUTTONUP, lastX, lastY);
+      PushMouse(SDL_MOUSEBUTTONUP, r.lastX, r.lastY);
       break;
     case Bot::Act::Restart: {
       SDL_Event e{};
@@ -306,24 +368,47 @@ int RunWindow(const Options& o) {
   profiling::hooks.phase = nullptr;
   Host::SetFrameObserver(nullptr);
   const std::vector<double>& t = run.presented;
+  const double period = host::State().refreshPeriod;
   std::vector<double> intervals;
   size_t within = 0, late = 0;
   for (size_t i = 1; i < t.size(); ++i) {
     const double ms = (t[i] - t[i - 1]) * 1000;
     intervals.push_back(ms);
-    if (std::fabs(ms - 20) <= 2) ++within;
+    if (std::fabs(ms - period * 1000) <= 2) ++within;
     if (t[i] - t[0] > 1 && ms > 60) ++late;
+  }
+  if (!o.intervals.empty()) {
+    if (FILE* f = std::fopen(o.intervals.c_str(), "w")) {
+      for (double ms : intervals) std::fprintf(f, "%.3f\n", ms);
+      std::fclose(f);
+    }
   }
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(host::Renderer(), &info);
-  std::printf("window, %s scene, %.0f s, renderer %s\n", o.scene.c_str(), o.seconds,
-              info.name ? info.name : "?");
+  std::printf("window, %s scene, %.0f s, renderer %s, display %.2f Hz, %s\n", o.scene.c_str(),
+              o.seconds, info.name ? info.name : "?", 1 / period,
+              host::State().ownPacing ? "paced by the game's timer" : "vertical sync");
   PrintHeader("frame interval");
   PrintRow("presented to presented", intervals);
   std::printf(
-      "within 20 +- 2 ms: %.2f %% of %zu intervals; over 60 ms after the first second: %zu\n",
+      "within %.1f +- 2 ms: %.2f %% of %zu intervals; over 60 ms after the first second: %zu\n",
+      period * 1000,
       intervals.empty() ? 0.0 : 100.0 * static_cast<double>(within) / intervals.size(),
       intervals.size(), late);
+  if (t.size() > 1) {
+    // Steps a second from the first picture to the last: the game's pace in real time.
+    const double rate =
+        static_cast<double>(run.steps.back() - run.steps.front()) / (t.back() - t.front());
+    std::printf("frame steps: %.3f a second (%llu over %.1f s; %llu steps' time dropped)\n", rate,
+                static_cast<unsigned long long>(run.steps.back() - run.steps.front()),
+                t.back() - t.front(), static_cast<unsigned long long>(host::State().steps.dropped));
+  }
+  if (!run.latencies.empty()) {
+    PrintHeader("press to picture");
+    PrintRow("press to first picture", run.latencies);
+    std::printf("  (bound: one step and two refreshes, %.1f ms)\n",
+                (host::State().steps.step + 2 * period) * 1000);
+  }
   // The longest intervals after the first second, with what their frame spent where: a long
   // interval after a short frame was lost outside the game (the scheduler, the X server).
   std::vector<size_t> worst;
@@ -337,8 +422,9 @@ int RunWindow(const Options& o) {
   for (size_t k = 0; k < shown; ++k) {
     const size_t i = worst[k];
     const FramePhases& f = run.phases[i];
-    std::printf("  interval of %.1f ms at %.1f s: frame work %.1f ms (", (t[i] - t[i - 1]) * 1000,
-                t[i] - t[0], f.workMs);
+    std::printf("  interval of %.1f ms at %.1f s: %llu steps, work %.1f ms (",
+                (t[i] - t[i - 1]) * 1000, t[i] - t[0],
+                static_cast<unsigned long long>(run.steps[i] - run.steps[i - 1]), f.workMs);
     for (int p = 0; p < static_cast<int>(profiling::Phase::Count); ++p)
       std::printf("%s%s %.1f", p ? ", " : "", kNames[p], f.ms[p]);
     std::printf(")\n");
@@ -357,6 +443,7 @@ int main(int argc, char** argv) {
   config.headless = o.headless;
   config.assetsDir = o.assets;
   config.seed = o.seed;
+  config.vsync = o.vsync;
   std::string error;
   if (!Host::Init(config, &error)) {
     std::fprintf(stderr, "tavik-frametimes: %s\n", error.c_str());

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: tavik [--help] [--version] [--verbose] [--log FILE]\n";
+constexpr const char* kUsage =
+    "usage: tavik [--help] [--version] [--verbose] [--log FILE] [--no-vsync]\n";
 
 void PrintHelp() {
   std::fputs(kUsage, stdout);
@@ -22,6 +23,8 @@ void PrintHelp() {
       "\n"
       "  -h, --help     print this help and exit\n"
       "      --version  print the version and exit\n"
+      "      --no-vsync pictures timed by the game instead of the display's vertical sync:\n"
+      "                 the lowest latency, at the risk of tearing\n"
       "      --verbose  write the game's diagnostic lines to standard error\n"
       "      --log FILE append the game's diagnostic lines to FILE\n"
       "\n"
@@ -48,6 +51,10 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--version") == 0) {
       std::printf("tavik %s\n", TAVIK_VERSION);
       return 0;
+    }
+    if (std::strcmp(argv[i], "--no-vsync") == 0) {
+      config.vsync = false;
+      continue;
     }
     if (std::strcmp(argv[i], "--verbose") == 0) {
       config.verbose = true;

@@ -2,13 +2,21 @@
 // prints JSON scene dumps on standard output, for the end-to-end tests and for reproducing bugs.
 //
 //   tavik-sim --frames N [--dt SECONDS] [--seed N] [--screen WxH] [--assets DIR]
-//             [--script FILE] [--scene logo|round] [--profile] [--verbose]
+//             [--script FILE] [--scene logo|round] [--profile] [--verbose] [--refresh HZ]
 //
 // Script: one command a line, "FRAME COMMAND ARGS", frames 0-based and nondecreasing; '#' starts
 // a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME | unfocus (the
 // window loses the focus) | dt SECONDS | screen W H. Before the frame's steps: set NAME VALUE |
 // spawn X Y ENTRY. After the frame: dump | shot FILE. A bad script is reported with its line and
 // exits with status 2 before any frame runs.
+//
+// --refresh HZ imitates a display of that rate: real time runs at 50 frame steps a second and a
+// picture is drawn at every refresh, interpolated between the last two steps, as the window
+// does. Frames are still frame steps, with the same input and dumps whatever the rate; `shot`
+// draws the picture of the refresh that ran its frame. Two commands act per refresh: taps N (a
+// press and a release of the primary button on each of N refreshes, from the one that runs the
+// frame, through the window's input queue) and trace NAME (from the frame on, a JSON line per
+// refresh with the drawn camera and the drawn position of each object of that name).
 #include <algorithm>
 #include <cfloat>
 #include <chrono>
@@ -24,7 +32,9 @@
 #include "engine/Dump.h"
 #include "engine/Engine.h"
 #include "engine/Host.h"
+#include "engine/Input_Queue.h"
 #include "engine/Internal.h"
+#include "engine/Step_Clock.h"
 #include "round/Crate_Factory.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
@@ -49,13 +59,14 @@ struct Options {
   std::string scene = "logo";
   bool profile = false;
   bool verbose = false;
+  double refresh = 0;  // imitated display refresh rate in Hz; 0: one picture per frame step
 };
 
 [[noreturn]] void Usage(const std::string& why) {
   std::fprintf(stderr,
                "tavik-sim: %s\nusage: tavik-sim --frames N [--dt SECONDS] [--seed N] "
                "[--screen WxH] [--assets DIR] [--script FILE] [--scene logo|round] [--profile] "
-               "[--verbose]\n",
+               "[--verbose] [--refresh HZ]\n",
                why.c_str());
   std::exit(2);
 }
@@ -95,6 +106,9 @@ Options ParseArgs(int argc, char** argv) {
       if (o.scene != "logo" && o.scene != "round") Usage("bad --scene (logo or round)");
     } else if (a == "--profile") {
       o.profile = true;
+    } else if (a == "--refresh") {
+      if (!ParseDouble(next(), o.refresh) || !(o.refresh >= 1 && o.refresh <= 1000))
+        Usage("bad --refresh (1 to 1000 Hz)");
     } else if (a == "--verbose") {
       o.verbose = true;
     } else {
@@ -208,50 +222,31 @@ void Print(const std::string& line) {
   std::fputc('\n', stdout);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const Options opt = ParseArgs(argc, argv);
-
-  // Statics are known before the script is checked, so `set` names and values are checked too.
-  RegisterGameStatics();
-  const std::vector<Command> commands = ReadScript(opt.script);
-
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  HostConfig config;
-  config.headless = true;
-  config.width = opt.width;
-  config.height = opt.height;
-  config.seed = opt.seed;
-  config.verbose = opt.verbose;
-  config.assetsDir = opt.assets.empty() ? Host::ExecutableDir() + "assets/" : opt.assets;
-  if (!config.assetsDir.empty() && config.assetsDir.back() != '/') config.assetsDir += '/';
-  std::string error;
-  if (!Host::Init(config, &error)) {
-    std::fprintf(stderr, "tavik-sim: %s\n", error.c_str());
-    return 1;
-  }
-  if (opt.scene == "round")
-    BuildRoundScene();
-  else
-    BuildFirstScene();
-
+// Runs the script's frames: one frame step each, or, imitating a display, the steps that each
+// refresh's real time asks for with a picture per refresh.
+struct Runner {
+  const Options& opt;
+  const std::vector<Command>& commands;
   InputFrame input;
-  input.screenWidth = opt.width;
-  input.screenHeight = opt.height;
   double time = 0;
-  size_t next = 0;
+  size_t next = 0;  // the first command of a later frame
   std::string line;
   Profile profile;
-  if (opt.profile) {
-    gProfile = &profile;
-    profiling::hooks.phase = OnPhase;
-    profiling::hooks.update = OnUpdate;
-  }
   bool quit = false;
+  // Imitating a display:
+  InputQueue queue;                // the refresh-level input (taps), as the window's events
+  long tapsLeft = 0;               // refreshes still to tap on
+  size_t nextTaps = 0;             // commands before it are taps already begun
+  std::vector<std::string> shots;  // of the steps of this refresh, drawn after them
+  std::string traced;              // the name traced each refresh; empty: none
+  std::vector<long> pressed;       // steps of this refresh that saw a primary press
 
-  for (long frame = 0; frame < opt.frames && !quit; ++frame) {
+  Runner(const Options& o, const std::vector<Command>& c) : opt(o), commands(c) {
+    input.screenWidth = opt.width;
+    input.screenHeight = opt.height;
+  }
+
+  void RunStep(long frame) {
     input.primaryPressed = input.primaryReleased = input.secondaryPressed = false;
     input.keys.clear();
     input.focusLost = false;
@@ -266,6 +261,7 @@ int main(int argc, char** argv) {
       switch (c.op) {
         case Op::Pointer:
           input.pointer = {c.x, c.y};
+          if (opt.refresh > 0) queue.Pointer(input.pointer);
           break;
         case Op::Down:
           input.primaryPressed = true;
@@ -296,15 +292,29 @@ int main(int argc, char** argv) {
           SpawnCrate(c.text, {c.x, c.y, -0.4f});
           break;
         case Op::Shot:
-          draw = true;
+          draw = opt.refresh <= 0;
           break;
+        case Op::Trace:
+          traced = c.text;
+          break;
+        case Op::Taps:
         case Op::Dump:
           break;
       }
     }
+    InputFrame stepInput = input;
+    if (!queue.Empty()) {
+      // The refresh-level taps, one step's worth, on top of the script's own input.
+      InputFrame taken = input;
+      queue.TakeStep(taken);
+      stepInput.primaryPressed |= taken.primaryPressed;
+      stepInput.primaryReleased |= taken.primaryReleased;
+      stepInput.pointer = taken.pointer;
+    }
+    if (opt.refresh > 0 && stepInput.primaryPressed) pressed.push_back(frame);
 
     const Clock::time_point frameStart = Clock::now();
-    Host::RunFrame(input, static_cast<float>(dt), draw);
+    Host::RunFrame(stepInput, static_cast<float>(dt), draw);
     if (opt.profile) {
       profile.frames.push_back(MsSince(frameStart));
       profile.EndFrame();
@@ -323,8 +333,10 @@ int main(int argc, char** argv) {
         if (opt.profile) profile.dumps.push_back(MsSince(dumpStart));
         dumped = true;
       } else if (c.op == Op::Shot) {
-        if (!Host::SaveScreenshot(c.text))
-          std::fprintf(stderr, "tavik-sim: could not save %s\n", c.text.c_str());
+        if (opt.refresh > 0)
+          shots.push_back(c.text);
+        else
+          Shoot(c.text);
       }
     }
     if (quit && !dumped) {
@@ -333,11 +345,121 @@ int main(int argc, char** argv) {
       Print(line);
     }
   }
+
+  static void Shoot(const std::string& file) {
+    if (!Host::SaveScreenshot(file))
+      std::fprintf(stderr, "tavik-sim: could not save %s\n", file.c_str());
+  }
+
+  // Refresh k comes at k / HZ seconds of real time; the first runs the first step.
+  void RunDisplay() {
+    interpolation::SetEnabled(true);
+    StepClock clock;
+    clock.step = 0.02;
+    long frame = 0;
+    for (long k = 0; frame < opt.frames && !quit; ++k) {
+      // Taps begin at the refresh that runs (or would next run) their frame.
+      while (nextTaps < commands.size() && commands[nextTaps].frame <= frame) {
+        if (commands[nextTaps].op == Op::Taps) tapsLeft += commands[nextTaps].count;
+        ++nextTaps;
+      }
+      if (tapsLeft > 0) {
+        queue.PrimaryDown();
+        queue.PrimaryUp();
+        --tapsLeft;
+      }
+      const double elapsed =
+          k == 0 ? 1 / opt.refresh
+                 : static_cast<double>(k) / opt.refresh - static_cast<double>(k - 1) / opt.refresh;
+      const int due = clock.Advance(elapsed);
+      pressed.clear();
+      for (int i = 0; i < due && frame < opt.frames && !quit; ++i) RunStep(frame++);
+      interpolation::BeginPicture(clock.Alpha());
+      for (const std::string& file : shots) Shoot(file);
+      shots.clear();
+      if (!traced.empty()) Trace(k, frame, clock.Alpha());
+    }
+  }
+
+  // One line of what refresh k draws: the camera (x, y, half-height) and [id, x, y] of each
+  // active object named `traced`, in world units, as interpolated for the picture.
+  void Trace(long k, long steps, float alpha) {
+    char buffer[160];
+    line.clear();
+    std::snprintf(buffer, sizeof buffer,
+                  "{\"refresh\":%ld,\"time\":%.9g,\"steps\":%ld,\"alpha\":%.9g,\"pressed\":[", k,
+                  static_cast<double>(k) / opt.refresh, steps, static_cast<double>(alpha));
+    line += buffer;
+    for (size_t i = 0; i < pressed.size(); ++i) line += (i ? "," : "") + std::to_string(pressed[i]);
+    line += "],\"camera\":";
+    if (ObjectData* cam = scene::Get(scene::MainCamera().Id())) {
+      const Matrix& m = interpolation::DrawnMatrix(*cam);
+      std::snprintf(buffer, sizeof buffer, "[%.9g,%.9g,%.9g]", static_cast<double>(m.m[0][3]),
+                    static_cast<double>(m.m[1][3]),
+                    static_cast<double>(interpolation::DrawnHalfHeight(*cam)));
+      line += buffer;
+    } else {
+      line += "null";
+    }
+    line += ",\"objects\":[";
+    bool firstObject = true;
+    for (ObjectData* d : scene::All()) {
+      if (d->name != traced || !scene::ActiveInHierarchy(*d)) continue;
+      const Matrix& m = interpolation::DrawnMatrix(*d);
+      std::snprintf(buffer, sizeof buffer, "%s[%u,%.9g,%.9g]", firstObject ? "" : ",", d->id,
+                    static_cast<double>(m.m[0][3]), static_cast<double>(m.m[1][3]));
+      line += buffer;
+      firstObject = false;
+    }
+    line += "]}";
+    Print(line);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options opt = ParseArgs(argc, argv);
+
+  // Statics are known before the script is checked, so `set` names and values are checked too.
+  RegisterGameStatics();
+  const std::vector<Command> commands = ReadScript(opt.script);
+
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  HostConfig config;
+  config.headless = true;
+  config.width = opt.width;
+  config.height = opt.height;
+  config.seed = opt.seed;
+  config.verbose = opt.verbose;
+  config.assetsDir = opt.assets.empty() ? Host::ExecutableDir() + "assets/" : opt.assets;
+  if (!config.assetsDir.empty() && config.assetsDir.back() != '/') config.assetsDir += '/';
+  std::string error;
+  if (!Host::Init(config, &error)) {
+    std::fprintf(stderr, "tavik-sim: %s\n", error.c_str());
+    return 1;
+  }
+  if (opt.scene == "round")
+    BuildRoundScene();
+  else
+    BuildFirstScene();
+
+  Runner runner(opt, commands);
+  if (opt.profile) {
+    gProfile = &runner.profile;
+    profiling::hooks.phase = OnPhase;
+    profiling::hooks.update = OnUpdate;
+  }
+  if (opt.refresh > 0)
+    runner.RunDisplay();
+  else
+    for (long frame = 0; frame < opt.frames && !runner.quit; ++frame) runner.RunStep(frame);
   std::fflush(stdout);
 
   if (opt.profile) {
     profiling::hooks = {};
-    PrintProfile(profile);
+    PrintProfile(runner.profile);
   }
   Host::Shutdown();
   return 0;

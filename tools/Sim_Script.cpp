@@ -92,6 +92,14 @@ std::string ParseLine(const std::string& line, const std::vector<std::string>& w
     if (args < 3) return "spawn needs X Y ENTRY";
     if (!ParseFloat(w[2], c.x) || !ParseFloat(w[3], c.y)) return "bad spawn position";
     c.text = RestAfter(line, 4);
+  } else if (cmd == "taps") {
+    c.op = Op::Taps;
+    if (std::string why = arity(1); !why.empty()) return why;
+    if (!ParseLong(w[2], c.count) || c.count < 1 || c.count > 1000000) return "bad tap count";
+  } else if (cmd == "trace") {
+    c.op = Op::Trace;
+    c.text = RestAfter(line, 2);
+    if (c.text.empty()) return "trace needs an object name";
   } else if (cmd == "shot") {
     c.op = Op::Shot;
     c.text = RestAfter(line, 2);

@@ -6,15 +6,31 @@
 
 namespace sim {
 
-enum class Op { Pointer, Down, Up, Down2, Key, Unfocus, Dt, Screen, Set, Spawn, Dump, Shot };
+enum class Op {
+  Pointer,
+  Down,
+  Up,
+  Down2,
+  Key,
+  Unfocus,
+  Dt,
+  Screen,
+  Set,
+  Spawn,
+  Dump,
+  Shot,
+  Taps,
+  Trace
+};
 
 struct Command {
   int line = 0;
   long frame = 0;
   Op op = Op::Dump;
   float x = 0, y = 0;  // pointer, spawn position, screen size
+  long count = 0;      // taps
   double seconds = 0;  // dt, kept in double so the dumped time sums the decimals given
-  std::string text;    // key name, static name, crate entry, screenshot path
+  std::string text;    // key name, static name, crate entry, screenshot path, traced name
   std::string value;   // the value of a set
 };
 

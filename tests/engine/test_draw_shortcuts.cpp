@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,12 @@ std::string ImageDir() {
           0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | ((x ^ y) & 255);
   IMG_SavePNG(s, (dir + "Test/Large.png").c_str());
   SDL_FreeSurface(s);
+  // A font, copied from the built assets (next to the tests' folder unless given).
+  const char* built = std::getenv("TAVIK_TEST_ASSETS");
+  const std::string assets = built ? std::string(built) : Host::ExecutableDir() + "../assets";
+  mkdir((dir + "Fonts").c_str(), 0755);
+  std::ifstream in(assets + "/Fonts/Arimo_Regular.ttf", std::ios::binary);
+  if (in) std::ofstream(dir + "Fonts/Shortcut_Test.ttf", std::ios::binary) << in.rdbuf();
   return dir;
 }
 
@@ -256,6 +263,92 @@ TEST_F(DrawShortcutsTest, LargeImageTexturesGoWhileUnusedAndComeBackTheSame) {
   o.SetActive(true);
   EXPECT_EQ(Frame(true), before);
   EXPECT_NE(large.asset->texture, nullptr);
+}
+
+long PixelsOff(const std::vector<Uint32>& a, const std::vector<Uint32>& b, int allowed) {
+  long off = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (ChannelDifference(a[i], b[i]) > allowed) ++off;
+  return off + static_cast<long>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+// A translucent picture fading in (the death screen's panel) is blended at each step's alpha
+// from one copy kept at full alpha: every step as SDL blends it.
+TEST_F(DrawShortcutsTest, TranslucentPictureFadingInMatchesSdlAtEveryStep) {
+  const float alphas[] = {0.05f, 0.2f, 0.35f, 0.5f, 0.65f, 0.8f, 0.8f};
+  for (const char* image : {"Test/Ramp", "Test/Few"}) {
+    for (const Color tint : {Color{1, 1, 1, 1}, Color{0.6f, 0.9f, 0.4f, 1}}) {
+      scene::Clear();
+      SetUp();
+      Object o = Scene::Create("panel");
+      o.AddSprite(Resources::LoadSprite(image));
+      o.SetPosition({0.305f, -0.215f, 0});
+      o.SetLocalScale({2.3f, 1.7f, 1});
+      std::vector<std::vector<Uint32>> sdl;
+      for (float a : alphas) {
+        o.SetSpriteColor({tint.r, tint.g, tint.b, a});
+        sdl.push_back(Frame(false));
+      }
+      for (size_t i = 0; i < sdl.size(); ++i) {
+        o.SetSpriteColor({tint.r, tint.g, tint.b, alphas[i]});
+        EXPECT_EQ(PixelsOff(Frame(true), sdl[i], 2), 0)
+            << image << " tint " << tint.r << ", alpha " << alphas[i];
+      }
+    }
+  }
+}
+
+// A text is rasterised in its final colour and blended here at its alpha: as SDL blends it, in
+// the world and on the overlay.
+TEST_F(DrawShortcutsTest, TintedTranslucentTextMatchesSdl) {
+  const Font font = Resources::LoadFont("Fonts/Shortcut_Test");
+  if (font.Empty()) GTEST_SKIP() << "no built font";
+  Object text = Scene::Create("text");
+  text.AddText("ROUND TIME:\n0:42");
+  text.SetFont(font);
+  text.SetFontSize(7);
+  text.SetPosition({-1.234f, 0.567f, 0});
+  Object canvas = Scene::Create("Canvas");
+  canvas.AddCanvas(8);
+  Object label = Scene::Create("label");
+  label.SetParent(canvas);
+  label.AddOverlayText("SCORE: 1234");
+  label.SetFont(font);
+  label.SetLocalScale({2.5f, 2.5f, 0});
+  label.SetLocalPosition({-250.5f, 180.25f, 0});
+  for (const Color c : {Color{1, 1, 1, 0.8f}, Color{1, 0.2f, 0.1f, 0.45f}, Color{0.3f, 1, 1, 1}}) {
+    text.SetTextColor(c);
+    label.SetTextColor(c);
+    // SDL's own copy of the text at its alpha.
+    const std::vector<Uint32> sdl = Frame(false);
+    EXPECT_EQ(PixelsOff(Frame(true), sdl, 2), 0) << c.r << " " << c.g << " " << c.b << " " << c.a;
+    EXPECT_EQ(PixelsOff(Frame(true), sdl, 2), 0) << c.r << " " << c.g << " " << c.b << " " << c.a;
+  }
+}
+
+// The clear is left out only under an opaque picture that covers the whole view: a backdrop
+// three pixels short of the left edge leaves those columns black, not last frame's picture.
+TEST_F(DrawShortcutsTest, ClearedUnlessAnOpaqueBackdropCoversTheView) {
+  scene::Clear();
+  Object camera = Scene::Create("Main Camera");
+  camera.AddCamera(3.2f);
+  camera.SetPosition({0, 0, -10});
+  Object back = Scene::Create("back");
+  back.AddSprite(Resources::LoadSprite("Test/Solid"));
+  ASSERT_TRUE(back.HasSprite());
+  back.SetLocalScale({20, 20, 1});  // 1,340 x 820 pixels
+  for (bool shortcuts : {false, true}) {
+    back.SetPosition({0, 0, 1});
+    std::vector<Uint32> covered = Frame(shortcuts);
+    ASSERT_EQ(covered.size(), 1136u * 640u);
+    EXPECT_NE(covered[320 * 1136 + 1] & 0xFFFFFF, 0u);
+    // Its left edge 3 pixels into the view: 568 + 100 x - 670 = 3.
+    back.SetPosition({1.05f, 0, 1});
+    std::vector<Uint32> shifted = Frame(shortcuts);
+    for (int y : {0, 320, 639})
+      for (int x : {0, 1, 2}) EXPECT_EQ(shifted[y * 1136 + x] & 0xFFFFFF, 0u) << x << ", " << y;
+    EXPECT_NE(shifted[320 * 1136 + 4] & 0xFFFFFF, 0u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Copies, DrawShortcutsTest, ::testing::ValuesIn(kCases),

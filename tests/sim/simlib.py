@@ -294,24 +294,30 @@ def run_measured(script, frames, scene="logo", extra_args=(), timeout=120):
                 usage.ru_maxrss / 1024, seconds)
 
 
-def read_png(path):
-    """(width, height, pixel(x, y) -> (r, g, b) in 0..255) of an 8-bit RGB or RGBA PNG, such as
-    the runner's shots; x from the left, y from the top."""
+def read_png(path, alpha=False):
+    """(width, height, pixel(x, y) -> (r, g, b) in 0..255, or (r, g, b, a) with `alpha`) of an
+    8-bit RGB, RGBA or palette PNG (the runner's shots, the game's images); x from the left, y
+    from the top."""
     import struct
     import zlib
     with open(path, "rb") as f:
         data = f.read()
     pos, idat, width, height, kind = 8, b"", 0, 0, 6
+    palette, opacity = [], b""
     while pos < len(data):
         length, tag = struct.unpack(">I4s", data[pos:pos + 8])
         body = data[pos + 8:pos + 8 + length]
         if tag == b"IHDR":
             width, height, depth, kind = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and kind in (2, 6), "only 8-bit RGB(A) shots"
+            assert depth == 8 and kind in (2, 3, 6), "only 8-bit RGB(A) or palette images"
+        elif tag == b"PLTE":
+            palette = [tuple(body[i:i + 3]) for i in range(0, len(body), 3)]
+        elif tag == b"tRNS":
+            opacity = body
         elif tag == b"IDAT":
             idat += body
         pos += 12 + length
-    bpp = 4 if kind == 6 else 3
+    bpp = {2: 3, 3: 1, 6: 4}[kind]
     raw, stride = zlib.decompress(idat), width * bpp
     rows, prev = [], bytearray(stride)
     for y in range(height):
@@ -331,7 +337,15 @@ def read_png(path):
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(line)
         prev = line
-    return width, height, lambda x, y: tuple(rows[y][x * bpp:x * bpp + 3])
+    def pixel(x, y):
+        if kind == 3:
+            i = rows[y][x]
+            rgba = palette[i] + ((opacity[i] if i < len(opacity) else 255),)
+        else:
+            rgba = tuple(rows[y][x * bpp:x * bpp + bpp]) + ((255,) if bpp == 3 else ())
+        return rgba if alpha else rgba[:3]
+
+    return width, height, pixel
 
 
 def luminance(rgb):

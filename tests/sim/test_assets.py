@@ -11,7 +11,7 @@ HERO = "Characters/Tavik_the_Ninja/Character - "
 HERO_SETS = {"Standing/Standing": 4, "Standing_attack/Standing_attack": 2, "Jumping_attack/Jumping_attack": 2,
              "Jumping/Jumping": 3, "Jumping_flip/Jumping_flip": 1, "Climbing_front/Climbing_front": 1,
              "Climbing_side/Climbing_side": 4, "Climbing_under/Climbing_under": 5,
-             "Hanging_front/Hanging_front": 2}
+             "Hanging_front/Hanging_front": 2, "Climbing_top/Climbing_top": 1}
 SPECIAL_CRATES = ["Box18 - Driller", "Box19 - Fragile", "Box20 - Glass", "Box21 - Bomb", "Box22 - InstaBomb",
                   "Box23 - Flamable", "Box25 - SmallEnemies", "Box26 - MediumEnemies", "Box27 - LargeEnemy",
                   "Box28 - Health"]
@@ -86,7 +86,7 @@ class AssetTest(unittest.TestCase):
             (["Gui/Health_bar.fw"], (250, 50)),
             (["Menu/MenuBack"], (1136, 640)),
             ([HERO + f"{name}{i}" for name, n in HERO_SETS.items() for i in range(n)]
-             + ["Character/Character - Standing/Standing0"], (90, 110, 220, 240)),
+             + ["Character/Character - Standing/Standing0"], (90, 110, 220, 250)),
             ([HERO + "Jumping_smash/Jumping_smash0"], (210, 250, 210, 250)),
             (BUTTONS, (280, 320, 70, 90)),
             (WIDE_BUTTONS, (380, 420, 70, 90)),

@@ -73,6 +73,117 @@ class Panels(unittest.TestCase):
             self.assertLess(flatness(dead, 420, 248, 888), 0.08)
 
 
+ASSETS = os.environ.get("TAVIK_ASSETS", os.path.join(os.path.dirname(__file__), "..", "..", "build", "assets"))
+
+
+def sole_height(image):
+    """Pixels from an image's bottom edge up to the lowest row its figure covers."""
+    width, height, pixel = simlib.read_png(os.path.join(ASSETS, image + ".png"), alpha=True)
+    for gap in range(height):
+        if any(pixel(x, height - 1 - gap)[3] > 128 for x in range(width)):
+            return gap, height
+    return height, height
+
+
+class Feet(unittest.TestCase):
+    def test_standing_and_throwing_on_the_floor_and_on_a_crate_tops_touch(self):
+        import herolib as hl
+        import test_player_climb as climb
+        T = hl.SETTLE
+        tx, side = climb.tower_x()
+        s = hl.Script().add(0, "set Script_Logo.INPUT_METHOD 1")
+        for y in (1, 2, 3):
+            s.spawn(1, tx, y, "Box9")
+        # A throw on the floor (a tap in the swipe scheme), then a swipe onto the tower, where
+        # he climbs to the top crate and throws again.
+        s.swipe(T - 30, (500, 300), (500, 300), frames=1)
+        s.swipe(T, (500, 300), (500 + side * 100, 330))
+        s.swipe(T + 125, (500, 300), (500, 300), frames=1)
+        d = s.dump_range(T - 40, T + 140).run(T + 140)
+        seen = set()
+        for f in sorted(d):
+            hero, state = hl.hero(d[f]), hl.state(d[f])
+            if state not in ("standing", "standing_attack"):
+                continue
+            support = hl.support(d[f])
+            top = support["position"][1] + 0.5  # the floor and a crate are one unit high
+            gap, height = sole_height(hero["sprite"])
+            # The image is drawn centred at 100 pixels a unit times the hero's scale.
+            sole = hero["position"][1] + (gap - height / 2) / 100 * abs(hero["localScale"][1])
+            seen.add((support["name"], state, hero["sprite"]))
+            self.assertLess(abs(sole - top), 0.01, (f, state, hero["sprite"], sole, top))
+        self.assertEqual({(n, st) for n, st, _ in seen},
+                         {("Ground", "standing"), ("Ground", "standing_attack"),
+                          ("Box", "standing"), ("Box", "standing_attack")})
+        self.assertGreaterEqual(len({img for _, _, img in seen}), 5)  # the loop's and the throw's
+
+
+def to_screen(dump, x, y, width, height):
+    """Screen pixel (from the top left) of world point (x, y) in a round's camera."""
+    cam = dump["camera"]
+    ppu = height / (2 * cam["halfHeight"])
+    cx, cy = cam["position"][:2]
+    return int(round(width / 2 + (x - cx) * ppu)), int(round(height / 2 - (y - cy) * ppu))
+
+
+class Arena(unittest.TestCase):
+    def jumps(self, frames, screen, target, shots):
+        """Three jumps towards a screen point; shots as {frame: path}; dumps every frame."""
+        import herolib as hl
+        s = hl.Script().add(0, "set Script_Menu.playerSpeed 4")
+        for k in range(3):
+            s.click(hl.SETTLE + 25 * k, *target)
+        for f, path in shots.items():
+            s.add(f, "shot " + path)
+        return s.dump_range(hl.SETTLE, frames).run(frames, screen=screen)
+
+    def test_cables_hang_from_behind_the_dropper(self):
+        import herolib as hl
+        with tempfile.TemporaryDirectory() as tmp:
+            # High jumps; in frame SETTLE + 30 the view shows the dropper and the space under it.
+            shot = os.path.join(tmp, "dropper.png")
+            f = hl.SETTLE + 30
+            d = self.jumps(f + 1, (1136, 640), (598, 640), {f: shot})[f]
+            dropper, cables = simlib.obj(d, "Dropper"), simlib.obj(d, "Cables")
+            x, y = cables["position"][0], dropper["position"][1]
+            _, _, pixel = simlib.read_png(shot)
+
+            def red(world_y):
+                sx, sy = to_screen(d, x, world_y, 1136, 640)
+                self.assertTrue(0 <= sy < 640, world_y)
+                return sum(1 for px in range(sx - 10, sx + 11)
+                           if pixel(px, sy)[0] > 100 and pixel(px, sy)[0] > 1.6 * pixel(px, sy)[1])
+
+            # The dropper is 1.4 units high: cables above it, none across it or under it.
+            self.assertGreater(red(y + 1), 0)
+            for dy in (0.6, 0.3, 0, -0.3, -0.6, -0.9, -1.5):
+                self.assertEqual(red(y + dy), 0, dy)
+
+    def test_furnace_wall_fills_the_view_past_both_ends_at_21_9(self):
+        screen = (1493, 640)
+        with tempfile.TemporaryDirectory() as tmp:
+            for side in (1, -1):
+                with self.subTest(side=side):
+                    import herolib as hl
+                    f = hl.SETTLE + 90  # well past the end of the floor, still alive
+                    shot = os.path.join(tmp, "edge.png")
+                    d = self.jumps(f + 1, screen, (1493 / 2 + side * 670, 480), {f: shot})[f]
+                    cam = d["camera"]["position"][0]
+                    self.assertGreater(side * cam, 8)
+                    _, _, pixel = simlib.read_png(shot)
+                    rails = [to_screen(d, simlib.obj(d, n)["position"][0], 0, *screen)[0]
+                             for n in ("RailLeft", "RailRight")]
+                    hero = to_screen(d, *hl.pos(d)[:2], *screen)[0]
+                    # Brick at 1 and 2 units up, the lava pool at 0.2: warm or dark outline
+                    # everywhere, never the blue of the factory wall behind.
+                    for world_y in (0.2, 1, 2):
+                        _, row = to_screen(d, 0, world_y, *screen)
+                        cold = [x for x in range(screen[0])
+                                if pixel(x, row)[2] > pixel(x, row)[0] + 25
+                                and all(abs(x - r) > 12 for r in rails) and abs(x - hero) > 40]
+                        self.assertEqual(cold, [], (world_y, cam))
+
+
 class Outlines(unittest.TestCase):
     def test_clock_score_and_damage_numbers_carry_an_outline_apart_from_their_colour(self):
         import test_projectile as tp

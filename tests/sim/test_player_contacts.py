@@ -1,5 +1,6 @@
 """Contacts and health: crushing and the blood mark, the dive strike, burning, healing."""
 
+import math
 import unittest
 
 import herolib as hl
@@ -152,3 +153,68 @@ class DiveStrike(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class CrushNeedsTheCrateToReachHim(unittest.TestCase):
+    def test_crate_falling_close_beside_him(self):
+        # A crate falls past the standing hero with its box this far from his (from the dump's
+        # collider bounds); only one that really overlaps him crushes him.
+        x0 = hl.start_x()
+        probe = hl.Script().add(T - 1, "dump").run(T)
+        bx, _, bw, _ = hl.hero(probe[T - 1])["collider"]
+        for gap, crushed in ((0.03, False), (0.01, False), (-0.01, True)):
+            for side in (-1, 1):
+                with self.subTest(gap=gap, side=side):
+                    edge = bx + bw if side > 0 else bx
+                    cx = edge + side * (gap + 0.5)
+                    s = hl.Script().add(T, "spawn %r 4 Box9" % cx).dump_range(T, T + 60)
+                    d = s.run(T + 60)
+                    # The crate has passed him and rests on the floor.
+                    crate = hl.crates(d[T + 59])[0]
+                    self.assertEqual(crate["position"][1], 1)
+                    dead = any(hl.health(d[f]) <= 0 for f in range(T, T + 60))
+                    self.assertEqual(dead, crushed)
+                    self.assertEqual(len(simlib.objs(d[T + 59], name="Blood")), int(crushed))
+        self.assertEqual(abs(hl.pos(probe[T - 1])[0] - x0) < 1e-6, True)
+
+
+class DiveStrikesAsItLands(unittest.TestCase):
+    def test_strike_and_landing_in_one_step(self):
+        # A large robot (radius 1.5) sits under the floor to one side, its circle a hair above
+        # the floor's top where the edge of the diving hero's sword box comes down: his sword
+        # meets it in the step in which he lands. The strike takes the dive's speed, not the 0 of
+        # the landing. The crates that release it stand in a lane clear of his sword.
+        r = 1.5
+
+        def scene(release=None, frames=T + 40):
+            s = hl.Script()
+            s.click(T, 568, 620)  # straight up: the hero's screen point is (568, 100)
+            s.click(T + 8, 568, 20)  # straight down: the dive
+            if release is not None:
+                x, y = release[1:]
+                for k in range(1, 17):
+                    s.spawn(release[0], x, y + k)
+                s.spawn(release[0], x, y, "Box27 - LargeEnemy")
+            s.dump_range(T, frames)
+            return s.run(frames)
+
+        d = scene()
+        self.assertEqual(hl.state(d[T + 9]), "jumping_smash")
+        # The frame whose flight brings his box down to the floor's top.
+        landed = next(f for f in range(T + 9, T + 40) if hl.hero(d[f])["collider"][1] <= 0.5001)
+        last = d[landed - 1]
+        bx, by, _, _ = hl.hero(last)["collider"]
+        self.assertGreater(by, 0.52, "not a clean same-step case")
+        edge = 0.6
+        X = bx - edge
+        Y = 0.5 + 0.002 - math.sqrt(r * r - edge * edge)
+        d = scene(release=(landed - 3, X, Y))
+        numbers = [o for f in range(landed - 3, T + 40)
+                   for o in simlib.objs(d[f], name="textBubble")]
+        self.assertTrue(numbers, "no strike")
+        texts = {o["text"] for o in numbers}
+        self.assertEqual(len(texts), 1)
+        (text,) = texts
+        vy = hl.velocity(last)[1]
+        self.assertNotEqual(text, "0")
+        self.assertLessEqual(abs(-int(text) - round(abs(vy) * 600)), 5, text)

@@ -98,10 +98,10 @@ class DiveAngles(unittest.TestCase):
                 self.assertEqual(hl.state(d[T + 6]), state)
 
     def test_no_jump_out_of_a_dive(self):
-        d = swipe_scene([(T + 2, (0, 100)), (T + 6, (0, -100)), (T + 10, (0, 100))], T + 12)
-        self.assertEqual(hl.state(d[T + 10]), "jumping_smash")
-        self.assertEqual(hl.fields(d[T + 10])["swipesCnt"], 2)
-        self.assertLess(hl.velocity(d[T + 10])[1], 0)
+        d = swipe_scene([(T + 2, (0, 100)), (T + 6, (0, -100)), (T + 9, (0, 100))], T + 12)
+        self.assertEqual(hl.state(d[T + 9]), "jumping_smash")
+        self.assertEqual(hl.fields(d[T + 9])["swipesCnt"], 2)
+        self.assertLess(hl.velocity(d[T + 9])[1], 0)
 
     def test_dive_speed_and_sword_reach(self):
         d = swipe_scene([(T + 2, (0, 100)), (T + 6, (0, -100))], T + 8)

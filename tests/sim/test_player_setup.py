@@ -57,7 +57,8 @@ class CreationStep(unittest.TestCase):
             self.assertGreater(len(paths), 0, field)
             self.assertEqual(paths, [base + stem + str(i) for i in range(len(paths))], field)
         self.assertGreaterEqual(len(f["sprite_jumping"]), 3)
-        self.assertEqual(f["sprite_climbing_top"], base + "Standing/Standing0")
+        # Its own image: the standing one sank his feet into the crate he climbed over.
+        self.assertEqual(f["sprite_climbing_top"], base + "Climbing_top/Climbing_top0")
 
 
 class StandingLoop(unittest.TestCase):

@@ -152,5 +152,53 @@ class KeyZero(unittest.TestCase):
         self.assertTrue(rl.game(d[33])["loaded"])
 
 
+class HandOverAndRestartFrames(unittest.TestCase):
+    """The frame in which the doors hand over to the menu, and the frame of a restart."""
+
+    @classmethod
+    def setUpClass(cls):
+        _, d = crushed(frames=260, dumps=range(150, 260))
+        cls.ready = death_frames(d)[1] + 60
+        # The way back: Menu pressed, the doors close and hand over to the main menu.
+        _, d = crushed([(cls.ready, "pointer %d %d" % TO_MENU), (cls.ready, "down"),
+                        (cls.ready + 1, "up")], frames=cls.ready + 60,
+                       dumps=range(cls.ready, cls.ready + 60))
+        cls.handover = next(f for f in sorted(d) if simlib.obj(d[f], "Script_Menu"))
+
+    def test_play_again_and_key_0_in_the_hand_over_frame_start_nothing_more(self):
+        h = self.handover
+        extra = [(self.ready, "pointer %d %d" % TO_MENU), (self.ready, "down"),
+                 (self.ready + 1, "up"), (h, "pointer %d %d" % PLAY_AGAIN), (h, "down"),
+                 (h, "key 0"), (h + 1, "up")]
+        _, d = crushed(extra, frames=h + 40, dumps=range(h - 1, h + 40))
+        later = d[h + 39]
+        # The way back still ends in the menu, and only there: no round runs beside it.
+        self.assertEqual(len(simlib.objs(later, name="Script_Menu", visible=True)), 1)
+        self.assertIsNone(rl.game_obj(later))
+        self.assertEqual(simlib.objs(later, name="Player", visible=True), [])
+        self.assertFalse(simlib.setting(later, "Script_Menu.IsChanging"))
+        for f in range(h, h + 40):
+            self.assertLessEqual(len([o for o in d[f]["objects"] if o["name"] == "Script_Game"
+                                      and o["active"]]), 1, "frame %d" % f)
+
+    def test_a_restart_shows_the_fresh_round_in_its_own_frame(self):
+        # Play Again on the death screen, and the key "0" during play.
+        for extra, frame in (([(self.ready, "pointer %d %d" % PLAY_AGAIN), (self.ready, "down"),
+                               (self.ready + 1, "up")], self.ready),
+                             ([(70, "key 0")], 70)):
+            with self.subTest(frame=frame):
+                _, d = crushed(extra, frames=frame + 2, dumps=(frame - 1, frame))
+                now = d[frame]
+                self.assertNotEqual(rl.game_obj(now)["id"], rl.game_obj(d[frame - 1])["id"])
+                # What this frame draws: the fresh hero, his overlay, the arena; no death screen.
+                self.assertEqual(len(simlib.objs(now, name="Player", visible=True)), 1)
+                self.assertEqual(len(simlib.objs(now, name="Canvas", visible=True)), 1)
+                self.assertEqual(len(simlib.objs(now, name="textScore", visible=True)), 1)
+                for name in ARENA:
+                    self.assertEqual(len(simlib.objs(now, name=name, visible=True)), 1, name)
+                self.assertEqual([o for o in now["objects"] if o["name"] in NAMES], [])
+                simlib.assert_approx(self, now["camera"]["halfHeight"], 3.2)
+
+
 if __name__ == "__main__":
     unittest.main()

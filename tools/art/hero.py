@@ -96,8 +96,10 @@ def head(c, tilt, tails, back_view):
     return group(out, transform=f"rotate({-tilt} {fmt(cx)} {fmt(cy)})")
 
 
-def figure(p, w=100, h=230):
-    """The posed figure, moved (and if need be shrunk) so that all of him fits the w x h frame."""
+def figure(p, w=100, h=230, grounded=False):
+    """The posed figure, moved (and if need be shrunk) so that all of him fits the w x h frame;
+    `grounded` puts the soles of his feet on the frame's bottom edge, where the game's floor and
+    crate tops meet the bottom of his collider."""
     pts = []  # (x, y, radius) of every part, for fitting
     hip = p.hip
     neck = along(hip, 180 + p.torso, TORSO)
@@ -170,15 +172,29 @@ def figure(p, w=100, h=230):
         ty = h - 2 - y1
     if y0 + ty < 2:
         ty = 2 - y0
+    if grounded:
+        ty = h - (y0 + y1) / 2 - (y1 - y0) / 2 * k
     cy = (y0 + y1) / 2 + ty
     t = f"translate({fmt(w / 2)} {fmt(cy)}) scale({fmt(k)}) translate({fmt(-cx)} {fmt(-(y0 + y1) / 2)})"
     return group(out, transform=t)
 
 
-def frame(p, w=100, h=230):
-    return doc(w, h, figure(p, w, h))
+# A light trim around his dark outline, so that he stays a clear shape when the camera is zoomed
+# out over dark red brick and lava.
+TRIM = halo("trim", 3.5, CREAM, 0.85)
 
 
+def trimmed(body):
+    return group(body, filter="url(#trim)")
+
+
+def frame(p, w=100, h=230, grounded=False):
+    return doc(w, h, trimmed(figure(p, w, h, grounded)), TRIM)
+
+
+# The standing images are 250 pixels high, his collider's 2.3 units plus twice its 0.1 unit drop
+# below the body's centre: drawn centred, their bottom edge is the collider's.
+STAND_H = 250
 STAND_HIP = (50, 132)
 
 
@@ -192,14 +208,14 @@ def standing(i):
 def poses():
     out = {}
     for i in range(4):
-        out[f"Character - Standing/Standing{i}"] = frame(standing(i))
+        out[f"Character - Standing/Standing{i}"] = frame(standing(i), h=STAND_H, grounded=True)
     # throwing: wind-up behind the head, then the arm snaps forward and the star leaves
     out["Character - Standing_attack/Standing_attack0"] = frame(Pose(
         (54, 132), torso=-6, head=4, arm_f=(-150, -110), arm_b=(40, 80), leg_f=(22, 2), leg_b=(-16, -10),
-        tails=-60, hand_f_item="shuriken"))
+        tails=-60, hand_f_item="shuriken"), h=STAND_H, grounded=True)
     out["Character - Standing_attack/Standing_attack1"] = frame(Pose(
         (42, 132), torso=12, head=-8, arm_f=(100, 92), arm_b=(-40, -10), leg_f=(24, 6), leg_b=(-22, -14),
-        tails=-85, hand_f_item="thrown"))
+        tails=-85, hand_f_item="thrown"), h=STAND_H, grounded=True)
     out["Character - Jumping_attack/Jumping_attack0"] = frame(Pose(
         (54, 116), torso=-8, head=4, arm_f=(-150, -110), arm_b=(50, 90), leg_f=(60, -10), leg_b=(-20, 30),
         tails=-40, hand_f_item="shuriken"))
@@ -221,9 +237,11 @@ def poses():
         (46, 140), torso=34, head=18, arm_f=(90, 150), arm_b=(70, 140), leg_f=(135, 10), leg_b=(125, 0),
         tails=-120))
     # the sword dive: knees up, both hands on the hilt, blade straight down
-    out["Character - Jumping_smash/Jumping_smash0"] = doc(230, 230, speed_lines() + figure(w=230, h=230, p=Pose(
+    out["Character - Jumping_smash/Jumping_smash0"] = doc(230, 230, speed_lines() + trimmed(figure(w=230, h=230, p=Pose(
         (115, 108), torso=10, head=-10, arm_f=(20, 0), arm_b=(10, 0), leg_f=(95, -5), leg_b=(70, -10),
-        tails=150, sword="hands")))
+        tails=150, sword="hands"))), TRIM)
+    # pulling himself over a crate's top edge: leaning over it on straight arms, one knee up
+    out["Character - Climbing_top/Climbing_top0"] = frame(CLIMB_TOP)
     # climbing, seen from behind: arms up in a V, one knee raised
     out["Character - Climbing_front/Climbing_front0"] = frame(Pose(
         (50, 140), torso=0, head=0, arm_f=(150, 170), arm_b=(-140, -175), leg_f=(40, -10), leg_b=(-6, 0),
@@ -249,6 +267,10 @@ def poses():
     return out
 
 
+CLIMB_TOP = Pose((44, 138), torso=-30, head=-14, arm_f=(20, 6), arm_b=(34, 14), leg_f=(105, 20), leg_b=(-8, 4),
+                 tails=-70)
+
+
 def speed_lines():
     return "".join(line(x, 6, x, 6 + ln, WHITE, 5, opacity=0.7) for x, ln in ((40, 60), (66, 36), (170, 50), (192, 30)))
 
@@ -258,9 +280,10 @@ def assets():
     out = []
     for name, svg in poses().items():
         w = 230 if "smash" in name else 100
-        out.append((base + name, w, 230, svg))
+        h = STAND_H if "Standing" in name else 230
+        out.append((base + name, w, h, svg))
         if name == "Character - Standing/Standing0":
-            out.append(("Character/Character - Standing/Standing0", 100, 230, svg))
+            out.append(("Character/Character - Standing/Standing0", 100, h, svg))
     return out + weapon_assets()
 
 

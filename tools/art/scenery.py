@@ -94,7 +94,8 @@ def background():
 
 
 def background_lava():
-    """Furnace wall behind the arena with a glowing lava pool at its foot; the top fades out."""
+    """Furnace wall behind the arena with a glowing lava pool at its foot; the top fades out.
+    Its left and right edges meet, since the round lays copies of it side by side."""
     W, H = 1600, 400
     defs = linear("lavag", [(0, LAVA_HOT), (0.45, LAVA), (1, LAVA_DARK)])
     defs += linear("heat", [(0, LAVA_DARK, 0), (0.6, LAVA_DARK, 0.55), (1, LAVA, 0.9)])
@@ -108,17 +109,19 @@ def background_lava():
             b += rect(x + 4, y + 4, 92, 32, "#5d3440", rx=4, stroke="#2f1a22", sw=3)
     b += rect(0, 0, W, 300, "url(#heat)")
     # furnace mouths glowing in the wall
-    for x in range(130, W, 340):
+    for x in range(90, W, 320):
         b += rect(x, 150, 140, 110, LAVA_DARK, rx=60, stroke=INK, sw=8)
         b += rect(x + 14, 168, 112, 92, LAVA, rx=50)
         b += rect(x + 34, 196, 72, 64, LAVA_HOT, rx=34)
     # the pool
-    wave = "M 0 300 " + " ".join(f"Q {x + 25} {285 if (x // 50) % 2 else 315} {x + 50} 300" for x in range(0, W, 50)) + f" L {W} {H} L 0 {H} Z"
-    b += path(wave, fill="url(#lavag)", stroke=INK, sw=6)
+    crest = "M 0 300 " + " ".join(f"Q {x + 25} {285 if (x // 50) % 2 else 315} {x + 50} 300" for x in range(0, W, 50))
+    b += path(crest + f" L {W} {H} L 0 {H} Z", fill="url(#lavag)")
+    b += path(crest, stroke=INK, sw=6)  # only the crest is outlined: the side edges meet the copies
     rnd = random.Random(7)
     for _ in range(40):
         x, y, r = rnd.uniform(0, W), rnd.uniform(320, 390), rnd.uniform(5, 14)
-        b += circle(x, y, r, LAVA_HOT, stroke=LAVA_DARK, sw=3)
+        for wrap in (-W, 0, W):  # a bubble cut by one edge goes on at the other
+            b += circle(x + wrap, y, r, LAVA_HOT, stroke=LAVA_DARK, sw=3)
     return doc(W, H, group(b, mask="url(#topfade)"), defs)
 
 
@@ -169,11 +172,14 @@ def rail():
 
 
 def cable():
-    """Hanging cable bundle that the dropper rides on."""
-    W, H = 40, 600
-    b = rect(6, 0, 12, H, INK) + rect(8, 0, 8, H, STEEL_DEEP)
-    b += rect(22, 0, 12, H, INK) + rect(24, 0, 8, H, RED_DARK)
-    b += rect(10, 0, 3, H, STEEL, opacity=0.6) + rect(26, 0, 3, H, RED, opacity=0.7)
+    """Hanging cable bundle that the dropper rides on. The round stretches it six times (0.06
+    units a pixel) with its centre 15.7 units over the dropper's: the bottom 45 pixels stay
+    empty, so the cables end 0.3 units down behind the dropper's top edge instead of hanging
+    out under it."""
+    W, H, END = 40, 600, 555
+    b = rect(6, 0, 12, END, INK) + rect(8, 0, 8, END, STEEL_DEEP)
+    b += rect(22, 0, 12, END, INK) + rect(24, 0, 8, END, RED_DARK)
+    b += rect(10, 0, 3, END, STEEL, opacity=0.6) + rect(26, 0, 3, END, RED, opacity=0.7)
     return doc(W, H, b)
 
 

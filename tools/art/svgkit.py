@@ -97,6 +97,15 @@ def blur(id_, dev):
             f'<feGaussianBlur stdDeviation="{fmt(dev)}"/></filter>')
 
 
+def halo(id_, radius, colour, opacity):
+    """A filter that lays a light band of `radius` pixels around everything drawn with it."""
+    return (f'<filter id="{id_}" x="-20%" y="-20%" width="140%" height="140%">'
+            f'<feMorphology in="SourceAlpha" operator="dilate" radius="{fmt(radius)}" result="grown"/>'
+            f'<feFlood flood-color="{colour}" flood-opacity="{fmt(opacity)}"/>'
+            f'<feComposite in2="grown" operator="in" result="band"/>'
+            f'<feMerge><feMergeNode in="band"/><feMergeNode in="SourceGraphic"/></feMerge></filter>')
+
+
 def text_size(label, width, height, max_size, em=0.78):
     """Font size at which a bold caps label fits width (Arimo Bold caps average under 0.78 em)."""
     return min(max_size, height, width / max(1, len(label) * em))

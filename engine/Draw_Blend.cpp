@@ -1,0 +1,123 @@
+// Blending straight into the software renderer's target, four pixels at a time where the CPU has
+// SSE2, for the translucent layers that SDL's own blitter would blend a pixel at a time.
+#include "engine/Draw_Blend.h"
+
+#include <algorithm>
+
+#include "engine/Host_State.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// x / 255 rounded, for x up to 255 * 255.
+inline Uint32 Div255(Uint32 x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// SDL's own per-pixel blend (its MMX blitter's): each channel s * a / 256 + d * (255 - a) / 256,
+// the alpha channel blending 255 onto the target's; transparent pixels leave the target, opaque
+// ones replace it. A scaled alpha is taken first, rounded.
+inline Uint32 OverPixel(Uint32 s, Uint32 d, Uint32 alpha) {
+  const Uint32 a = alpha == 255 ? s >> 24 : Div255((s >> 24) * alpha);
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const Uint32 keep = 255 - a;
+  Uint32 out = (((255 * a) >> 8) + (((d >> 24) * keep) >> 8)) << 24;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= ((((s >> shift) & 255) * a >> 8) + (((d >> shift) & 255) * keep >> 8)) << shift;
+  return out;
+}
+
+#if defined(__SSE2__)
+// x / 255 rounded in each 16-bit lane.
+inline __m128i Div255x8(__m128i x) {
+  x = _mm_add_epi16(x, _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+// OverPixel for two pixels unpacked to 16-bit lanes (B, G, R, A each); `a` holds each pixel's
+// alpha in its four lanes.
+inline __m128i OverTwo(__m128i s, __m128i d, __m128i a) {
+  const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+  s = _mm_or_si128(s, alphaLanes);
+  const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
+  return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, a), 8),
+                       _mm_srli_epi16(_mm_mullo_epi16(d, keep), 8));
+}
+// Each pixel's alpha into all four of its lanes, scaled by `alpha` unless that is 255.
+inline __m128i AlphaLanes(__m128i s, __m128i alpha, bool scaled) {
+  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+  return scaled ? Div255x8(_mm_mullo_epi16(a, alpha)) : a;
+}
+#endif
+
+void OverRow(const Uint32* s, Uint32* d, int n, Uint8 alpha) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphas = _mm_set1_epi16(alpha);
+  const bool scaled = alpha != 255;
+  for (; i + 4 <= n; i += 4) {
+    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    const __m128i lo = _mm_unpacklo_epi8(sp, zero), hi = _mm_unpackhi_epi8(sp, zero);
+    const __m128i aLo = AlphaLanes(lo, alphas, scaled), aHi = AlphaLanes(hi, alphas, scaled);
+    // The pixels whose (scaled) alpha is 0 or 255: kept from the target or copied.
+    const __m128i a32 = _mm_packs_epi32(_mm_srli_epi64(aLo, 48), _mm_srli_epi64(aHi, 48));
+    const __m128i none = _mm_cmpeq_epi32(a32, zero);
+    const __m128i full = _mm_cmpeq_epi32(a32, _mm_set1_epi32(255));
+    const int noneBits = _mm_movemask_epi8(none), fullBits = _mm_movemask_epi8(full);
+    if (noneBits == 0xFFFF) continue;
+    if (fullBits == 0xFFFF) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sp);
+      continue;
+    }
+    __m128i out = _mm_packus_epi16(OverTwo(lo, _mm_unpacklo_epi8(dp, zero), aLo),
+                                   OverTwo(hi, _mm_unpackhi_epi8(dp, zero), aHi));
+    if (noneBits | fullBits) {
+      out = _mm_or_si128(_mm_andnot_si128(_mm_or_si128(none, full), out),
+                         _mm_or_si128(_mm_and_si128(none, dp), _mm_and_si128(full, sp)));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
+  }
+#endif
+  for (; i < n; ++i) d[i] = OverPixel(s[i], d[i], alpha);
+}
+
+}  // namespace
+
+namespace blend {
+
+SDL_Surface* Target() {
+  SDL_Renderer* r = host::Renderer();
+  SDL_Surface* target = host::SoftwareTarget();
+  if (!r || !target || SDL_GetRenderTarget(r) || target->format->format != SDL_PIXELFORMAT_ARGB8888)
+    return nullptr;
+  // The draws queued so far land first.
+  SDL_RenderFlush(r);
+  return target;
+}
+
+void Over(SDL_Surface* target, const Uint32* src, int pitch, SDL_Rect to, Uint8 alpha) {
+  if (alpha == 0) return;
+  const SDL_Rect all{0, 0, target->w, target->h};
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&to, &all, &clipped)) return;
+  const int dx = clipped.x - to.x, dy = clipped.y - to.y;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  for (int j = 0; j < clipped.h; ++j) {
+    const Uint32* s =
+        reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(src) + (dy + j) * pitch) +
+        dx;
+    Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                          (clipped.y + j) * target->pitch) +
+                clipped.x;
+    OverRow(s, d, clipped.w, alpha);
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+}  // namespace blend

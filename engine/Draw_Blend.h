@@ -1,0 +1,19 @@
+// Blending straight into the software renderer's target, for the translucent layers that SDL's
+// own blitter would blend a pixel at a time.
+#pragma once
+
+#include <SDL.h>
+
+namespace blend {
+
+// The surface the software renderer draws into, with its queue of draws carried out, when the
+// engine may write to it (headless, no render target set); null otherwise: draw through SDL.
+// May be called while drawing a frame, before each direct blend.
+SDL_Surface* Target();
+
+// Blends `src` (ARGB8888, straight alpha, `pitch` bytes a row; its top-left to.w x to.h pixels)
+// onto `target` at `to`, clipped to the target, with its alpha scaled by alpha / 255: SDL's blend
+// (colour src * a + dst * (1 - a), alpha a + dst * (1 - a)) to within a level.
+void Over(SDL_Surface* target, const Uint32* src, int pitch, SDL_Rect to, Uint8 alpha);
+
+}  // namespace blend

@@ -1,0 +1,58 @@
+// The host's whole state, shared by the host's own files (start-up and frames, the window loop).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/Host.h"
+#include "engine/Input_Queue.h"
+#include "engine/Step_Clock.h"
+
+struct HostState {
+  HostConfig config;
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Surface* target = nullptr;  // headless render target
+  uint32_t rendererGeneration = 1;
+  bool mixerOpen = false;
+  bool muted = false;
+  bool initialised = false;
+  InputFrame input;
+  float deltaTime = 0;
+  double now = 0;
+  uint64_t frames = 0;
+  std::string assetsDir;
+  bool quit = false;
+  int targetFps = 50;
+  double physicsAccumulator = 0;
+  void (*frameObserver)(double seconds) = nullptr;
+  std::FILE* log = nullptr;  // the log file, when one was asked for
+
+  // The window loop (engine/Host_Window.cpp).
+  InputQueue events;
+  StepClock steps;
+  PictureClock pictures;
+  bool held = false;                   // the primary button is down
+  double refreshPeriod = 1.0 / 60;     // of the display the window is on
+  bool vsync = false;                  // the renderer was made with vertical sync
+  bool ownPacing = true;               // presentations are timed by the loop, not by vertical sync
+  bool vsyncTrusted = false;           // vertical sync was seen keeping the display's rate
+  std::vector<double> vsyncIntervals;  // presentation intervals under vertical sync, measured
+  double deadline = 0;                 // when the loop's own pacing presents the next picture
+  double lastShown = 0;                // when the last picture was presented
+  uint64_t pictureCount = 0;           // pictures drawn by the window loop
+};
+
+namespace host {
+HostState& State();
+// Seconds on the monotonic clock that presentations are reported in.
+double Seconds();
+// After the window moved or the display mode changed: the refresh period of its display.
+void ReadRefreshRate();
+// The screen size the game sees, from the renderer's output.
+void UpdateWindowSize();
+}  // namespace host

@@ -1,0 +1,272 @@
+// The real window's loop: input events, frame steps at their fixed rate, one picture per display
+// refresh with vertical sync or paced to the display's refresh rate, the fullscreen key.
+#include <SDL.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/Host_Data.h"
+#include "engine/Internal.h"
+
+namespace {
+
+HostState& H() { return host::State(); }
+
+// Vertical sync is trusted once the presentations it times keep the display mode's refresh rate:
+// measured over this many intervals (after the first pictures, which load), within this share
+// of the period. A virtual display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz mode) or a
+// driver that does not wait at all fails, and the loop paces the pictures itself.
+constexpr int kVsyncSkip = 10;
+constexpr int kVsyncSamples = 30;
+constexpr double kVsyncTolerance = 0.03;
+// How often (in pictures) the refresh rate is read again, for mode changes that send no event.
+constexpr uint64_t kRefreshRateRereadPictures = 120;
+
+void ToggleFullscreen() {
+  HostState& s = H();
+  if (!s.window) return;
+  // The desktop's own mode: no mode switch, the display keeps its refresh rate.
+  const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  host::ReadRefreshRate();
+}
+
+const char* KeyName(SDL_Keycode k) {
+  static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  if (k >= SDLK_0 && k <= SDLK_9) return digits[k - SDLK_0];
+  if (k == SDLK_ESCAPE) return "escape";
+  if (k == SDLK_p) return "p";
+  if (k == SDLK_m) return "m";  // the mute key, which the frame step gives to the host
+  return nullptr;
+}
+
+// Window points to drawable pixels (high-DPI), origin moved to the bottom left.
+Vector2 PointerPixels(int mx, int my) {
+  HostState& s = H();
+  int ww = 1, wh = 1, pw = 1, ph = 1;
+  SDL_GetWindowSize(s.window, &ww, &wh);
+  SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
+  const float x = static_cast<float>(mx) * pw / std::max(1, ww);
+  const float y = static_cast<float>(my) * ph / std::max(1, wh);
+  return {x, static_cast<float>(ph) - y};
+}
+
+void OnWindowEvent(const SDL_WindowEvent& w) {
+  HostState& s = H();
+  switch (w.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      // The game pauses a round itself, with its pause panel, and steps go on so that the
+      // panel takes presses whether or not the window manager gives the focus back.
+      s.events.FocusLost();
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      host::ReadRefreshRate();
+      break;
+    default:
+      break;
+  }
+}
+
+// Takes every waiting event: input into the queue for the frame steps, the host's own keys at
+// once.
+void PollEvents() {
+  HostState& s = H();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        s.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        OnWindowEvent(e.window);
+        break;
+      case SDL_DISPLAYEVENT:
+        host::ReadRefreshRate();
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11 ||
+            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+          ToggleFullscreen();
+        } else if (const char* name = KeyName(e.key.keysym.sym)) {
+          s.events.Key(name);
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        s.events.Pointer(PointerPixels(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        s.events.Pointer(PointerPixels(e.button.x, e.button.y));
+        if (e.button.button == SDL_BUTTON_LEFT) {
+          s.events.PrimaryDown();
+          s.held = true;
+        } else if (e.button.button == SDL_BUTTON_RIGHT) {
+          s.events.SecondaryDown();
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        s.events.Pointer(PointerPixels(e.button.x, e.button.y));
+        if (e.button.button == SDL_BUTTON_LEFT && s.held) {
+          s.events.PrimaryUp();
+          s.held = false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Makes the picture's drawing happen now rather than inside the next present: with OpenGL (on a
+// software rasteriser especially) the work would otherwise land in SDL_RenderPresent, after the
+// picture's deadline, and shift the moment it is shown by its cost.
+void FinishDrawing() {
+  HostState& s = H();
+  SDL_RenderFlush(s.renderer);
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(s.renderer, &info) != 0 || !info.name) return;
+  const std::string name = info.name;
+  if (name != "opengl" && name != "opengles2" && name != "opengles") return;
+  using GlFinish = void (*)();
+  static GlFinish finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+  if (finish) finish();
+}
+
+// Sleeps until `deadline` (host::Seconds) on the same monotonic clock, to the timer's own
+// resolution: no busy wait, which other processes' load would turn into late pictures.
+void SleepUntil(double deadline) {
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(deadline);
+  t.tv_nsec = static_cast<long>((deadline - static_cast<double>(t.tv_sec)) * 1e9);
+  if (t.tv_nsec >= 1000000000L) {
+    t.tv_sec += 1;
+    t.tv_nsec -= 1000000000L;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}
+
+// Watches the intervals that vertical sync gives; when their median is not the display mode's
+// period, turns vertical sync off and paces the pictures by the loop's own timer instead.
+void CheckVsync(double shown) {
+  HostState& s = H();
+  const double interval = shown - s.lastShown;
+  s.lastShown = shown;
+  if (s.pictureCount <= kVsyncSkip) return;
+  s.vsyncIntervals.push_back(interval);
+  if (static_cast<int>(s.vsyncIntervals.size()) < kVsyncSamples) return;
+  std::vector<double> sorted = s.vsyncIntervals;
+  s.vsyncIntervals.clear();
+  std::nth_element(sorted.begin(), sorted.begin() + kVsyncSamples / 2, sorted.end());
+  const double median = sorted[kVsyncSamples / 2];
+  // Pictures slower than the display (a heavy scene) say nothing about the sync: look again.
+  if (median > 1.5 * s.refreshPeriod) return;
+  if (std::fabs(median - s.refreshPeriod) <= kVsyncTolerance * s.refreshPeriod) {
+    s.vsyncTrusted = true;
+    return;
+  }
+  if (s.vsyncTrusted) return;
+  SDL_RenderSetVSync(s.renderer, 0);
+  s.ownPacing = true;
+  s.deadline = shown;
+}
+
+// Shows the drawn picture: at the next vertical sync where the driver waits for it, otherwise at
+// the loop's own deadline one refresh period after the last. A picture that missed its deadline
+// is shown at once and the next one a full period later: catching up would make the next
+// interval short as well.
+void Present() {
+  HostState& s = H();
+#ifndef __EMSCRIPTEN__  // in a browser the page's animation frames are the refreshes
+  // A window nobody sees gets no vertical sync to wait for: the timer paces it.
+  const bool hidden =
+      (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  if (s.ownPacing || hidden) {
+    const double now = host::Seconds();
+    s.deadline += s.refreshPeriod;
+    if (now > s.deadline) s.deadline = now;
+    SleepUntil(s.deadline);
+  }
+#endif
+  SDL_RenderPresent(s.renderer);
+  const double shown = host::Seconds();
+  if (!s.ownPacing && !hidden) CheckVsync(shown);
+  if (s.frameObserver) s.frameObserver(shown);
+}
+
+}  // namespace
+
+namespace host {
+
+double Seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void ReadRefreshRate() {
+  HostState& s = H();
+  if (!s.window) return;
+  const int display = SDL_GetWindowDisplayIndex(s.window);
+  SDL_DisplayMode mode{};
+  // An unknown rate (0) is taken for the commonest one.
+  const int hz =
+      display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+          ? mode.refresh_rate
+          : 60;
+  s.refreshPeriod = 1.0 / hz;
+}
+
+void UpdateWindowSize() {
+  HostState& s = H();
+  int w = 0, h = 0;
+  if (s.renderer) SDL_GetRendererOutputSize(s.renderer, &w, &h);
+  s.input.screenWidth = std::max(1, w);
+  s.input.screenHeight = std::max(1, h);
+}
+
+}  // namespace host
+
+bool Host::RunRefresh() {
+  HostState& s = H();
+  if (s.quit || !s.window) return false;
+  PollEvents();
+  if (s.quit) return false;
+  host::UpdateWindowSize();
+  if (++s.pictureCount % kRefreshRateRereadPictures == 0) host::ReadRefreshRate();
+  interpolation::SetEnabled(true);
+  s.steps.step = 1.0 / std::max(1, s.targetFps);
+  const int due = s.steps.Advance(s.pictures.Advance(host::Seconds(), s.refreshPeriod));
+  InputFrame input;
+  input.screenWidth = s.input.screenWidth;
+  input.screenHeight = s.input.screenHeight;
+  for (int i = 0; i < due && !s.quit; ++i) {
+    s.events.TakeStep(input);
+    RunFrame(input, static_cast<float>(s.steps.step), false);
+  }
+  if (s.quit) return false;
+  {
+    profiling::PhaseScope scope(profiling::Phase::Drawing);
+    interpolation::BeginPicture(s.steps.Alpha());
+    render::DrawFrame();
+    // OpenGL draws the picture's commands here: it counts as drawing.
+    FinishDrawing();
+  }
+  Present();
+  return !s.quit;
+}
+
+int Host::RunWindowLoop() {
+  while (RunRefresh()) {
+  }
+  return 0;
+}

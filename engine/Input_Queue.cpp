@@ -1,0 +1,68 @@
+// Handing the window's input events to frame steps, each event to exactly one step.
+#include "engine/Input_Queue.h"
+
+#include <algorithm>
+
+void InputQueue::Pointer(Vector2 p) {
+  // Consecutive moves collapse: only where the pointer ended matters to a step.
+  if (!events.empty() && events.back().kind == Kind::Pointer)
+    events.back().pointer = p;
+  else
+    events.push_back({Kind::Pointer, p, {}});
+}
+void InputQueue::PrimaryDown() { events.push_back({Kind::PrimaryDown, {}, {}}); }
+void InputQueue::PrimaryUp() { events.push_back({Kind::PrimaryUp, {}, {}}); }
+void InputQueue::SecondaryDown() { events.push_back({Kind::SecondaryDown, {}, {}}); }
+void InputQueue::Key(const std::string& name) { events.push_back({Kind::Key, {}, name}); }
+void InputQueue::FocusLost() { events.push_back({Kind::FocusLost, {}, {}}); }
+
+void InputQueue::TakeStep(InputFrame& out) {
+  out.primaryPressed = out.primaryReleased = out.secondaryPressed = false;
+  out.keys.clear();
+  out.focusLost = false;
+  // Moves after the step's last press or key belong to the step only if nothing waits for the
+  // next one: they lead to that next press.
+  size_t taken = 0;  // events up to the last press, release or key that fits
+  Vector2 takenPointer = pointer, movedPointer = pointer;
+  size_t i = 0;
+  for (; i < events.size(); ++i) {
+    const Event& e = events[i];
+    bool fits = true;
+    switch (e.kind) {
+      case Kind::Pointer:
+        movedPointer = e.pointer;
+        continue;
+      case Kind::PrimaryDown:
+        // A press after a release would read as press-then-release: it waits.
+        fits = !out.primaryPressed && !out.primaryReleased;
+        if (fits) out.primaryPressed = true;
+        break;
+      case Kind::PrimaryUp:
+        fits = !out.primaryReleased;
+        if (fits) out.primaryReleased = true;
+        break;
+      case Kind::SecondaryDown:
+        fits = !out.secondaryPressed;
+        if (fits) out.secondaryPressed = true;
+        break;
+      case Kind::Key:
+        fits = std::find(out.keys.begin(), out.keys.end(), e.key) == out.keys.end();
+        if (fits) out.keys.push_back(e.key);
+        break;
+      case Kind::FocusLost:
+        fits = !out.focusLost;
+        out.focusLost = true;
+        break;
+    }
+    if (!fits) break;
+    taken = i + 1;
+    takenPointer = movedPointer;
+  }
+  if (i == events.size()) {
+    taken = i;
+    takenPointer = movedPointer;
+  }
+  events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(taken));
+  pointer = takenPointer;
+  out.pointer = pointer;
+}

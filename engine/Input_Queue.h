@@ -1,0 +1,38 @@
+// The window's input events in arrival order, handed out to frame steps one step's worth at a
+// time.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "engine/Host.h"
+
+// Events arrive at every display refresh; frame steps come at their own rate, sometimes none in a
+// refresh, sometimes two. Each press, release and key goes to exactly one step: a step takes the
+// events in order until one would repeat what it already holds (a second press, a press after a
+// release, the same key again), which waits for the next step. The pointer a step sees is where
+// it was at the last event the step took. Owned by the window loop (or a runner imitating it).
+class InputQueue {
+ public:
+  void Pointer(Vector2 p);
+  void PrimaryDown();
+  void PrimaryUp();
+  void SecondaryDown();
+  void Key(const std::string& name);
+  void FocusLost();
+
+  // Fills the input of the next step (presses, releases, keys, lost focus, pointer) from the
+  // queue; the screen size is left as it is.
+  void TakeStep(InputFrame& out);
+  bool Empty() const { return events.empty(); }
+
+ private:
+  enum class Kind { Pointer, PrimaryDown, PrimaryUp, SecondaryDown, Key, FocusLost };
+  struct Event {
+    Kind kind;
+    Vector2 pointer;
+    std::string key;
+  };
+  std::deque<Event> events;
+  Vector2 pointer;  // where the pointer was after the last event handed out
+};

@@ -1,0 +1,245 @@
+// The window loop's clocks, input hand-out and interpolation: steps at 50 a second whatever the
+// display, each event in exactly one step, pictures between the last two steps.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/Input_Queue.h"
+#include "engine/Internal.h"
+#include "engine/Step_Clock.h"
+
+namespace {
+
+// Runs `refreshes` pictures of a display of `hz` through a StepClock; returns, for each
+// picture, the steps run so far and the picture's position in steps (last steps - 1 + alpha).
+struct Picture {
+  long steps;
+  double position;
+};
+std::vector<Picture> Display(double hz, int refreshes) {
+  StepClock clock;
+  std::vector<Picture> out;
+  long steps = 0;
+  for (int k = 0; k < refreshes; ++k) {
+    const double elapsed = k == 0 ? 1 / hz : k / hz - (k - 1) / hz;
+    steps += clock.Advance(elapsed);
+    out.push_back({steps, static_cast<double>(steps) - 1 + clock.Alpha()});
+  }
+  return out;
+}
+
+TEST(StepClock, FiftyStepsASecondAndEvenPicturesAtEveryRate) {
+  for (double hz : {30.0, 50.0, 60.0, 75.0, 120.0, 144.0, 165.0}) {
+    SCOPED_TRACE(hz);
+    const int refreshes = static_cast<int>(hz * 10);
+    const std::vector<Picture> p = Display(hz, refreshes);
+    // Ten seconds of pictures need 500 steps (the first picture runs the first step).
+    EXPECT_NEAR(p.back().steps, 500, 1);
+    for (size_t k = 1; k < p.size(); ++k) {
+      // Every picture moves on by the same share of a step: 50 / hz.
+      EXPECT_NEAR(p[k].position - p[k - 1].position, 50 / hz, 1e-6) << k;
+      EXPECT_LE(p[k].steps - p[k - 1].steps, static_cast<long>(std::ceil(50 / hz))) << k;
+    }
+  }
+}
+
+TEST(StepClock, FiftyHertzDrawsEachStepAsItIs) {
+  StepClock clock;
+  for (int k = 0; k < 500; ++k) {
+    ASSERT_EQ(clock.Advance(0.02), 1) << k;
+    ASSERT_EQ(clock.Alpha(), 1.0f) << k;
+  }
+}
+
+TEST(StepClock, AStallCatchesUpAFewStepsAndDropsTheRest) {
+  StepClock clock;
+  EXPECT_EQ(clock.Advance(0.02), 1);
+  EXPECT_EQ(clock.Advance(1.0), clock.maxCatchUp);
+  EXPECT_EQ(clock.Alpha(), 1.0f);
+  EXPECT_EQ(clock.dropped, 45u);
+  // Then the normal pace again, not a burst.
+  EXPECT_EQ(clock.Advance(0.005), 1);
+  EXPECT_EQ(clock.Advance(0.005), 0);
+  // A clock that went backwards runs nothing.
+  EXPECT_EQ(clock.Advance(-5), 0);
+}
+
+TEST(PictureClock, JitterKeepsWholePeriodsAndADriftResynchronises) {
+  PictureClock clock;
+  const double period = 1 / 60.0;
+  EXPECT_DOUBLE_EQ(clock.Advance(100.0, period), period);
+  // Wake-ups 3 ms late or 2 ms early still stand for one period each.
+  EXPECT_NEAR(clock.Advance(100.0 + period + 0.003, period), period, 1e-9);
+  EXPECT_NEAR(clock.Advance(100.0 + 2 * period - 0.002, period), period, 1e-9);
+  // A missed refresh is real time: the picture stands for when it is drawn.
+  EXPECT_NEAR(clock.Advance(100.0 + 4 * period, period), 2 * period, 1e-9);
+  clock.Reset();
+  EXPECT_DOUBLE_EQ(clock.Advance(500.0, period), period);
+}
+
+// ---- Input ----------------------------------------------------------------------------------
+
+struct Taken {
+  bool down, up, down2;
+  std::vector<std::string> keys;
+  float x;
+};
+std::vector<Taken> TakeSteps(InputQueue& q, int steps) {
+  std::vector<Taken> out;
+  InputFrame f;
+  for (int i = 0; i < steps; ++i) {
+    q.TakeStep(f);
+    out.push_back({f.primaryPressed, f.primaryReleased, f.secondaryPressed, f.keys, f.pointer.x});
+  }
+  return out;
+}
+
+TEST(InputQueue, EachEventReachesExactlyOneStepInOrder) {
+  InputQueue q;
+  // Two refreshes' worth of taps before two steps run in one refresh: one tap each.
+  q.Pointer({10, 0});
+  q.PrimaryDown();
+  q.PrimaryUp();
+  q.Pointer({20, 0});
+  q.PrimaryDown();
+  q.PrimaryUp();
+  q.Key("0");
+  q.Key("0");
+  q.SecondaryDown();
+  q.SecondaryDown();
+  const std::vector<Taken> t = TakeSteps(q, 5);
+  EXPECT_TRUE(t[0].down && t[0].up && !t[0].down2);
+  EXPECT_EQ(t[0].x, 10);  // where the pointer was at the press, not where it went next
+  EXPECT_TRUE(t[0].keys.empty());
+  // In order: the second "0" waits, and the right click behind it.
+  EXPECT_TRUE(t[1].down && t[1].up && !t[1].down2);
+  EXPECT_EQ(t[1].x, 20);
+  EXPECT_EQ(t[1].keys, std::vector<std::string>{"0"});
+  EXPECT_TRUE(!t[2].down && !t[2].up && t[2].down2);
+  EXPECT_EQ(t[2].keys, std::vector<std::string>{"0"});
+  EXPECT_TRUE(!t[3].down && t[3].down2 && t[3].keys.empty());
+  // Nothing left: no step sees a press twice.
+  EXPECT_TRUE(!t[4].down && !t[4].up && !t[4].down2 && t[4].keys.empty());
+  EXPECT_EQ(t[4].x, 20);
+}
+
+TEST(InputQueue, AReleaseThenAPressGoToTwoSteps) {
+  InputQueue q;
+  q.PrimaryDown();
+  InputFrame f;
+  q.TakeStep(f);
+  EXPECT_TRUE(f.primaryPressed);
+  q.PrimaryUp();
+  q.PrimaryDown();  // released and pressed again within one step's time
+  q.TakeStep(f);
+  EXPECT_TRUE(!f.primaryPressed && f.primaryReleased);
+  q.TakeStep(f);
+  EXPECT_TRUE(f.primaryPressed && !f.primaryReleased);
+  // A lost focus reaches one step too.
+  q.FocusLost();
+  q.TakeStep(f);
+  EXPECT_TRUE(f.focusLost && !f.primaryPressed);
+  q.TakeStep(f);
+  EXPECT_FALSE(f.focusLost);
+}
+
+// ---- Interpolation --------------------------------------------------------------------------
+
+class InterpolationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scene::Clear();
+    interpolation::SetEnabled(true);
+  }
+  void TearDown() override {
+    interpolation::SetEnabled(false);
+    scene::Clear();
+  }
+  static ObjectData& Data(Object o) { return *scene::Get(o.Id()); }
+  static Vector3 Drawn(Object o) {
+    const Matrix& m = interpolation::DrawnMatrix(Data(o));
+    return {m.m[0][3], m.m[1][3], m.m[2][3]};
+  }
+};
+
+TEST_F(InterpolationTest, PicturesLieBetweenTheLastTwoSteps) {
+  Object moving = Scene::Create("moving");
+  moving.SetPosition({1, 2, -0.4f});
+  Object child = Scene::Create("child");
+  child.SetParent(moving);
+  child.SetLocalPosition({0, 1, 0});
+  Object turning = Scene::Create("turning");
+  turning.SetLocalEuler({0, 0, 350});
+  Object flipping = Scene::Create("flipping");
+  flipping.SetLocalScale({1, 2, 100});
+  Object teleported = Scene::Create("teleported");
+  Object camera = Scene::Create("camera");
+  camera.AddCamera(3.2f);
+  interpolation::BeginStep();
+  moving.SetPosition({1.5f, 1, -0.4f});
+  turning.SetLocalEuler({0, 0, 10});
+  flipping.SetLocalScale({-1, 3, 50});
+  teleported.SetPosition({40, 0, 0});
+  camera.SetOrthographicSize(3.0f);
+  Object born = Scene::Create("born");
+  born.SetPosition({3, 3, 0});
+
+  interpolation::BeginPicture(0.25f);
+  const Vector3 m = Drawn(moving);
+  EXPECT_FLOAT_EQ(m.x, 1.125f);
+  EXPECT_FLOAT_EQ(m.y, 1.75f);
+  EXPECT_FLOAT_EQ(m.z, -0.4f);
+  // A child follows its parent's drawn pose.
+  EXPECT_FLOAT_EQ(Drawn(child).y, 2.75f);
+  // 350 to 10 degrees turns the short way, through 0.
+  const Matrix& r = interpolation::DrawnMatrix(Data(turning));
+  EXPECT_NEAR(std::atan2(r.m[1][0], r.m[0][0]) / kDegToRad, -5, 1e-3);
+  // A flipped facing is drawn flipped at once; y scales on; z (game state) is not interpolated.
+  const Matrix& f = interpolation::DrawnMatrix(Data(flipping));
+  EXPECT_FLOAT_EQ(f.m[0][0], -1);
+  EXPECT_FLOAT_EQ(f.m[1][1], 2.25f);
+  EXPECT_FLOAT_EQ(f.m[2][2], 50);
+  // Jumps and new objects are drawn where they are.
+  EXPECT_FLOAT_EQ(Drawn(teleported).x, 40);
+  EXPECT_FLOAT_EQ(Drawn(born).x, 3);
+  EXPECT_FLOAT_EQ(interpolation::DrawnHalfHeight(Data(camera)), 3.15f);
+
+  // At the last step exactly, and with interpolation off, the state as it is.
+  interpolation::BeginPicture(1);
+  EXPECT_FLOAT_EQ(Drawn(moving).x, 1.5f);
+  interpolation::BeginPicture(0);
+  EXPECT_FLOAT_EQ(Drawn(moving).x, 1);
+  interpolation::SetEnabled(false);
+  EXPECT_FLOAT_EQ(Drawn(moving).x, 1.5f);
+}
+
+TEST_F(InterpolationTest, ReparentingFadesAndZoomCutsFollowTheRules) {
+  Object a = Scene::Create("a");
+  a.SetPosition({0, 0, 0});
+  Object b = Scene::Create("b");
+  b.SetPosition({1, 0, 0});
+  Object rider = Scene::Create("rider");
+  rider.SetPosition({0.5f, 0, 0});
+  rider.SetParent(a);
+  rider.AddSprite();
+  rider.SetSpriteColor({1, 1, 1, 0.5f});
+  Object shown = Scene::Create("shown");
+  shown.AddSprite();
+  shown.SetSpriteColor({1, 1, 1, 0});
+  Object camera = Scene::Create("camera");
+  camera.AddCamera(1.7f);
+  interpolation::BeginStep();
+  rider.SetParent(b);
+  rider.SetPosition({0.7f, 0, 0});
+  rider.SetSpriteColor({1, 1, 1, 0.3f});
+  shown.SetSpriteColor({1, 1, 1, 1});
+  camera.SetOrthographicSize(3.2f);
+  interpolation::BeginPicture(0.5f);
+  EXPECT_FLOAT_EQ(Drawn(rider).x, 0.7f);  // re-parented: where it is
+  EXPECT_FLOAT_EQ(interpolation::DrawnSpriteColor(Data(rider)).a, 0.4f);
+  EXPECT_FLOAT_EQ(interpolation::DrawnSpriteColor(Data(shown)).a, 1);
+  EXPECT_FLOAT_EQ(interpolation::DrawnHalfHeight(Data(camera)), 3.2f);
+}
+
+}  // namespace

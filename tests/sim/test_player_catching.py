@@ -1,0 +1,140 @@
+"""The hero catches what he touches: shallow jumps along the floor, jumps from a climbing pose
+into the crate he climbs, and long frames in mid-jump beside a tower."""
+
+import math
+import unittest
+
+import herolib as hl
+import simlib
+
+T = hl.SETTLE
+FLOOR_TOP = 0.5
+EPS = 1e-4
+
+
+def box(o):
+    """An object's collider bounds from the dump: (x0, y0, x1, y1)."""
+    x, y, w, h = o["collider"]
+    return x, y, x + w, y + h
+
+
+def depth(a, b):
+    """How deep two boxes overlap: the smaller overlap of the two axes, <= 0 when apart."""
+    return min(min(a[2], b[2]) - max(a[0], b[0]), min(a[3], b[3]) - max(a[1], b[1]))
+
+
+def jump_scene(scheme, direction, frames, before=(), extra=()):
+    """A quiet round; at T a jump in `direction` (a unit vector): a click 200 pixels from the
+    hero's screen point in the pointer scheme, a drag of 100 pixels in the swipe scheme."""
+    s = hl.Script()
+    for f, c in extra:
+        s.add(f, c)
+    for f, c in before:
+        s.add(f, c)
+    if scheme == "swipe":
+        s.add(0, "set Script_Logo.INPUT_METHOD 1")
+        s.swipe(T - 2, (500, 300), (500 + 100 * direction[0], 300 + 100 * direction[1]))
+    else:
+        probe = hl.Script()
+        for f, c in before:
+            probe.add(f, c)
+        probe.add(T - 1, "dump")
+        qx, qy = hl.screen_point(probe.run(T)[T - 1])
+        s.click(T, qx + 200 * direction[0], qy + 200 * direction[1])
+    s.dump_range(T - 1, frames)
+    return s.run(frames)
+
+
+class ShallowJumpsAlongTheFloor(unittest.TestCase):
+    def test_lands_on_the_floor_and_never_sinks(self):
+        for scheme in ("pointer", "swipe"):
+            for degrees in (1, 3, 6):
+                for side in (-1, 1):
+                    with self.subTest(scheme=scheme, degrees=degrees, side=side):
+                        a = math.radians(degrees)
+                        d = jump_scene(scheme, (side * math.cos(a), math.sin(a)), T + 60)
+                        self.assertIn("jumping", hl.state(d[T]))
+                        for f in range(T, T + 60):
+                            self.assertTrue(hl.hero(d[f])["active"], "dead at %d" % f)
+                            self.assertGreaterEqual(box(hl.hero(d[f]))[1], FLOOR_TOP - EPS,
+                                                    "inside the floor at %d" % f)
+                        self.assertEqual(hl.support(d[T + 59])["name"], "Ground")
+                        self.assertEqual(hl.state(d[T + 59]), "standing")
+                        self.assertEqual(hl.health(d[T + 59]), 100)
+
+
+class JumpIntoTheClimbedCrate(unittest.TestCase):
+    def test_catches_it_again_from_each_pose(self):
+        # Climbing the side or the top of a crate resting beside him, and hanging under a crate
+        # falling onto him (reached by a jump straight up), he jumps into that crate: he catches
+        # it again at once and never comes out on its far side.
+        x0 = hl.start_x()
+        side = 1 if x0 < 0 else -1
+        cx = x0 + 1.2 * side
+        resting = [(1, "spawn %r 1 Box9" % cx)]
+        above = [(T - 30, "spawn %r 4 Box9" % x0)]
+        cases = [("climbing_side", resting, (side, 0.1), (side, 0.3)),
+                 ("climbing_top", resting, (side * 0.35, 0.3), (side, 0.3)),
+                 ("climbing_under", above, (0, 1), (0, 1))]
+        for pose, crates, first, into in cases:
+            with self.subTest(pose=pose):
+                d = jump_scene("pointer", first, T + 80, before=crates)
+                frames = [f for f in range(T + 1, T + 79)
+                          if hl.state(d[f]) == pose and hl.state(d[f - 1]) == pose
+                          and hl.support(d[f])["tag"] == "Box"]
+                self.assertTrue(frames, "never in %s" % pose)
+                f = frames[0]
+                crate_id = hl.support(d[f])["id"]
+                qx, qy = hl.screen_point(d[f])
+                u = math.hypot(*into)
+                s = hl.Script()
+                for g, c in crates:
+                    s.add(g, c)
+                s.click(T, *self.click_of(d, first))
+                s.click(f + 1, qx + 200 * into[0] / u, qy + 200 * into[1] / u)
+                s.dump_range(T - 1, f + 12)
+                e = s.run(f + 12)
+                self.assertIn("jumping", hl.state(e[f + 1]), "the jump was refused")
+                self.assertEqual(hl.fields(e[f + 1])["swipesCnt"], 1)
+                caught = [g for g in range(f + 1, f + 4)
+                          if hl.marker(e[g])["parent"] == crate_id]
+                self.assertTrue(caught, "did not catch the crate again")
+                crate = box(simlib.by_id(e[caught[0]], crate_id))
+                for g in range(f + 1, f + 12):
+                    hx = hl.pos(e[g])[0]
+                    self.assertTrue(crate[0] - 0.5 <= hx <= crate[2] + 0.5, "passed through")
+
+    @staticmethod
+    def click_of(d, first):
+        qx, qy = hl.screen_point(d[T - 1])
+        u = math.hypot(*first)
+        return qx + 200 * first[0] / u, qy + 200 * first[1] / u
+
+
+class LongFramesBesideATower(unittest.TestCase):
+    def test_long_frame_in_mid_jump_never_passes_through(self):
+        # A three-crate tower 1.2 units away; two frames into a jump towards it, one frame of
+        # 0.1, 0.33 or 1 s. He ends that frame holding on to the tower or the floor, outside
+        # both, on his own side of the tower.
+        x0 = hl.start_x()
+        side = 1 if x0 < 0 else -1
+        tx = x0 + 1.2 * side
+        tower = [(1, "spawn %r %d Box9" % (tx, y)) for y in (1, 2, 3)]
+        for long in (0.1, 0.33, 1.0):
+            with self.subTest(dt=long):
+                extra = [(T + 2, "dt %r" % long), (T + 3, "dt 0.02")]
+                d = jump_scene("pointer", (side * 0.35, 0.3), T + 30, before=tower, extra=extra)
+                f = T + 2
+                self.assertIsNone(hl.marker(d[f - 1])["parent"], "caught before the long frame")
+                self.assertIsNotNone(hl.marker(d[f])["parent"], "still flying")
+                me = box(hl.hero(d[f]))
+                for o in hl.crates(d[f]) + [simlib.obj(d[f], "Ground")]:
+                    self.assertLessEqual(depth(me, box(o)), EPS, o["name"])
+                self.assertLessEqual(side * (hl.pos(d[f])[0] - tx), -0.5)
+                for g in range(f, T + 30):
+                    self.assertTrue(hl.hero(d[g])["active"])
+                    self.assertGreaterEqual(box(hl.hero(d[g]))[1], FLOOR_TOP - EPS)
+
+
+if __name__ == "__main__":
+    unittest.main()

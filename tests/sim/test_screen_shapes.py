@@ -1,0 +1,352 @@
+"""Every screen shape: on a table of screen sizes, every button of the title, the main menu, the
+sub-menus and the content pages is wholly on screen, and a press at its drawn centre or near any
+of its drawn ends does what the button does, while a press just outside it does nothing.
+
+Where a button is drawn is computed from the dumps (the camera's position and half-height, the
+object's position and scale) and its picture's size, never from the game's own formulas. Each
+size is first toured once to record the layouts of all screens; a second run then presses.
+"""
+
+import unittest
+from concurrent.futures import ThreadPoolExecutor
+
+import simlib
+import viewlib
+
+SIZES = [(1136, 640), (1280, 800), (1024, 768), (800, 600), (2560, 1080), (3440, 1440),
+         (3840, 2160)]
+
+# The quick way from the logo to the title (started in frame 2) and to the main menu (frame 5).
+TITLE_FRAME, MENU_FRAME = 2, 5
+# The main menu's buttons have slid in by then.
+SETTLED = MENU_FRAME + 120
+
+GROUPS = ("Hazards", "Enemies", "Powerups")
+
+
+def setting(d, name):
+    return d["settings"]["Script_Menu." + name]
+
+
+def screen_buttons(d, screen):
+    """The pressable objects of a screen in a dump: (name, object dict)."""
+    if screen == "title":
+        return [("GameStart", simlib.obj(d, "GameStart"))]
+    if screen == "main":
+        return [(o["name"], o) for o in d["objects"] if o["tag"] == "Button"]
+    if screen in ("play", "custom", "credits"):
+        ids = d["settings"]["Script_SubMenu.content"] if simlib.obj(d, "Menu") else []
+    else:
+        page = simlib.obj(d, "SubMenu")
+        ids = simlib.behaviour(page, "Script_ContMenu")["content"] if page else []
+    objs = [simlib.by_id(d, i) for i in ids]
+    return [(o["name"], o) for o in objs if "button" in o["name"]]
+
+
+def title_started(d):
+    """True once START was hit (the title screen is gone after its hand-over)."""
+    title = simlib.obj(d, "Script_Title")
+    return title is None or simlib.behaviour(title, "Script_Title")["GameStart"]
+
+
+def help_page(d):
+    page = simlib.obj(d, "SubMenu")
+    return simlib.behaviour(page, "Script_ContMenu")["HelpPage"] if page else None
+
+
+def signature(d):
+    """Everything a menu press may change."""
+    names = ("menuCurr", "customGame", "IsChanging", "IsExiting", "difficulty", "hazardzone",
+             "towerfall", "disguise", "offgrid", "Hazards", "Enemies", "Powerups")
+    return (tuple(str(setting(d, n)) for n in names), d["settings"]["Script_SubMenu.subMenuCurr"],
+            simlib.obj(d, "Menu") is not None, simlib.obj(d, "SubMenu") is not None,
+            help_page(d))
+
+
+# What each button does, seen in the dumps before and after the press.
+def opened_sub(i):
+    return lambda b, a: simlib.obj(a, "Menu") is not None and setting(a, "menuCurr") == i
+
+
+def opened_page(i):
+    return lambda b, a: (simlib.obj(a, "SubMenu") is not None
+                         and a["settings"]["Script_SubMenu.subMenuCurr"] == i)
+
+
+def closed(name):
+    return lambda b, a: simlib.obj(b, name) is not None and simlib.obj(a, name) is None
+
+
+def changing(b, a):
+    return not setting(b, "IsChanging") and setting(a, "IsChanging")
+
+
+def exiting(b, a):
+    return setting(a, "IsExiting")
+
+
+def difficulty(value):
+    return lambda b, a: setting(b, "difficulty") != value and setting(a, "difficulty") == value
+
+
+def flag(name):
+    return lambda b, a: setting(a, name) != setting(b, name)
+
+
+def crate_toggled(group, i):
+    def check(b, a):
+        entry = setting(a, "ini" + group)[i]
+        return (entry in setting(b, group)) != (entry in setting(a, group))
+    return check
+
+
+def group_all(group):
+    return lambda b, a: setting(b, group) == [] and setting(a, group) == setting(a, "ini" + group)
+
+
+def group_off(group):
+    return lambda b, a: setting(b, group) != [] and setting(a, group) == []
+
+
+def help_step(step):
+    return lambda b, a: help_page(a) == help_page(b) + step
+
+
+UNDO_CHANGE = ("set", "Script_Menu.IsChanging false", "Script_Menu.IsExiting false")
+
+
+def menu_screens():
+    """Screen name -> (the presses from the main menu to it, back to the main menu, and per
+    button: (effect, presses before each press, presses after it)). A press is (screen, button)
+    at the button's drawn centre, or ("set", ...) statics."""
+    main_back = [("play", "buttonBack")]
+    screens = {
+        "main": ([], [], {
+            "buttonPlay": (opened_sub(0), [], [("play", "buttonBack")]),
+            "buttonCustom": (opened_sub(1), [], [("custom", "buttonBack")]),
+            "buttonCredits": (opened_sub(2), [], [("credits", "buttonBack")]),
+            "buttonExit": (exiting, [], [UNDO_CHANGE]),
+        }),
+        "play": ([("main", "buttonPlay")], main_back, {
+            "buttonDifficulty": (opened_page(1), [], [("difficulty", "buttonDone")]),
+            "buttonHelp": (opened_page(2), [], [("help", "buttonHelpBack")]),
+            "buttonBack": (closed("Menu"), [], [("main", "buttonPlay")]),
+            "buttonStart": (changing, [], [UNDO_CHANGE]),
+        }),
+        "custom": ([("main", "buttonCustom")], [("custom", "buttonBack")], {
+            "buttonDifficulty": (opened_page(1), [], [("difficulty", "buttonDone")]),
+            "buttonGameplay": (opened_page(2), [], [("gameplay", "buttonDone")]),
+            "buttonHazards": (opened_page(3), [], [("hazards", "buttonDone")]),
+            "buttonBack": (closed("Menu"), [], [("main", "buttonCustom")]),
+            "buttonStart": (changing, [], [UNDO_CHANGE]),
+        }),
+        "credits": ([("main", "buttonCredits")], [("credits", "buttonBack")], {
+            "buttonBack": (closed("Menu"), [], [("main", "buttonCredits")]),
+        }),
+        "difficulty": ([("main", "buttonPlay"), ("play", "buttonDifficulty")],
+                       [("difficulty", "buttonDone")] + main_back, {
+            "buttonSafe": (difficulty("safe"), [("difficulty", "buttonStandard")], []),
+            "buttonStandard": (difficulty("standard"), [("difficulty", "buttonSafe")], []),
+            "buttonDangerous": (difficulty("dangerous"), [("difficulty", "buttonSafe")], []),
+            "buttonOverload": (difficulty("overload"), [("difficulty", "buttonSafe")], []),
+            "buttonDone": (closed("SubMenu"), [], [("play", "buttonDifficulty")]),
+        }),
+        "help": ([("main", "buttonPlay"), ("play", "buttonHelp")],
+                 [("help", "buttonHelpBack")] + main_back, {
+            "buttonHelpNext": (help_step(1), [], [("help", "buttonHelpBack")]),
+            "buttonHelpBack": (help_step(-1), [("help", "buttonHelpNext")], []),
+        }),
+        "gameplay": ([("main", "buttonCustom"), ("custom", "buttonGameplay")],
+                     [("gameplay", "buttonDone"), ("custom", "buttonBack")], {
+            "buttonHazardzone400": (flag("hazardzone"), [], []),
+            "buttonTowerfall400": (flag("towerfall"), [], []),
+            "buttonDisguise400": (flag("disguise"), [], []),
+            "buttonOffGrid400": (flag("offgrid"), [], []),
+            "buttonDone": (closed("SubMenu"), [], [("custom", "buttonGameplay")]),
+        }),
+    }
+    crates = {"buttonDone": (closed("SubMenu"), [], [("custom", "buttonHazards")])}
+    for group, count in zip(GROUPS, (4, 3, 1)):
+        for i in range(count):
+            crates["buttonBox%s%d" % (group, i)] = (crate_toggled(group, i), [], [])
+        crates["button%sAll" % group] = (group_all(group), [("hazards", "button%sOff" % group)], [])
+        crates["button%sOff" % group] = (group_off(group), [("hazards", "button%sAll" % group)], [])
+    screens["hazards"] = ([("main", "buttonCustom"), ("custom", "buttonHazards")],
+                          [("hazards", "buttonDone"), ("custom", "buttonBack")], crates)
+    return screens
+
+
+def predicted_px(x, y, w, h):
+    """Where the tour expects a menu point on screen (only to find its way; the presses that are
+    tested are computed from the recorded layouts)."""
+    half = max(3.2, 5.68 * h / w)
+    ppu = h / (2 * half)
+    return (w / 2 + (x - 5.68) * ppu, h / 2 + (y + 3.2) * ppu)
+
+
+# The tour that records the layouts: (frame, screen to dump in it, or None, the press in the
+# next frame, as a world point).
+TOUR = [(TITLE_FRAME, "title", (5.68, -5.4)), (SETTLED, "main", (8.5, -1.2)),
+        (SETTLED + 2, "play", (3.98, -3.5)), (SETTLED + 4, "difficulty", (8.38, -5)),
+        (SETTLED + 6, None, (7.38, -3.5)), (SETTLED + 8, "help", (3.98, -5)),
+        (SETTLED + 10, None, (3.98, -5)), (SETTLED + 12, None, (8.65, -2.2)),
+        (SETTLED + 14, "custom", (3.98, -4)), (SETTLED + 16, "gameplay", (8.38, -5)),
+        (SETTLED + 18, None, (7.38, -4)), (SETTLED + 20, "hazards", (8.38, -5)),
+        (SETTLED + 22, None, (3.98, -5)), (SETTLED + 24, None, (8.8, -3.2)),
+        (SETTLED + 26, "credits", None)]
+
+
+def quick_way(lines):
+    lines += ["0 dt 3", "1 dt 2", "4 dt 1.5"]
+
+
+def record_layouts(w, h):
+    """Screen name -> the dump in which it stands ready."""
+    lines = []
+    quick_way(lines)
+    for frame, screen, press in TOUR:
+        if screen:
+            lines.append("%d dump" % frame)
+        if press:
+            x, y = predicted_px(press[0], press[1], w, h)
+            lines += ["%d pointer %r %r" % (frame + 1, x, y), "%d down" % (frame + 1),
+                      "%d up" % (frame + 2)]
+    lines.sort(key=lambda line: int(line.split()[0]))
+    dumps = simlib.run("\n".join(lines) + "\n", TOUR[-1][0] + 2, screen=(w, h))
+    by_frame = {d["frame"]: d for d in dumps}
+    return {screen: by_frame[frame] for frame, screen, _ in TOUR if screen}
+
+
+class Presses:
+    """A script of presses on recorded layouts, with a dump after each and the checks to make."""
+
+    def __init__(self, w, h, layouts, frame):
+        self.w, self.h, self.layouts, self.frame = w, h, layouts, frame
+        self.lines = []
+        quick_way(self.lines)
+        self.checks = []  # (frame of the dump before, frame of the dump after, check, what)
+        self.last_dump = None
+
+    def rect(self, screen, name):
+        d = self.layouts[screen]
+        o = dict(screen_buttons(d, screen))[name]
+        return viewlib.drawn_rect(d, viewlib.View(d, self.w, self.h), o)
+
+    def at(self, point):
+        """A press at a pointer pixel in the current frame; dumps after it. Returns the frame."""
+        f = self.frame
+        self.lines += ["%d pointer %r %r" % (f, point[0], point[1]), "%d down" % f,
+                       "%d up" % (f + 1), "%d dump" % f]
+        self.frame += 2
+        return f
+
+    def step(self, press):
+        if press[0] == "set":
+            f = self.frame
+            self.lines += ["%d set %s" % (f, s) for s in press[1:]]
+            self.lines.append("%d dump" % f)
+            self.frame += 2
+            return f
+        return self.at(viewlib.press_points(self.rect(*press))["centre"])
+
+    def dump_now(self):
+        f = self.frame
+        self.lines.append("%d dump" % f)
+        self.frame += 1
+        return f
+
+    def button(self, screen, name, effect, before, after):
+        rect = self.rect(screen, name)
+        what = "%s %s" % (screen, name)
+        for where, point in viewlib.press_points(rect).items():
+            prev = None
+            for p in before:
+                prev = self.step(p)
+            if prev is None:
+                prev = self.dump_now()
+            f = self.at(point)
+            self.checks.append((prev, f, effect, "%s at its %s %r" % (what, where, point)))
+            for p in after:
+                self.step(p)
+        for where, point in viewlib.outside_points(rect).items():
+            prev = self.dump_now()
+            f = self.at(point)
+            self.checks.append((prev, f, lambda b, a: signature(b) == signature(a),
+                                "%s: a press just beyond its %s end %r does nothing"
+                                % (what, where, point)))
+
+    def run(self):
+        self.lines.sort(key=lambda line: int(line.split()[0]))
+        dumps = simlib.run("\n".join(self.lines) + "\n", self.frame + 1, screen=(self.w, self.h))
+        return {d["frame"]: d for d in dumps}
+
+
+def tour_size(size):
+    """Runs one size: returns a list of failures (empty when all holds)."""
+    w, h = size
+    failures = []
+    layouts = record_layouts(w, h)
+    for screen, d in layouts.items():
+        buttons = screen_buttons(d, screen)
+        if not buttons:
+            failures.append("%s: no buttons recorded" % screen)
+        view = viewlib.View(d, w, h)
+        for name, o in buttons:
+            if not viewlib.on_screen(viewlib.drawn_rect(d, view, o), w, h):
+                failures.append("%s %s is not wholly on screen" % (screen, name))
+    if failures:
+        return failures  # the tour lost its way: the presses below would find no buttons
+
+    # The title's button: one run for each point, since a hit starts the title's hand-over.
+    title = Presses(w, h, layouts, TITLE_FRAME)
+    rect = title.rect("title", "GameStart")
+    outside = []
+    for where, point in viewlib.outside_points(rect).items():
+        outside.append((title.at(point), where, point))
+    lines = list(title.lines)
+    dumps = simlib.run("\n".join(sorted(lines, key=lambda l: int(l.split()[0]))) + "\n",
+                       title.frame, screen=(w, h))
+    for d, (f, where, point) in zip(dumps, outside):
+        if title_started(d):
+            failures.append("title: a press beyond START's %s end %r starts" % (where, point))
+    for where, point in viewlib.press_points(rect).items():
+        one = Presses(w, h, layouts, TITLE_FRAME)
+        one.at(point)
+        d = simlib.run("\n".join(sorted(one.lines, key=lambda l: int(l.split()[0]))) + "\n",
+                       one.frame, screen=(w, h))[0]
+        if not title_started(d):
+            failures.append("title: START at its %s %r does not start" % (where, point))
+
+    # The menus: every button of every screen, reached from the main menu and left again.
+    presses = Presses(w, h, layouts, 3)
+    presses.at(viewlib.press_points(rect)["centre"])  # START, on the quick way
+    presses.frame = SETTLED
+    for screen, (path, back, buttons) in menu_screens().items():
+        for p in path:
+            presses.step(p)
+        for name, (effect, before, after) in buttons.items():
+            presses.button(screen, name, effect, before, after)
+        for p in back:
+            presses.step(p)
+    dumps = presses.run()
+    for before, after, check, what in presses.checks:
+        try:
+            held = check(dumps[before], dumps[after])
+        except (KeyError, TypeError):  # a screen that is not there at all
+            held = False
+        if not held:
+            failures.append("%dx%d: %s" % (w, h, what))
+    return failures
+
+
+class EveryButtonOnEveryShape(unittest.TestCase):
+    def test_presses_land_on_the_drawn_buttons(self):
+        with ThreadPoolExecutor(max_workers=4) as pool:
+            results = list(pool.map(tour_size, SIZES))
+        for size, failures in zip(SIZES, results):
+            with self.subTest(size=size):
+                self.assertEqual(failures, [], "\n".join(failures[:20]))
+
+
+if __name__ == "__main__":
+    unittest.main()
