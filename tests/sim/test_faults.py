@@ -277,7 +277,11 @@ class Signals(unittest.TestCase):
                 with self.subTest(sig.name):
                     env = {k: v for k, v in os.environ.items()
                            if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+                    # SDL's software renderer, without GL behind the window surface either:
+                    # Mesa's GL driver leaks, and it is unloaded before the leak check runs, so
+                    # no suppression could name it.
                     env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy",
+                               SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0",
                                **simlib.user_env(tempfile.mkdtemp(prefix="tavik-home-")))
                     proc = subprocess.Popen([game], stdout=subprocess.DEVNULL,
                                             stderr=subprocess.PIPE, text=True, env=env)
