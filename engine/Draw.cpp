@@ -1195,12 +1195,40 @@ void DrawMutedIcon(const View& v) {
   Copy(tex, &a, nullptr, dst, SDL_FLIP_NONE, Color{});
 }
 
+// Shades --------------------------------------------------------------------------------------
+
+struct ShadeItem {
+  Rect area;
+  float z;
+  float opacity;
+};
+
+std::vector<ShadeItem>& ShadeList() {
+  static std::vector<ShadeItem> shades;
+  return shades;
+}
+
+// Soft edges: three nested bands of a third of the opacity each, the innermost darkest.
+void DrawShade(const View& v, const ShadeItem& shade) {
+  SDL_Renderer* r = host::Renderer();
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, Channel(shade.opacity / 3));
+  const Rect& a = shade.area;
+  for (int band = 0; band < 3; ++band) {
+    const float inset = 0.08f * static_cast<float>(band) * std::min(a.width, a.height);
+    const SDL_FPoint lo = ToScreen(v, {a.x + inset, a.y + inset, 0});
+    const SDL_FPoint hi = ToScreen(v, {a.x + a.width - inset, a.y + a.height - inset, 0});
+    const SDL_FRect rect{lo.x, hi.y, hi.x - lo.x, lo.y - hi.y};
+    if (rect.w > 0 && rect.h > 0) SDL_RenderFillRectF(r, &rect);
+  }
+}
+
 // Depths compared in steps of 1e-5 units: a child flattened onto its parent's depth by a zero
 // scale lands there only up to rounding noise of the parent's rotation, and must draw in creation
 // order with it, as at exactly the same depth.
 float DepthKey(float z) { return std::round(z * 1e5f) / 1e5f; }
 
-enum class ItemKind { Sprite, Text, Plane, Fill, Canvas };
+enum class ItemKind { Sprite, Text, Plane, Fill, Canvas, Shade };
 struct Item {
   float z;
   uint64_t order;
@@ -1262,6 +1290,9 @@ void DrawFrame() {
     if (d->plane) items.push_back({z, d->order, ItemKind::Plane, d});
     if (d->fill) items.push_back({z, d->order, ItemKind::Fill, d});
   }
+  // A shade carries its index in the list as its order.
+  for (size_t i = 0; i < ShadeList().size(); ++i)
+    items.push_back({ShadeList()[i].z, i, ItemKind::Shade, nullptr});
   // Far to near: a larger z first; ties in creation order.
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.z != b.z) return a.z > b.z;
@@ -1287,12 +1318,23 @@ void DrawFrame() {
       case ItemKind::Canvas:
         DrawCanvas(v, *it.object);
         break;
+      case ItemKind::Shade:
+        DrawShade(v, ShadeList()[it.order]);
+        break;
     }
   }
   if (host::Muted()) DrawMutedIcon(v);
 }
 
 }  // namespace render
+
+void render::ClearShades() { ShadeList().clear(); }
+
+void Shades::Add(Rect area, float z, float opacity) {
+  if (!(area.width > 0) || !(area.height > 0) || !(opacity > 0)) return;
+  if (!std::isfinite(area.x + area.y + area.width + area.height + z)) return;
+  ShadeList().push_back({area, z, opacity < 1 ? opacity : 1});
+}
 
 void render::SetShortcuts(bool enabled) {
   shortcutsEnabled = enabled;

@@ -109,13 +109,6 @@ void OpenMixer() {
   if (s.mixerOpen) Mix_AllocateChannels(32);
 }
 
-void SetMuted(bool muted) {
-  HostState& s = H();
-  s.muted = muted;
-  for (ObjectData* d : scene::All())
-    if (d->audio) audio::Apply(*d);
-}
-
 }  // namespace
 
 // host:: --------------------------------------------------------------------------------------
@@ -137,6 +130,11 @@ uint32_t RendererGeneration() { return H().rendererGeneration; }
 SDL_Surface* SoftwareTarget() { return H().target; }
 bool MixerOpen() { return H().mixerOpen; }
 bool Muted() { return H().muted; }
+void SetMuted(bool muted) {
+  H().muted = muted;
+  for (ObjectData* d : scene::All())
+    if (d->audio) audio::Apply(*d);
+}
 }  // namespace host
 
 // Services -----------------------------------------------------------------------------------
@@ -171,9 +169,29 @@ Vector2 Screen::ToWorld(Vector2 pixel) {
   return {m.m[0][3] + (pixel.x - w * 0.5f) / ppu, m.m[1][3] + (pixel.y - h * 0.5f) / ppu};
 }
 
+Vector2 Screen::ToPixel(Vector2 world) {
+  ObjectData* camera = scene::Get(scene::MainCamera().Id());
+  if (!camera || !camera->camera) return {0, 0};
+  const float half = camera->camera->halfHeight;
+  if (!(half > 1e-4f) || !std::isfinite(half)) return {0, 0};
+  const float w = static_cast<float>(Width());
+  const float h = static_cast<float>(Height());
+  const float ppu = h / (2 * half);
+  const Matrix& m = scene::WorldMatrix(*camera);
+  return {w * 0.5f + (world.x - m.m[0][3]) * ppu, h * 0.5f + (world.y - m.m[1][3]) * ppu};
+}
+
 void Application::SetTargetFrameRate(int fps) { H().targetFps = fps > 0 ? fps : 50; }
 void Application::Quit() { H().quit = true; }
 bool Application::IsQuitting() { return H().quit; }
+
+void Debug::Warn(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  if (HostState& s = H(); s.log) {
+    std::fprintf(s.log, "%s\n", line.c_str());
+    std::fflush(s.log);
+  }
+}
 
 void Debug::Log(const std::string& line) {
   HostState& s = H();
@@ -252,7 +270,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   if (config.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  // Game controllers only for the window: the headless runner opens them for its virtual one.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER |
+               (config.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
     if (error) *error = std::string("cannot open a display: ") + SDL_GetError();
     return false;
   }
@@ -272,7 +292,8 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   } else {
     s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, config.width, config.height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                    (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!s.window) {
       if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
       SDL_Quit();
@@ -327,8 +348,11 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.now += dt;
   s.frames++;
   interpolation::BeginStep();
+  render::ClearShades();
+  gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.
-  if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end()) SetMuted(!s.muted);
+  if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end())
+    host::SetMuted(!s.muted);
   {
     profiling::PhaseScope scope(profiling::Phase::Starts);
     scene::RunPendingStarts();
@@ -392,6 +416,15 @@ bool Host::SaveScreenshot(const std::string& pngPath) {
   return ok;
 }
 
+WindowState Host::GetWindowState() {
+  HostState& s = H();
+  WindowState state{s.config.width, s.config.height, s.config.fullscreen};
+  if (!s.window) return state;
+  state.fullscreen = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!state.fullscreen) SDL_GetWindowSize(s.window, &state.width, &state.height);
+  return state;
+}
+
 void Host::SetFrameObserver(void (*observer)(double seconds)) { H().frameObserver = observer; }
 
 void Host::Shutdown() {
@@ -399,6 +432,7 @@ void Host::Shutdown() {
   if (!s.initialised) return;
   scene::Clear();
   physics::Shutdown();
+  gamepad::Close();
   if (s.mixerOpen) {
     Mix_HaltChannel(-1);
     Mix_CloseAudio();

@@ -2,6 +2,8 @@
 // refresh with vertical sync or paced to the display's refresh rate, the fullscreen key.
 #include <SDL.h>
 
+#include <pthread.h>
+#include <sched.h>
 #include <time.h>
 
 #include <algorithm>
@@ -45,15 +47,12 @@ const char* KeyName(SDL_Keycode k) {
   return nullptr;
 }
 
-// Window points to drawable pixels (high-DPI), origin moved to the bottom left.
 Vector2 PointerPixels(int mx, int my) {
   HostState& s = H();
   int ww = 1, wh = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(s.window, &ww, &wh);
   SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
-  const float x = static_cast<float>(mx) * pw / std::max(1, ww);
-  const float y = static_cast<float>(my) * ph / std::max(1, wh);
-  return {x, static_cast<float>(ph) - y};
+  return host::WindowPointToPixel(mx, my, ww, wh, pw, ph);
 }
 
 void OnWindowEvent(const SDL_WindowEvent& w) {
@@ -141,20 +140,6 @@ void FinishDrawing() {
   if (finish) finish();
 }
 
-// Sleeps until `deadline` (host::Seconds) on the same monotonic clock, to the timer's own
-// resolution: no busy wait, which other processes' load would turn into late pictures.
-void SleepUntil(double deadline) {
-  timespec t{};
-  t.tv_sec = static_cast<time_t>(deadline);
-  t.tv_nsec = static_cast<long>((deadline - static_cast<double>(t.tv_sec)) * 1e9);
-  if (t.tv_nsec >= 1000000000L) {
-    t.tv_sec += 1;
-    t.tv_nsec -= 1000000000L;
-  }
-  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-  }
-}
-
 // Watches the intervals that vertical sync gives; when their median is not the display mode's
 // period, turns vertical sync off and paces the pictures by the loop's own timer instead.
 void CheckVsync(double shown) {
@@ -180,24 +165,68 @@ void CheckVsync(double shown) {
   s.deadline = shown;
 }
 
+#ifndef __EMSCRIPTEN__
+// Sleeps until `deadline` (host::Seconds) on the same monotonic clock, to the timer's own
+// resolution: no busy wait, which other processes' load would turn into late pictures.
+void SleepUntil(double deadline) {
+  timespec t{};
+  t.tv_sec = static_cast<time_t>(deadline);
+  t.tv_nsec = static_cast<long>((deadline - static_cast<double>(t.tv_sec)) * 1e9);
+  if (t.tv_nsec >= 1000000000L) {
+    t.tv_sec += 1;
+    t.tv_nsec -= 1000000000L;
+  }
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+  }
+}
+
+// Real-time priority while the loop only waits for its deadline and presents: under other
+// processes' load an ordinary thread wakes milliseconds late (3 ms at p99 on a busy machine, under
+// 0.2 ms at real-time priority), which shows as an uneven interval. The steps and the drawing never
+// run at it, so a slow frame cannot starve the machine. Where it is not granted (an ordinary user
+// without a realtime limit or kit), the wait runs at the thread's own priority.
+class DeadlineWait {
+ public:
+  DeadlineWait() {
+    sched_param p{};
+    p.sched_priority = 1;
+    raised = pthread_getschedparam(pthread_self(), &policy, &saved) == 0 && policy == SCHED_OTHER &&
+             pthread_setschedparam(pthread_self(), SCHED_FIFO, &p) == 0;
+  }
+  ~DeadlineWait() {
+    if (raised) pthread_setschedparam(pthread_self(), policy, &saved);
+  }
+  DeadlineWait(const DeadlineWait&) = delete;
+  DeadlineWait& operator=(const DeadlineWait&) = delete;
+
+ private:
+  int policy = SCHED_OTHER;
+  sched_param saved{};
+  bool raised = false;
+};
+#endif
+
 // Shows the drawn picture: at the next vertical sync where the driver waits for it, otherwise at
 // the loop's own deadline one refresh period after the last. A picture that missed its deadline
 // is shown at once and the next one a full period later: catching up would make the next
 // interval short as well.
 void Present() {
   HostState& s = H();
-#ifndef __EMSCRIPTEN__  // in a browser the page's animation frames are the refreshes
   // A window nobody sees gets no vertical sync to wait for: the timer paces it.
   const bool hidden =
       (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-  if (s.ownPacing || hidden) {
-    const double now = host::Seconds();
-    s.deadline += s.refreshPeriod;
-    if (now > s.deadline) s.deadline = now;
-    SleepUntil(s.deadline);
-  }
+  {
+#ifndef __EMSCRIPTEN__  // in a browser the page's animation frames are the refreshes
+    const DeadlineWait wait;
+    if (s.ownPacing || hidden) {
+      const double now = host::Seconds();
+      s.deadline += s.refreshPeriod;
+      if (now > s.deadline) s.deadline = now;
+      SleepUntil(s.deadline);
+    }
 #endif
-  SDL_RenderPresent(s.renderer);
+    SDL_RenderPresent(s.renderer);
+  }
   const double shown = host::Seconds();
   if (!s.ownPacing && !hidden) CheckVsync(shown);
   if (s.frameObserver) s.frameObserver(shown);
@@ -269,4 +298,12 @@ int Host::RunWindowLoop() {
   while (RunRefresh()) {
   }
   return 0;
+}
+
+Vector2 host::WindowPointToPixel(int mx, int my, int windowW, int windowH, int pixelW, int pixelH) {
+  const float x = static_cast<float>(mx) * static_cast<float>(pixelW) /
+                  static_cast<float>(std::max(1, windowW));
+  const float y = static_cast<float>(my) * static_cast<float>(pixelH) /
+                  static_cast<float>(std::max(1, windowH));
+  return {x, static_cast<float>(pixelH) - y};
 }

@@ -57,9 +57,21 @@ void Halt(AudioComp& a) {
   FreePart(a);
 }
 
+float& MusicGain() {
+  static float gain = 1;
+  return gain;
+}
+
+float& EffectsGain() {
+  static float gain = 1;
+  return gain;
+}
+
+float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
 int MixVolume(const AudioComp& a) {
   if (host::Muted()) return 0;
-  float v = a.volume < 0 ? 0 : (a.volume > 1 ? 1 : a.volume);
+  const float v = Clamp01(a.volume) * (a.music ? MusicGain() : EffectsGain());
   return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
 }
 
@@ -194,6 +206,26 @@ bool AudioSource::IsPlaying() const {
   AudioComp* a = Comp(object);
   return a && a->playing;
 }
+
+void AudioSource::SetMusic(bool music) {
+  AudioComp* a = Comp(object);
+  if (!a) return;
+  a->music = music;
+  audio::Apply(*a);
+}
+
+void Mixer::SetMuted(bool muted) { host::SetMuted(muted); }
+bool Mixer::Muted() { return host::Muted(); }
+
+void Mixer::SetVolumes(float music, float effects) {
+  MusicGain() = Clamp01(music);
+  EffectsGain() = Clamp01(effects);
+  for (ObjectData* d : scene::All())
+    if (d->audio) audio::Apply(*d);
+}
+
+float Mixer::MusicVolume() { return MusicGain(); }
+float Mixer::EffectsVolume() { return EffectsGain(); }
 
 namespace audio {
 

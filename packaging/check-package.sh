@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a configured build directory and checks it: Debian's own checker
-# lintian with no error or warning, then what it installs: the desktop entry, the AppStream
-# metainfo, the icons the entry names, the manual page, the changelog and the dependencies.
+# lintian and appstreamcli validate --pedantic with no error or warning, then what it installs:
+# the desktop entry, the AppStream metainfo and its screenshots, the icons the entry names, the
+# manual page, the changelog, the fonts and the dependencies; last, check-install.sh installs it
+# in a clean Debian 12 chroot and plays it from the desktop entry's command.
 set -euo pipefail
 build=${1:-build}
 id=io.github.tavik.Tavik
@@ -22,8 +24,8 @@ build=$(cd "$build" && pwd)
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/tavik_*.deb)
 
-# Overrides, if any, live in packaging/ with a one-line reason each; infos and pedantic tags are
-# shown but do not fail.
+# Infos and pedantic tags are shown but do not fail. None needs an override; one that did would
+# be a file in packaging/ with a one-line reason, installed as usr/share/lintian/overrides/tavik.
 lintian --fail-on error,warning --info "$deb"
 
 # Unpack the package itself, so the checks see exactly what users get.
@@ -31,8 +33,30 @@ root="$build/package-root"
 rm -rf "$root"
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml"
-appstreamcli validate-tree --no-net "$root"
+# --strict fails on anything above a pedantic hint. Offline: the URLs are checked below instead.
+metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
+appstreamcli validate --pedantic --strict --no-net "$metainfo"
+appstreamcli validate-tree --pedantic --strict --no-net "$root"
+# The screenshots are the repository's own pictures, at the size the metainfo gives; the latest
+# release is the package's version.
+python3 - "$metainfo" "$(cd "$(dirname "$0")/.." && pwd)" "$(dpkg-deb -f "$deb" Version)" <<'EOF'
+import struct, sys, xml.etree.ElementTree as ET
+metainfo, source, version = sys.argv[1:]
+root = ET.parse(metainfo).getroot()
+prefix = "https://raw.githubusercontent.com/tavik/tavik/main/"
+images = root.findall("./screenshots/screenshot/image")
+assert images, "no screenshot"
+for image in images:
+    assert image.text.startswith(prefix), image.text
+    with open(f"{source}/{image.text[len(prefix):]}", "rb") as f:
+        head = f.read(24)
+    assert head[:8] == b"\x89PNG\r\n\x1a\n", image.text
+    size = struct.unpack(">II", head[16:24])
+    assert size == (int(image.get("width")), int(image.get("height"))), (image.text, size)
+releases = root.findall("./releases/release")
+assert releases and releases[0].get("version") == version, ("latest release", version)
+assert root.find("./content_rating[@type='oars-1.1']") is not None, "no content rating"
+EOF
 
 icon=$(sed -n 's/^Icon=//p' "$root/usr/share/applications/$id.desktop")
 test -f "$root/usr/share/icons/hicolor/256x256/apps/$icon.png"
@@ -77,3 +101,7 @@ for lib in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0
   grep -Eq "(^|, )$lib( |,|\$)" <<<"$depends" || { echo "Depends lacks $lib: $depends" >&2; exit 1; }
 done
 echo "package ok: $(basename "$deb")"
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+"${sudo_cmd[@]}" "$(dirname "$0")/check-install.sh" "$deb"

@@ -82,6 +82,21 @@ class Script_Game : public Behaviour {
   std::vector<Behaviour*> frozen;  // the actors' behaviours switched off by the pause
   std::vector<Object> frozenOwners;
 
+  // The best score of this round's difficulty (or of custom rounds), taken at the hero's
+  // death and shown on the death screen.
+  void KeepBestScore();
+  void BuildBestScoreRow();
+  void FollowBestScoreRow();
+  std::string bestKey;
+  int bestScore = 0;
+  bool newBest = false;
+  std::vector<Object> bestRow;
+
+  // Draws the falling crates' shades (round/shadow_pass.cpp); changes nothing.
+  void CrateShadows();
+  std::vector<Object> shaded;
+  std::vector<RayHit> shadeHits;
+
   // Set once this round has replaced itself, so that a second request in the same frame
   // (a press on Play Again and the key "0" together) does not start two rounds.
   bool ended = false;

@@ -117,6 +117,10 @@ def run_sim(sim, args, script, assets=""):
     env = dict(os.environ)
     env.setdefault("SDL_VIDEODRIVER", "dummy")
     env.setdefault("SDL_AUDIODRIVER", "dummy")
+    # The rounds' best scores and settings go to a folder of their own, not the user's.
+    home = tempfile.TemporaryDirectory(prefix="tavik-soak-home-")
+    env.update(XDG_DATA_HOME=os.path.join(home.name, "data"),
+               XDG_CONFIG_HOME=os.path.join(home.name, "config"))
     try:
         with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
             proc = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)
@@ -129,6 +133,7 @@ def run_sim(sim, args, script, assets=""):
                     usage.ru_maxrss)
     finally:
         os.unlink(path)
+        home.cleanup()
 
 
 def run(sim, seed, frames, assets="", dump_every=500, difficulty=None, modes=None):

@@ -46,6 +46,15 @@ class Answers(unittest.TestCase):
         self.assertEqual((proc.returncode, proc.stderr), (0, ""))
         self.assertEqual(proc.stdout, "tavik %s\n" % project_version())
 
+    def test_manual_page_lists_every_option(self):
+        with open(os.path.join(SOURCE, "packaging", "tavik.6.in")) as f:
+            page = f.read().replace("\\-", "-")
+        options = re.findall(r"^\s+(?:-\w, )?(--[\w-]+)", run("--help").stdout, re.M)
+        self.assertIn("--version", options)
+        for option in options:
+            with self.subTest(option):
+                self.assertIn(".B " + option, page.replace(".BR ", ".B ").replace(".BI ", ".B "))
+
     def test_first_argument_decides(self):
         # An answer comes before any later argument is looked at; a bad one before a good one fails.
         self.assertEqual(run("--version", "--bogus").returncode, 0)

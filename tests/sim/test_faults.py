@@ -165,6 +165,7 @@ class NoDisplay(unittest.TestCase):
 
     def check_refused(self, env):
         env.setdefault("SDL_AUDIODRIVER", "dummy")
+        env.update(simlib.user_env(tempfile.gettempdir() + "/tavik-no-display-home"))
         try:
             proc = subprocess.run([self.game()], capture_output=True, text=True, env=env,
                                   timeout=60)
