@@ -251,9 +251,13 @@ void Actions_Player::HoldingBranch() {
   Object self = GetObject();
   if (contact.Parent().Name() == "Health") {
     Vector3 s = self.LocalScale();
+    const float before = s.z;
     s.z += 40 * Script_Menu::movementSpeed * Time::DeltaTime();
     if (s.z > 100) s.z = 100;
     self.SetLocalScale(s);
+    // A chime for every ten points healed.
+    if (FloorToInt(s.z / 10) > FloorToInt(before / 10))
+      Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/Heal"));
   }
 }
 

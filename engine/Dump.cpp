@@ -382,6 +382,12 @@ void AppendSceneLine(std::string& out, uint64_t frame, double time, bool quit) {
   AppendPlayer(out, "SoundFX");
   out += ",\"muted\":";
   AppendBool(out, host::Muted());
+  out += ",\"oneShots\":[";
+  for (size_t i = 0; i < Audio::OneShotsThisFrame().size(); ++i) {
+    if (i) out += ',';
+    AppendString(out, Audio::OneShotsThisFrame()[i]);
+  }
+  out += ']';
   out += "},\"quit\":";
   AppendBool(out, quit);
   out += '}';

@@ -342,6 +342,20 @@ class AudioSource {
   Object object;
 };
 
+// Sound effects that play beside the audio players. Call from the engine's thread.
+class Audio {
+ public:
+  // Plays the clip once, from its start, on a mixer channel of its own: it cuts off no audio
+  // player and no other one-shot. The same clip asked for again in the same frame plays once
+  // (ten crates landing together make one thud); at most kMaxOneShots sound at a time, and a
+  // request beyond that is dropped. An empty clip plays nothing. They take the effects volume
+  // (Mixer) as they start; muting silences them.
+  static void PlayOneShot(const AudioClip& clip, float volume = 1);
+  // The clips started by PlayOneShot in the current frame, in the order asked (for dumps).
+  static const std::vector<std::string>& OneShotsThisFrame();
+  static constexpr int kMaxOneShots = 16;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Behaviours
 // ---------------------------------------------------------------------------------------------

@@ -134,6 +134,7 @@ void SetMuted(bool muted) {
   H().muted = muted;
   for (ObjectData* d : scene::All())
     if (d->audio) audio::Apply(*d);
+  audio::MuteOneShots(muted);
 }
 }  // namespace host
 
@@ -348,6 +349,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.now += dt;
   s.frames++;
   interpolation::BeginStep();
+  audio::BeginFrame();
   render::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.

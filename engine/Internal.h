@@ -114,7 +114,6 @@ struct AudioComp {
   bool playing = false;
   int channel = -1;           // mixer channel while really playing
   void* partChunk = nullptr;  // Mix_Chunk* over the clip's tail, to start mid-clip
-  bool partStream = false;    // holds the music stream, started mid-clip
   bool music = false;         // takes the music volume instead of the effects volume
 };
 enum class ColliderKind { None, Box, Circle };
@@ -325,6 +324,8 @@ void Apply(ObjectData& o);  // pushes a player's state to the mixer
 void Apply(AudioComp& a);
 void OnObjectDestroyed(ObjectData& o);
 void SetPaused(bool paused);
+void BeginFrame();              // forgets the previous frame's one-shots
+void MuteOneShots(bool muted);  // sets the volume of the one-shots that are sounding
 }  // namespace audio
 
 // ---------------------------------------------------------------------------------------------

@@ -22,6 +22,9 @@ int IndexOf(const std::vector<Object>& crates, Object crate) {
   return it == crates.end() ? -1 : static_cast<int>(it - crates.begin());
 }
 
+// The sound of a crate that breaks: shattered glass, drilled through, or crushed.
+void PlayBreak(const char* clip) { Audio::PlayOneShot(Resources::LoadAudioClip(clip)); }
+
 }  // namespace
 
 void Script_Game::CratePass() {
@@ -62,7 +65,11 @@ void Script_Game::CratePass() {
     const float restY = ys + 1;
     const bool wasResting = c.y == restY;
     // A resting crate is left untouched, so the physics has nothing to re-sync for it.
-    if (!wasResting) crate.SetPosition({c.x, restY, c.z});
+    if (!wasResting) {
+      crate.SetPosition({c.x, restY, c.z});
+      // Landed this frame, on the floor or a crate (again, when the one below it broke).
+      Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/CrateLand"));
+    }
     topHeight = std::max(topHeight, RoundToInt(restY + 10));
 
     // Column test: everything below this crate, however far. Listed crates are still in the
@@ -78,7 +85,9 @@ void Script_Game::CratePass() {
       const bool glassHit = below.Name() == "Glass" && !wasResting && below != crate;
       if (!overloaded && !drilled && !glassHit) continue;
       const int index = IndexOf(crates, below);
-      if (index >= 0 && ListOnce(destroyList, index)) RunCrateEffect(below, crate, crates);
+      if (index < 0 || !ListOnce(destroyList, index)) continue;
+      PlayBreak(glassHit ? "Sounds/GlassBreak" : drilled ? "Sounds/Drill" : "Sounds/CrateBreak");
+      RunCrateEffect(below, crate, crates);
     }
 
     if (crate.Name() == "InstaBomb") {
