@@ -340,6 +340,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   {
     profiling::PhaseScope scope(profiling::Phase::Destruction);
     scene::FlushDestroyed();
+    memory::ReturnFreedPages(s.frames);
   }
   {
     profiling::PhaseScope scope(profiling::Phase::Audio);

@@ -261,6 +261,7 @@ void Script_Game::FollowScreenSize() {
 
 void Script_Game::Update() {
   if (PauseStep()) {
+    FollowScreenSize();          // the overlay still follows a resized window
     if (loaded) CrateShadows();  // the frozen view keeps its shades
     // Frozen: no time, drops or score; the doors still close behind the panel's Menu.
     if (leavingPaused && DoorStep()) return;

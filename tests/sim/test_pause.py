@@ -128,6 +128,14 @@ class PausePanel(unittest.TestCase):
                     self.assertLessEqual(dx, half_w + 1e-4, name)
                     self.assertLessEqual(dy, half_h + 1e-4, name)
 
+    def test_overlay_follows_a_resize_while_paused(self):
+        d = (rl.Script().add(60, "key p").add(61, "dump").add(70, "screen 900 600")
+             .add(71, "dump").run(72))
+        clock = lambda f: simlib.obj(d[f], "textTime")["localPosition"]
+        self.assertNotEqual(clock(61), clock(71))
+        self.assertEqual(d[71]["settings"]["Script_Game.roundTime"],
+                         d[61]["settings"]["Script_Game.roundTime"])
+
     def test_resume_continues_the_round(self):
         dumps, _, _ = self.press_on("buttonResume")
         self.assertEqual(set(panel(dumps[79])), PANEL)
