@@ -318,6 +318,11 @@ void SetShortcuts(bool enabled);
 // Forgets the shades of the previous frame step (at the start of every step).
 void ClearShades();
 }  // namespace render
+namespace memory {
+// Called by the host after each frame's destruction phase, with the frame's count: now and
+// then gives the freed heap's pages back to the system.
+void ReturnFreedPages(uint64_t frame);
+}  // namespace memory
 namespace audio {
 void Update(float dt);      // advances playback positions, ends non-looping clips
 void Apply(ObjectData& o);  // pushes a player's state to the mixer
