@@ -81,6 +81,9 @@ void EnsureHeadlessTarget(int w, int h) {
 
 // True when no sound server or card can be there, so that probing one would only fill the log.
 bool NoSoundDevice() {
+#ifdef __EMSCRIPTEN__
+  return false;  // the page's own audio context, which starts with the first click
+#endif
   if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
   struct stat st;
   if (stat("/dev/snd", &st) == 0) return false;
