@@ -94,4 +94,6 @@ class Actions_Player : public Behaviour {
   std::vector<Object> supports;  // reused by the flight's sweep
   // The dive's velocity when it landed: a robot struck in the same physics step takes this.
   Vector2 diveVelocity;
+  // His collider's bounds at the end of his last frame step: what he already overlapped then.
+  Rect lastBounds;
 };

@@ -22,6 +22,9 @@ struct HostConfig {
   bool headless = false;  // no window, no sound device: software render target only
   int width = 1136, height = 640;
   std::string assetsDir;  // empty: the "assets" folder next to the executable
+  // A PNG the assets folder must hold, readable (the real game's title picture): without it Init
+  // fails before any window opens, naming the folder. Empty: the folder is not checked.
+  std::string requiredAsset;
   uint32_t seed = 1;
   std::string title = "Tavik";
   bool vsync = true;  // wait for the display's vertical sync where the driver offers it

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Host_Data.h"
 #include "engine/Host_State.h"
@@ -34,6 +35,36 @@ bool DirExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Why `dir` cannot be the game's assets folder (missing, unreadable, without `required` as a
+// readable PNG), or an empty string when it can.
+std::string AssetsFault(const std::string& dir, const std::string& required) {
+  if (!DirExists(dir)) return "there is no folder " + dir;
+  const std::string file = dir + required;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return "the folder " + dir + " holds no readable " + required;
+  unsigned char head[8] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n != sizeof head || std::memcmp(head, png, sizeof head) != 0)
+    return "the folder " + dir + " holds a damaged " + required;
+  return {};
+}
+
+// Why no display could be opened, naming the one that was asked for.
+std::string DisplayFault() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string asked;
+  if (x && *x) asked += std::string("DISPLAY=") + x;
+  if (wayland && *wayland)
+    asked += std::string(asked.empty() ? "" : " and ") + "WAYLAND_DISPLAY=" + wayland;
+  if (asked.empty())
+    return "cannot open a display: none is set (DISPLAY and WAYLAND_DISPLAY are unset)";
+  return "cannot open a display: " + asked +
+         " cannot be opened (is it running, and may we use it?)";
+}
+
 // Headless: a software renderer on a surface of the current screen size.
 void EnsureHeadlessTarget(int w, int h) {
   HostState& s = H();
@@ -50,6 +81,9 @@ void EnsureHeadlessTarget(int w, int h) {
 
 // True when no sound server or card can be there, so that probing one would only fill the log.
 bool NoSoundDevice() {
+#ifdef __EMSCRIPTEN__
+  return false;  // the page's own audio context, which starts with the first click
+#endif
   if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
   struct stat st;
   if (stat("/dev/snd", &st) == 0) return false;
@@ -226,6 +260,18 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   }
   if (!dir.empty() && dir.back() != '/') dir += '/';
   s.assetsDir = dir;
+  if (!config.requiredAsset.empty()) {
+    if (const std::string why = AssetsFault(dir, config.requiredAsset); !why.empty()) {
+      if (error)
+        *error = "no game assets: " + why +
+                 "; the build makes them (cmake --build build, then run build/tavik), and the "
+                 "installed game has them in " TAVIK_DATA_DIR;
+      return false;
+    }
+  }
+  // Headless runs poll no events, so SDL's own handlers would swallow SIGINT and SIGTERM: they
+  // keep their default action and end the process at once.
+  if (config.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // Game controllers only for the window: the headless runner opens them for its virtual one.
@@ -240,7 +286,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     if (name == "offscreen" || name == "dummy" || name == "evdev") {
-      if (error) *error = "cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset?)";
+      if (error) *error = DisplayFault();
       SDL_Quit();
       return false;
     }

@@ -42,6 +42,9 @@ class Script_Game : public Behaviour {
 
   static float roundTime;
   static float scoreTotal;
+  // Crates whose fall in this frame's crate pass carried them down past the hero's head (a long
+  // frame); the hero's next contact steps take them as coming down on him.
+  static std::vector<Object> cratesPastHead;
 
  private:
   // Phases of the frame step, each in its own file under round/.
@@ -52,6 +55,9 @@ class Script_Game : public Behaviour {
   void DropCrate();
   void RiseDropper();
   void CratePass();
+  void KeepAboveFloor();  // after the ride: the hero is never carried into the floor
+  // Notes a crate whose fall of `drop` this frame takes its bottom down past `head`.
+  static void NotePastHead(Object crate, Rect hero, float head, float drop);
   void CameraPass();
   void HealthBar();
   void ClockAndScore();

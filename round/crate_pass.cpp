@@ -27,6 +27,8 @@ void PlayBreak(const char* clip) { Audio::PlayOneShot(Resources::LoadAudioClip(c
 
 }  // namespace
 
+std::vector<Object> Script_Game::cratesPastHead;
+
 void Script_Game::CratePass() {
   const float dt = Time::DeltaTime();
   // Crates fall 0.1 units per 60th of a second at movementSpeed 1: 6 x movementSpeed units a
@@ -38,6 +40,9 @@ void Script_Game::CratePass() {
 
   destroyList.clear();
   Scene::FindAllWithTag("Box", crates);
+  cratesPastHead.clear();
+  const Rect hero = player.ActiveSelf() ? player.ColliderBounds() : Rect{};
+  const float head = hero.y + hero.height;
 
   for (size_t i = 0; i < crates.size(); ++i) {
     Object crate = crates[i];
@@ -57,6 +62,7 @@ void Script_Game::CratePass() {
       }
     }
     if (!support) {
+      NotePastHead(crate, hero, head, fall);
       crate.SetPosition({c.x, c.y - fall, c.z});
       continue;
     }
@@ -66,6 +72,7 @@ void Script_Game::CratePass() {
     const bool wasResting = c.y == restY;
     // A resting crate is left untouched, so the physics has nothing to re-sync for it.
     if (!wasResting) {
+      NotePastHead(crate, hero, head, c.y - restY);
       crate.SetPosition({c.x, restY, c.z});
       // Landed this frame, on the floor or a crate (again, when the one below it broke).
       Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/CrateLand"));
@@ -99,8 +106,31 @@ void Script_Game::CratePass() {
   // Ride: the marker hangs on the hero's support, so it moved exactly as that crate did.
   if (player.ActiveSelf() && marker) {
     const Vector3 p1 = marker.Position();
-    if (!(p1 == p0)) player.SetPosition(player.Position() + (p1 - p0));
+    if (!(p1 == p0)) {
+      player.SetPosition(player.Position() + (p1 - p0));
+      KeepAboveFloor();
+    }
   }
 
   for (int index : destroyList) Scene::Destroy(crates[static_cast<size_t>(index)]);
+}
+
+void Script_Game::KeepAboveFloor() {
+  // A hero hanging under a falling crate that comes down over the floor is set down on the
+  // floor's top, not carried into it; he goes on climbing his crate from there.
+  const Rect hero = player.ColliderBounds();
+  const Rect floor = ground.ColliderBounds();
+  const float top = floor.y + floor.height;
+  const bool overFloor = hero.x < floor.x + floor.width && floor.x < hero.x + hero.width;
+  if (overFloor && hero.y < top && hero.y + hero.height > top)
+    player.SetPosition(player.Position() + Vector3{0, top - hero.y, 0});
+}
+
+void Script_Game::NotePastHead(Object crate, Rect hero, float head, float drop) {
+  // A long frame's fall can carry a crate from above the hero's head to beside his feet in one
+  // step; the contact steps would not see it come from above.
+  if (hero.width <= 0 || drop <= 0) return;
+  const Rect c = crate.ColliderBounds();
+  const bool over = c.x < hero.x + hero.width && hero.x < c.x + c.width;
+  if (over && c.y >= head && c.y - drop < head) cratesPastHead.push_back(crate);
 }

@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);
     return 2;
   }
+  config.requiredAsset = "GameTitle.png";
   UserSettings settings = LoadUserSettings();
   config.width = settings.windowWidth;
   config.height = settings.windowHeight;
