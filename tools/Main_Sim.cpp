@@ -8,7 +8,8 @@
 // a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME | unfocus (the
 // window loses the focus) | pad plug | pad unplug | pad stick X Y | pad down|up a|b|x|start|rb
 // (a virtual game controller) | dt SECONDS | screen W H. Before the frame's steps: set NAME VALUE |
-// spawn X Y ENTRY. After the frame: dump | shot FILE. A bad script is reported with its line and
+// spawn X Y ENTRY. After the frame: dump | shot FILE | draw (the picture, kept nowhere: for the
+// soak's drawing). A bad script is reported with its line and
 // exits with status 2 before any frame runs.
 //
 // --refresh HZ imitates a display of that rate: real time runs at 50 frame steps a second and a
@@ -324,6 +325,7 @@ struct Runner {
           SpawnCrate(c.text, {c.x, c.y, -0.4f});
           break;
         case Op::Shot:
+        case Op::Draw:
           draw = opt.refresh <= 0;
           break;
         case Op::Trace:
