@@ -128,7 +128,7 @@ AudioAsset::~AudioAsset() {
 }
 
 // The rasterised text is kept a while for another object showing the same text.
-TextComp::~TextComp() { text_pool::Release(*this); }
+TextComp::~TextComp() { text_pool::Release(*this, true); }
 
 // Sprites -------------------------------------------------------------------------------------
 

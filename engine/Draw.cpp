@@ -1123,7 +1123,7 @@ SDL_Texture* TextTexture(TextComp& t, int px, SDL_Color ink) {
                           std::to_string(host::RendererGeneration());
   // Also a text that could not be made: it is not tried again until something changes.
   if (t.cacheKey == key) return static_cast<SDL_Texture*>(t.cacheTexture);
-  text_pool::Release(t);
+  text_pool::Release(t, false);
   if (text_pool::Take(key, t)) return static_cast<SDL_Texture*>(t.cacheTexture);
   t.cacheGeneration = host::RendererGeneration();
   t.cacheKey = key;

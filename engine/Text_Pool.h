@@ -9,10 +9,11 @@ struct TextComp;
 
 namespace text_pool {
 
-// Takes the component's rasterised text (its textures, sizes and key) into the pool, leaving it
-// empty. Called when a text object goes or its text changes; the textures belong to the
+// Lets the component's rasterised text (its textures, sizes and key) go, leaving it empty: into
+// the pool when `keep` (a text object going: the same text may come back), else destroyed (a
+// text that changed: a clock's last second does not come back). The textures belong to the
 // renderer of the component's generation.
-void Release(TextComp& t);
+void Release(TextComp& t, bool keep);
 
 // Gives the component a pooled raster made under `key` (renderer generation included) and
 // returns true, or returns false when the pool has none.
