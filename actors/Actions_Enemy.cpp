@@ -55,6 +55,7 @@ void Actions_Enemy::Update() {
   if (Random::Int(0, 10) == 0) torque = 2 * Random::Int(0, 2) - 1;
 
   if (health <= 0) {
+    Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/RobotDeath"));
     if (player.Tag() == "Player" && player.ActiveInHierarchy())
       Script_Game::scoreTotal += static_cast<float>(size * size * 10);
     Scene::Destroy(self);
@@ -87,6 +88,7 @@ void Actions_Enemy::ActionAttack(Vector2 Direction) {
   shot.AddSprite(Resources::LoadSprite("Weapons/EnemyShot"));
   shot.AddCircleColliderFitted();
   shot.AddBehaviour<Actions_Projectile>();
+  Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/PlasmaShot"));
 
   Vector3 scale = self.LocalScale();
   if ((Direction.x > 0 && scale.x < 0) || (Direction.x < 0 && scale.x > 0)) {

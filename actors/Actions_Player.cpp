@@ -89,6 +89,7 @@ void Actions_Player::Update() {
   if (!animator) return;
   FacingRotationFrame();
   StateBranches();
+  lastBounds = GetObject().ColliderBounds();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -187,6 +188,7 @@ void Actions_Player::JumpingBranch() {
   Vector3 s = animator.LocalScale();
   s.z = 0;
   animator.SetLocalScale(s);
+  thisCollider.SetBoxColliderSize({1, 2.3f});  // sized first: the flight's sweep uses it
   FallAndFly(60);
   WrapCounter(images);
   if (State() == "jumping") {
@@ -203,25 +205,25 @@ void Actions_Player::JumpingBranch() {
   } else {
     ShowImage(images, currentFrame);
   }
-  thisCollider.SetBoxColliderSize({1, 2.3f});
 }
 
 void Actions_Player::FlipBranch() {
-  FallAndFly(45);
-  SetAnimation("jumping_flip", 0);
-  ShowImage(sprite_jumping_flip);
+  // Turned and sized first, so that the flight's sweep uses the box he ends the frame with.
   // A quarter turn per counter unit, forward in the direction of flight.
   const float turn = Velocity().x >= 0 ? -90 * currentFrame : 90 * currentFrame;
   GetObject().SetLocalEuler({0, 0, turn});
-  if (currentFrame >= 4) SetAnimation("jumping", 0);
   thisCollider.SetBoxColliderSize({1, 1});
+  FallAndFly(45);
+  SetAnimation("jumping_flip", 0);
+  ShowImage(sprite_jumping_flip);
+  if (currentFrame >= 4) SetAnimation("jumping", 0);
 }
 
 void Actions_Player::SmashBranch() {
+  thisCollider.SetBoxColliderSize({2.3f, 2.3f});  // the sword's reach
   FallAndFly(45);
   SetAnimation("jumping_smash", 0);
   ShowImage(sprite_jumping_smash);
-  thisCollider.SetBoxColliderSize({2.3f, 2.3f});  // the sword's reach
   currentFrame = 0;
 }
 
@@ -251,9 +253,13 @@ void Actions_Player::HoldingBranch() {
   Object self = GetObject();
   if (contact.Parent().Name() == "Health") {
     Vector3 s = self.LocalScale();
+    const float before = s.z;
     s.z += 40 * Script_Menu::movementSpeed * Time::DeltaTime();
     if (s.z > 100) s.z = 100;
     self.SetLocalScale(s);
+    // A chime for every ten points healed.
+    if (FloorToInt(s.z / 10) > FloorToInt(before / 10))
+      Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/Heal"));
   }
 }
 

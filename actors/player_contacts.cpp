@@ -1,16 +1,13 @@
 // Tavik's contacts: landing, being crushed, the dive strike and burning in a blast.
+#include <algorithm>
+
 #include "actors/Actions_Player.h"
 #include "actors/Damage_Number.h"
+#include "round/Script_Game.h"
 
-namespace {
-
-// Boxes that share area; boxes that merely touch, or meet only in the physics' contact skin
-// (which begins 0.02 units before the shapes do), do not.
-bool Overlap(Rect a, Rect b) {
+bool Overlaps(Rect a, Rect b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
-
-}  // namespace
 
 void Actions_Player::OnContactBegin(const Contact& contactReport) {
   Object other = contactReport.other;
@@ -49,11 +46,19 @@ void Actions_Player::Crush(const Contact& contactReport) {
   // A crate coming down on his head while he stands kills him, once its box reaches his.
   Object other = contactReport.other;
   Object self = GetObject();
-  if (other.Tag() != "Box" || contactReport.pointCount == 0 ||
-      !(contactReport.points[0].y > self.Position().y) || !contact.Exists() || !contact.Parent() ||
-      !StateHas("standing"))
+  if (other.Tag() != "Box" || !contact.Exists() || !contact.Parent() || !StateHas("standing") ||
+      !(self.LocalScale().z > 0))
     return;
-  if (!(self.LocalScale().z > 0) || !Overlap(other.ColliderBounds(), self.ColliderBounds())) return;
+  const Rect crate = other.ColliderBounds();
+  const Rect hero = self.ColliderBounds();
+  if (!Overlaps(crate, hero)) return;
+  // From above: the first contact point lies above his position, or the crate came down past
+  // his head in one long frame (then it may lie level with him already).
+  const auto& past = Script_Game::cratesPastHead;
+  const bool above =
+      (contactReport.pointCount > 0 && contactReport.points[0].y > self.Position().y) ||
+      std::find(past.begin(), past.end(), other) != past.end();
+  if (!above) return;
   Vector3 s = self.LocalScale();
   s.z -= s.z;
   self.SetLocalScale(s);

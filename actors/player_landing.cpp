@@ -11,7 +11,13 @@ struct Box {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-Box BoxOf(Rect r) { return {r.x, r.y, r.x + r.width, r.y + r.height}; }
+// The hero's box for the sweep, a hair smaller than his collider, so that the rounding left by a
+// landing or a standing snap (his feet 3e-8 inside the floor) never reads as already overlapping.
+constexpr float kSlack = 1e-4f;
+
+Box BoxOf(Rect r, float inset = 0) {
+  return {r.x + inset, r.y + inset, r.x + r.width - inset, r.y + r.height - inset};
+}
 
 // When, as a fraction of the motion `m`, the interval [a0, a1] moving by m first overlaps
 // [b0, b1], and when it stops overlapping; false when it never does. Intervals that merely
@@ -32,37 +38,46 @@ bool AxisWindow(float a0, float a1, float b0, float b1, float m, float& enter, f
   return true;
 }
 
-// How the overlap of [a0, a1] with [b0, b1] grows as the first moves by m.
-float OverlapGrowth(float a0, float a1, float b0, float b1, float m) {
-  return (a1 < b1 ? m : 0) - (a0 > b0 ? m : 0);
+bool Overlap(const Box& a, const Box& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-// Where along the motion m the box `a` runs into `b`: the fraction in [0, 1], and `lift`, how
-// far to raise `a` onto b's top when it already sinks into it from above. A box that already
-// overlaps `b` counts as running into it only while the motion deepens the shallower of the two
-// overlaps: a hero in front of a crate jumps away freely, one pushing into its side catches it.
-bool HitTime(const Box& a, Vector2 m, const Box& b, float& time, float& lift) {
+// Where along the motion m the box `a` (the hero's, kSlack inside his collider) runs into `b`:
+// the fraction in [0, 1], and `shift`, what to add to put his collider right against b there:
+// back by the slack, or up onto b's top when he has just come to sink into it from above.
+//
+// A box that already overlaps `b` touches it now when `before` (the box a frame ago) did not.
+// When it did, he is climbing in front of that crate (`crate`) or leaving it, and he catches it
+// only by jumping into it: sideways towards its middle from beside its centre band (0.2 either
+// side, the climbing poses' own band), or upwards from below its bottom.
+bool HitTime(const Box& a, Vector2 m, const Box& b, bool crate, const Box& before, float& time,
+             Vector2& shift) {
   float ex = 0, lx = 0, ey = 0, ly = 0;
   if (!AxisWindow(a.x0, a.x1, b.x0, b.x1, m.x, ex, lx)) return false;
   if (!AxisWindow(a.y0, a.y1, b.y0, b.y1, m.y, ey, ly)) return false;
   const float enter = std::max(ex, ey);
   const float leave = std::min(lx, ly);
   if (enter >= leave || enter > 1 || leave <= 0) return false;
-  lift = 0;
+  shift = {};
+  time = std::max(enter, 0.0f);
   if (enter >= 0) {
-    time = enter;
+    if (ex >= ey)
+      shift.x = m.x > 0 ? -kSlack : kSlack;
+    else
+      shift.y = m.y > 0 ? -kSlack : kSlack;
     return true;
   }
-  const float ox = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
-  const float oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-  if (ox <= oy) {
-    if (!(OverlapGrowth(a.x0, a.x1, b.x0, b.x1, m.x) > 0)) return false;
-  } else {
-    if (!(OverlapGrowth(a.y0, a.y1, b.y0, b.y1, m.y) > 0)) return false;
-    if (a.y0 + a.y1 > b.y0 + b.y1) lift = b.y1 - a.y0;  // coming down onto its top
+
+  if (!Overlap(before, b)) {
+    const float ox = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+    const float oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    if (oy < ox && a.y0 + a.y1 > b.y0 + b.y1) shift.y = b.y1 - a.y0 + kSlack;  // onto its top
+    return true;
   }
-  time = 0;
-  return true;
+  if (!crate) return false;
+  const float dx = (a.x0 + a.x1 - b.x0 - b.x1) / 2;
+  const float dy = (a.y0 + a.y1 - b.y0 - b.y1) / 2;
+  return (dx <= -0.2f && m.x > 0) || (dx >= 0.2f && m.x < 0) || (dy < -0.5f && m.y > 0);
 }
 
 }  // namespace
@@ -87,16 +102,20 @@ void Actions_Player::FallAndFly(float pull) {
   // where his box first meets one and catches it, instead of passing through or sinking into
   // what he already touches (contacts only begin, and so only land him, once per touch).
   Object self = GetObject();
-  const Box hero = BoxOf(self.ColliderBounds());
+  const Box hero = BoxOf(self.ColliderBounds(), kSlack);
+  const Box before = BoxOf(lastBounds, kSlack);
   Object first;
-  float firstTime = 2, firstLift = 0;
+  float firstTime = 2;
+  Vector2 firstShift;
   auto consider = [&](Object o) {
     if (!o || o.DestroyPending() || !o.HasCollider()) return;
-    float time = 0, lift = 0;
-    if (HitTime(hero, m, BoxOf(o.ColliderBounds()), time, lift) && time < firstTime) {
+    float time = 0;
+    Vector2 shift;
+    const Box other = BoxOf(o.ColliderBounds());
+    if (HitTime(hero, m, other, o.Tag() == "Box", before, time, shift) && time < firstTime) {
       first = o;
       firstTime = time;
-      firstLift = lift;
+      firstShift = shift;
     }
   };
   Scene::FindAllWithTag("Box", supports);
@@ -107,6 +126,6 @@ void Actions_Player::FallAndFly(float pull) {
     MoveBy(m.x, m.y);
     return;
   }
-  MoveBy(m.x * firstTime, m.y * firstTime + firstLift);
+  MoveBy(m.x * firstTime + firstShift.x, m.y * firstTime + firstShift.y);
   Land(first);
 }

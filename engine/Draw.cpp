@@ -13,6 +13,7 @@
 #include "engine/Draw_Blend.h"
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
+#include "engine/Text_Pool.h"
 
 namespace {
 
@@ -419,9 +420,36 @@ void DropEntry(ScaledCache& c, std::map<ScaledKey, ScaledEntry>::iterator it) {
 
 uint64_t& FrameCount() { return Cache().frame; }
 
+// Whether the image was drawn in the last frame (kept or not) at a size other than w x h.
+bool Zooming(const ScaledCache& c, const SpriteAsset* asset, int w, int h) {
+  auto other = [&](const ScaledKey& k, uint64_t frame) {
+    return k.asset == asset && frame + 1 >= c.frame && (k.w != w || k.h != h);
+  };
+  for (const auto& [k, e] : c.entries)
+    if (other(k, e.lastFrame)) return true;
+  for (const auto& [k, frame] : c.seen)
+    if (other(k, frame)) return true;
+  return false;
+}
+
+// Lets the copies not drawn in the current frame go, oldest first, until `bytes` more fit in
+// the budget or none is left.
+void MakeRoom(ScaledCache& c, size_t bytes) {
+  while (c.bytes + bytes > kCacheBudget) {
+    auto oldest = c.entries.end();
+    for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
+      if (it->second.lastFrame < c.frame &&
+          (oldest == c.entries.end() || it->second.lastFrame < oldest->second.lastFrame))
+        oldest = it;
+    if (oldest == c.entries.end()) break;
+    DropEntry(c, oldest);
+  }
+}
+
 // Called after each frame: keeps the cache within its budget without dropping what is in use.
 void TrimCache() {
   ReleaseIdleTextures();
+  text_pool::Trim(Cache().frame);
   ScaledCache& c = Cache();
   for (auto it = c.seen.begin(); it != c.seen.end();)
     it = it->second < c.frame ? c.seen.erase(it) : std::next(it);
@@ -433,15 +461,7 @@ void TrimCache() {
     if (it->second.lastFrame + kIdleFrames < c.frame) DropEntry(c, it);
     it = next;
   }
-  while (c.bytes > kCacheBudget) {
-    auto oldest = c.entries.end();
-    for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
-      if (it->second.lastFrame < c.frame &&
-          (oldest == c.entries.end() || it->second.lastFrame < oldest->second.lastFrame))
-        oldest = it;
-    if (oldest == c.entries.end()) break;
-    DropEntry(c, oldest);
-  }
+  MakeRoom(c, 0);
 }
 
 // Copies drawn once go through the scratch texture this many rows at a time, so that it stays
@@ -542,6 +562,13 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   if (uniform || direct) pixelMod.a = 255;
   // A plain copy is already cheap (a paletted image has no texture to copy from); blended, it
   // is cheaper still straight from the image.
+  if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && pixelMod.Identity() && direct &&
+      image.palette) {
+    // Looked up in the palette as it blends (the death screen's panel): nothing to keep.
+    blend::OverIndexed(direct, image.pixels + src.y * image.pitch + src.x, image.pitch,
+                       image.palette, {x, y, w, h}, mod.a);
+    return true;
+  }
   if (flip == SDL_FLIP_NONE && w == src.w && h == src.h && pixelMod.Identity() && !image.palette) {
     if (!direct) return false;
     const Uint32* from =
@@ -560,6 +587,21 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
     part.w = std::min(w, viewW - x) - part.x;
     part.h = std::min(h, viewH - y) - part.y;
     if (part.w <= 0 || part.h <= 0) return true;
+    // A large opaque picture (the factory backdrop) is resampled straight into the target where
+    // it can be written: hardly dearer than copying a kept part, and no screenful kept for it.
+    if (mode == SDL_BLENDMODE_NONE && !uniform) {
+      if (SDL_Surface* target = blend::Target()) {
+        const SDL_Rect all{0, 0, target->w, target->h};
+        SDL_Rect to{x + part.x, y + part.y, part.w, part.h};
+        if (!SDL_IntersectRect(&to, &all, &to)) return true;
+        part = {to.x - x, to.y - y, to.w, to.h};
+        Uint32* at =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) + to.y * target->pitch) +
+            to.x;
+        Resample(image, src, w, h, flip, part, pixelMod, at, target->pitch);
+        return true;
+      }
+    }
   }
   const Uint32 packed = Uint32{uniform ? Uint8{0} : pixelMod.a} << 24 | Uint32{mod.r} << 16 |
                         Uint32{mod.g} << 8 | mod.b;
@@ -576,7 +618,11 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
     // Kept from its second use on, in the same frame (every crate on screen has the same size)
     // or the next (a still view); a copy that changes every frame (a zoom) is never kept.
     auto seen = c.seen.find(key);
-    const bool repeated = seen != c.seen.end() && seen->second + 1 >= c.frame;
+    bool repeated = seen != c.seen.end() && seen->second + 1 >= c.frame;
+    // A large picture that is not zooming (not drawn at another size in the last frame) is kept
+    // from its first use: the death screen's panel would otherwise be resampled twice, in its
+    // first two frames, before the kept copy serves.
+    if (partial && !repeated) repeated = !Zooming(c, asset, w, h);
     if (repeated && partial) {
       // Of a large image one part is kept: a shaking camera would otherwise leave a screenful
       // of copies behind it, one for each place the view passed.
@@ -587,6 +633,13 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
           DropEntry(c, other);
         other = next;
       }
+    }
+    // Within the budget even in the middle of a frame: what this frame has not drawn goes
+    // first, and a copy that would still not fit is drawn as if once.
+    const size_t bytes = static_cast<size_t>(part.w) * part.h * 4;
+    if (repeated && c.bytes + bytes > kCacheBudget) {
+      MakeRoom(c, bytes);
+      repeated = c.bytes + bytes <= kCacheBudget;
     }
     if (repeated) {
       SDL_Texture* t = SDL_CreateTexture(
@@ -602,7 +655,7 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
         e.pixels = static_cast<const Uint32*>(pixels);
         e.pitch = pitch;
         e.generation = host::RendererGeneration();
-        e.bytes = static_cast<size_t>(part.w) * part.h * 4;
+        e.bytes = bytes;
         e.partial = partial;
         c.bytes += e.bytes;
         it = c.entries.emplace(key, e).first;
@@ -876,10 +929,20 @@ void DrawPlane(const View& v, const ObjectData& o) {
 void DrawFill(const View& v, const ObjectData& o) {
   Color c = o.fill->material.GetColor();
   if (!(c.a > 0)) return;
+  SDL_Rect all{0, 0, v.width, v.height};
+  // A translucent veil is blended here where the target can be written: SDL's blended fill goes
+  // a pixel at a time.
+  if (shortcutsEnabled && SoftwareRenderer()) {
+    if (SDL_Surface* target = blend::Target()) {
+      blend::Fill(target, all,
+                  Uint32{Channel(c.a)} << 24 | Uint32{Channel(c.r)} << 16 |
+                      Uint32{Channel(c.g)} << 8 | Channel(c.b));
+      return;
+    }
+  }
   SDL_Renderer* r = host::Renderer();
   SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(r, Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a));
-  SDL_Rect all{0, 0, v.width, v.height};
   SDL_RenderFillRect(r, &all);
 }
 
@@ -1060,11 +1123,8 @@ SDL_Texture* TextTexture(TextComp& t, int px, SDL_Color ink) {
                           std::to_string(host::RendererGeneration());
   // Also a text that could not be made: it is not tried again until something changes.
   if (t.cacheKey == key) return static_cast<SDL_Texture*>(t.cacheTexture);
-  if (t.cacheGeneration == host::RendererGeneration()) {
-    if (t.cacheTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheTexture));
-    if (t.cacheOutlineTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheOutlineTexture));
-  }
-  t.cacheTexture = t.cacheOutlineTexture = nullptr;
+  text_pool::Release(t, false);
+  if (text_pool::Take(key, t)) return static_cast<SDL_Texture*>(t.cacheTexture);
   t.cacheGeneration = host::RendererGeneration();
   t.cacheKey = key;
   t.cacheW = t.cacheH = t.cachePad = 0;
@@ -1195,12 +1255,40 @@ void DrawMutedIcon(const View& v) {
   Copy(tex, &a, nullptr, dst, SDL_FLIP_NONE, Color{});
 }
 
+// Shades --------------------------------------------------------------------------------------
+
+struct ShadeItem {
+  Rect area;
+  float z;
+  float opacity;
+};
+
+std::vector<ShadeItem>& ShadeList() {
+  static std::vector<ShadeItem> shades;
+  return shades;
+}
+
+// Soft edges: three nested bands of a third of the opacity each, the innermost darkest.
+void DrawShade(const View& v, const ShadeItem& shade) {
+  SDL_Renderer* r = host::Renderer();
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, Channel(shade.opacity / 3));
+  const Rect& a = shade.area;
+  for (int band = 0; band < 3; ++band) {
+    const float inset = 0.08f * static_cast<float>(band) * std::min(a.width, a.height);
+    const SDL_FPoint lo = ToScreen(v, {a.x + inset, a.y + inset, 0});
+    const SDL_FPoint hi = ToScreen(v, {a.x + a.width - inset, a.y + a.height - inset, 0});
+    const SDL_FRect rect{lo.x, hi.y, hi.x - lo.x, lo.y - hi.y};
+    if (rect.w > 0 && rect.h > 0) SDL_RenderFillRectF(r, &rect);
+  }
+}
+
 // Depths compared in steps of 1e-5 units: a child flattened onto its parent's depth by a zero
 // scale lands there only up to rounding noise of the parent's rotation, and must draw in creation
 // order with it, as at exactly the same depth.
 float DepthKey(float z) { return std::round(z * 1e5f) / 1e5f; }
 
-enum class ItemKind { Sprite, Text, Plane, Fill, Canvas };
+enum class ItemKind { Sprite, Text, Plane, Fill, Canvas, Shade };
 struct Item {
   float z;
   uint64_t order;
@@ -1262,6 +1350,9 @@ void DrawFrame() {
     if (d->plane) items.push_back({z, d->order, ItemKind::Plane, d});
     if (d->fill) items.push_back({z, d->order, ItemKind::Fill, d});
   }
+  // A shade carries its index in the list as its order.
+  for (size_t i = 0; i < ShadeList().size(); ++i)
+    items.push_back({ShadeList()[i].z, i, ItemKind::Shade, nullptr});
   // Far to near: a larger z first; ties in creation order.
   std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.z != b.z) return a.z > b.z;
@@ -1287,12 +1378,23 @@ void DrawFrame() {
       case ItemKind::Canvas:
         DrawCanvas(v, *it.object);
         break;
+      case ItemKind::Shade:
+        DrawShade(v, ShadeList()[it.order]);
+        break;
     }
   }
   if (host::Muted()) DrawMutedIcon(v);
 }
 
 }  // namespace render
+
+void render::ClearShades() { ShadeList().clear(); }
+
+void Shades::Add(Rect area, float z, float opacity) {
+  if (!(area.width > 0) || !(area.height > 0) || !(opacity > 0)) return;
+  if (!std::isfinite(area.x + area.y + area.width + area.height + z)) return;
+  ShadeList().push_back({area, z, opacity < 1 ? opacity : 1});
+}
 
 void render::SetShortcuts(bool enabled) {
   shortcutsEnabled = enabled;

@@ -3,6 +3,7 @@
 #include "engine/Draw_Blend.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/Host_State.h"
 
@@ -54,14 +55,60 @@ inline __m128i AlphaLanes(__m128i s, __m128i alpha, bool scaled) {
 }
 #endif
 
-void OverRow(const Uint32* s, Uint32* d, int n, Uint8 alpha) {
+// x / 255 rounded down, for x up to 255 * 255 + 255.
+inline Uint32 Floor255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
+
+// SDL's blended fill of one pixel: each channel pre + d * keep / 255, pre = c * a / 255.
+inline Uint32 FillPixel(Uint32 d, const Uint32 pre[4], Uint32 keep) {
+  Uint32 out = 0;
+  for (int k = 0; k < 4; ++k) out |= (pre[k] + Floor255(((d >> (8 * k)) & 255) * keep)) << (8 * k);
+  return out;
+}
+
+void FillRow(Uint32* d, int n, const Uint32 pre[4], Uint32 keep) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
+  const __m128i one = _mm_set1_epi16(1);
+  const __m128i pres = _mm_set_epi16(static_cast<short>(pre[3]), static_cast<short>(pre[2]),
+                                     static_cast<short>(pre[1]), static_cast<short>(pre[0]),
+                                     static_cast<short>(pre[3]), static_cast<short>(pre[2]),
+                                     static_cast<short>(pre[1]), static_cast<short>(pre[0]));
+  auto two = [&](__m128i x) {
+    x = _mm_mullo_epi16(x, keeps);
+    x = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, one), _mm_srli_epi16(x, 8)), 8);
+    return _mm_add_epi16(x, pres);
+  };
+  for (; i + 4 <= n; i += 4) {
+    const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(d + i),
+        _mm_packus_epi16(two(_mm_unpacklo_epi8(dp, zero)), two(_mm_unpackhi_epi8(dp, zero))));
+  }
+#endif
+  for (; i < n; ++i) d[i] = FillPixel(d[i], pre, keep);
+}
+
+// The pixel source for OverRow: a row of ARGB8888 pixels.
+struct Direct {
+  const Uint32* s;
+  Uint32 operator()(int i) const { return s[i]; }
+#if defined(__SSE2__)
+  __m128i Four(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)); }
+#endif
+};
+
+// Blends n pixels of `src` (src(i): the i-th source pixel) onto d.
+template <class Source>
+void OverRow(const Source& src, Uint32* d, int n, Uint8 alpha) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i alphas = _mm_set1_epi16(alpha);
   const bool scaled = alpha != 255;
   for (; i + 4 <= n; i += 4) {
-    const __m128i sp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i sp = src.Four(i);
     const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
     const __m128i lo = _mm_unpacklo_epi8(sp, zero), hi = _mm_unpackhi_epi8(sp, zero);
     const __m128i aLo = AlphaLanes(lo, alphas, scaled), aHi = AlphaLanes(hi, alphas, scaled);
@@ -84,7 +131,7 @@ void OverRow(const Uint32* s, Uint32* d, int n, Uint8 alpha) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), out);
   }
 #endif
-  for (; i < n; ++i) d[i] = OverPixel(s[i], d[i], alpha);
+  for (; i < n; ++i) d[i] = OverPixel(src(i), d[i], alpha);
 }
 
 }  // namespace
@@ -115,8 +162,87 @@ void Over(SDL_Surface* target, const Uint32* src, int pitch, SDL_Rect to, Uint8 
     Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
                                           (clipped.y + j) * target->pitch) +
                 clipped.x;
-    OverRow(s, d, clipped.w, alpha);
+    OverRow(Direct{s}, d, clipped.w, alpha);
   }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+void OverIndexed(SDL_Surface* target, const Uint8* indices, int pitch, const Uint32* palette,
+                 SDL_Rect to, Uint8 alpha) {
+  if (alpha == 0) return;
+  const SDL_Rect all{0, 0, target->w, target->h};
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&to, &all, &clipped)) return;
+  const int dx = clipped.x - to.x, dy = clipped.y - to.y;
+  // OverPixel worked out once per colour: out = pre + d * keep / 256 in each channel, with keep
+  // 256 for a transparent colour (the target stays) and 0 for an opaque one (copied).
+  Uint32 pre[256];
+  uint64_t keep[256];  // in each of a pixel's four 16-bit lanes
+  for (int k = 0; k < 256; ++k) {
+    const Uint32 s = palette[k];
+    const Uint32 a = alpha == 255 ? s >> 24 : Div255((s >> 24) * alpha);
+    Uint32 p = 0, q = 256;
+    if (a == 255) {
+      p = s;
+      q = 0;
+    } else if (a > 0) {
+      p = ((255 * a) >> 8) << 24;
+      for (int shift = 0; shift < 24; shift += 8) p |= ((((s >> shift) & 255) * a) >> 8) << shift;
+      q = 255 - a;
+    }
+    pre[k] = p;
+    keep[k] = q * 0x0001000100010001ull;
+  }
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  for (int j = 0; j < clipped.h; ++j) {
+    const Uint8* in = indices + (dy + j) * pitch + dx;
+    Uint32* d = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                          (clipped.y + j) * target->pitch) +
+                clipped.x;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= clipped.w; i += 4) {
+      const __m128i dp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      const __m128i k01 = _mm_set_epi64x(static_cast<long long>(keep[in[i + 1]]),
+                                         static_cast<long long>(keep[in[i]]));
+      const __m128i k23 = _mm_set_epi64x(static_cast<long long>(keep[in[i + 3]]),
+                                         static_cast<long long>(keep[in[i + 2]]));
+      const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(dp, zero), k01), 8);
+      const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(dp, zero), k23), 8);
+      const __m128i p =
+          _mm_set_epi32(static_cast<int>(pre[in[i + 3]]), static_cast<int>(pre[in[i + 2]]),
+                        static_cast<int>(pre[in[i + 1]]), static_cast<int>(pre[in[i]]));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                       _mm_add_epi8(p, _mm_packus_epi16(lo, hi)));
+    }
+#endif
+    for (; i < clipped.w; ++i) {
+      const Uint32 q = static_cast<Uint32>(keep[in[i]] & 0x1FF);
+      Uint32 out = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        out |= ((((d[i] >> shift) & 255) * q) >> 8) << shift;
+      d[i] = pre[in[i]] + out;
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+}
+
+void Fill(SDL_Surface* target, SDL_Rect to, Uint32 argb) {
+  const Uint32 a = argb >> 24;
+  if (a == 0) return;
+  const SDL_Rect all{0, 0, target->w, target->h};
+  SDL_Rect clipped;
+  if (!SDL_IntersectRect(&to, &all, &clipped)) return;
+  // Blue, green, red premultiplied; the alpha channel takes a itself.
+  const Uint32 pre[4] = {Floor255((argb & 255) * a), Floor255(((argb >> 8) & 255) * a),
+                         Floor255(((argb >> 16) & 255) * a), a};
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  for (int j = 0; j < clipped.h; ++j)
+    FillRow(reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
+                                      (clipped.y + j) * target->pitch) +
+                clipped.x,
+            clipped.w, pre, 255 - a);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 

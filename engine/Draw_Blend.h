@@ -16,4 +16,14 @@ SDL_Surface* Target();
 // (colour src * a + dst * (1 - a), alpha a + dst * (1 - a)) to within a level.
 void Over(SDL_Surface* target, const Uint32* src, int pitch, SDL_Rect to, Uint8 alpha);
 
+// Over for a paletted image: `indices` (one byte a pixel, `pitch` bytes a row) into `palette`
+// (ARGB8888, straight alpha), looked up as it blends.
+void OverIndexed(SDL_Surface* target, const Uint8* indices, int pitch, const Uint32* palette,
+                 SDL_Rect to, Uint8 alpha);
+
+// Blends the colour `argb` (straight alpha) over the target's `to`, clipped to the target: SDL's
+// blended fill (colour c * a / 255 + dst * (255 - a) / 255, alpha likewise onto the target's),
+// pixel for pixel.
+void Fill(SDL_Surface* target, SDL_Rect to, Uint32 argb);
+
 }  // namespace blend

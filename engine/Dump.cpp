@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/Float_Text.h"
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
 
@@ -166,8 +167,7 @@ void AppendNumber(std::string& out, float v) {
   // The shortest text that reads back as the same float: never more than 9 significant
   // digits, and 3.2f stays "3.2" rather than "3.20000005".
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  out.append(buf, floattext::Shortest(buf, buf + sizeof buf, v));
 }
 
 void AppendNumber(std::string& out, double v) {
@@ -177,8 +177,7 @@ void AppendNumber(std::string& out, double v) {
   }
   // Sums of frame times: 9 significant digits hide the binary noise of the sum.
   char buf[40];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 9);
-  out.append(buf, r.ptr);
+  out.append(buf, floattext::General(buf, buf + sizeof buf, v, 9));
 }
 
 void AppendInt(std::string& out, int64_t v) {
@@ -382,6 +381,12 @@ void AppendSceneLine(std::string& out, uint64_t frame, double time, bool quit) {
   AppendPlayer(out, "SoundFX");
   out += ",\"muted\":";
   AppendBool(out, host::Muted());
+  out += ",\"oneShots\":[";
+  for (size_t i = 0; i < Audio::OneShotsThisFrame().size(); ++i) {
+    if (i) out += ',';
+    AppendString(out, Audio::OneShotsThisFrame()[i]);
+  }
+  out += ']';
   out += "},\"quit\":";
   AppendBool(out, quit);
   out += '}';

@@ -334,10 +334,26 @@ class AudioSource {
   void Play();                  // from the playback position; restarts if already playing
   void Stop();                  // rewinds to 0
   bool IsPlaying() const;
+  // A music player takes the player's music volume (Mixer), every other the effects volume.
+  void SetMusic(bool music);
   bool operator==(const AudioSource& o) const { return object == o.object; }
 
  private:
   Object object;
+};
+
+// Sound effects that play beside the audio players. Call from the engine's thread.
+class Audio {
+ public:
+  // Plays the clip once, from its start, on a mixer channel of its own: it cuts off no audio
+  // player and no other one-shot. The same clip asked for again in the same frame plays once
+  // (ten crates landing together make one thud); at most kMaxOneShots sound at a time, and a
+  // request beyond that is dropped. An empty clip plays nothing. They take the effects volume
+  // (Mixer) as they start; muting silences them.
+  static void PlayOneShot(const AudioClip& clip, float volume = 1);
+  // The clips started by PlayOneShot in the current frame, in the order asked (for dumps).
+  static const std::vector<std::string>& OneShotsThisFrame();
+  static constexpr int kMaxOneShots = 16;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -442,6 +458,10 @@ class Input {
   static bool SecondaryPressed();  // secondary button went down this frame
   // A key went down this frame: "0" to "9" (top row), "escape", "m", "p".
   static bool KeyPressed(const std::string& name);
+  // A game controller's left stick moves the pointer: around this screen pixel (origin bottom
+  // left) in the next frame when it is set in this frame's step, like a mouse across the screen
+  // otherwise. Call in every frame step it should hold (a round: the hero's pixel).
+  static void SetStickCentre(Vector2 pixel);
   // The window lost the keyboard focus (or was minimised or hidden) this frame; never set
   // headless unless the runner's script says so.
   static bool FocusLost();
@@ -455,6 +475,9 @@ class Screen {
   // the pointer's pixels): the inverse of the drawing, from the camera's position and
   // half-height and the screen size of this frame. (0, 0) while no camera can draw.
   static Vector2 ToWorld(Vector2 pixel);
+  // The screen pixel (origin bottom left) at which the main camera draws world point (x, y):
+  // the inverse of ToWorld. (0, 0) while no camera can draw.
+  static Vector2 ToPixel(Vector2 world);
 };
 
 struct RayHit {
@@ -489,10 +512,56 @@ class Application {
   static bool IsQuitting();
 };
 
+// Draw-only patches of shade that belong to no scene object: finds, dumps and physics never see
+// them. Call from a frame step; the patches of a frame step are drawn until the next one begins,
+// so add them again in every frame step they should show.
+class Shades {
+ public:
+  // A soft dark patch filling the world rectangle `area` (positive width and height, corner at
+  // its lower left), at depth z, its darkest at `opacity` (0 to 1).
+  static void Add(Rect area, float z, float opacity);
+};
+
+// What the player sets for all sound at once, over each player's own volume. Any time.
+class Mixer {
+ public:
+  static void SetMuted(bool muted);  // also the key M in a window
+  static bool Muted();
+  // Volumes from 0 (silent) to 1 (as the game plays them, the default).
+  static void SetVolumes(float music, float effects);
+  static float MusicVolume();
+  static float EffectsVolume();
+};
+
+// The player's own files, kept between runs: the data folder ($XDG_DATA_HOME/tavik/, else
+// ~/.local/share/tavik/) and the config folder ($XDG_CONFIG_HOME/tavik/, else ~/.config/tavik/).
+// Names are plain file names ("scores"). Any time, from the engine's thread; nothing is cached.
+class UserFiles {
+ public:
+  enum class Folder { Data, Config };
+  // The file's full path, for messages; empty when there is no home folder at all.
+  static std::string Path(Folder folder, const std::string& name);
+  // The whole file into `text`. False when it cannot be read: `error` is then empty for a file
+  // that is not there, else says why.
+  static bool Read(Folder folder, const std::string& name, std::string& text, std::string* error);
+  // Replaces the file as a whole or not at all: the text goes into a new file in the same
+  // folder, is flushed to the disk and renamed over the old one, so a crash or a full disk at
+  // any moment leaves the old file as it was. Makes the folder when it is missing. False with
+  // the reason on any failure.
+  static bool Write(Folder folder, const std::string& name, const std::string& text,
+                    std::string* error);
+  // Renames the file to "<name>.bad" (".bad-2", ".bad-3", ... when taken) and returns that
+  // path; empty with the reason when it cannot.
+  static std::string SetAside(Folder folder, const std::string& name, std::string* error);
+};
+
 class Debug {
  public:
   // One line to the diagnostic log (standard error).
   static void Log(const std::string& line);
+  // One line the player must see (a file of theirs that could not be read or written): to
+  // standard error always, and to the log file as well when there is one. Any time.
+  static void Warn(const std::string& line);
 };
 
 // Process-wide statics by qualified name, so the headless runner can dump and `set` them.

@@ -22,6 +22,9 @@ struct HostConfig {
   bool headless = false;  // no window, no sound device: software render target only
   int width = 1136, height = 640;
   std::string assetsDir;  // empty: the "assets" folder next to the executable
+  // A PNG the assets folder must hold, readable (the real game's title picture): without it Init
+  // fails before any window opens, naming the folder. Empty: the folder is not checked.
+  std::string requiredAsset;
   uint32_t seed = 1;
   std::string title = "Tavik";
   bool vsync = true;  // wait for the display's vertical sync where the driver offers it
@@ -29,6 +32,20 @@ struct HostConfig {
   // standard error when `verbose`, else nowhere.
   bool verbose = false;
   std::string logFile;
+  bool fullscreen = false;  // the window starts fullscreen (width and height: its size after)
+};
+
+// The real window as the player left it: its size in window points when not fullscreen.
+struct WindowState {
+  int width = 1136, height = 640;
+  bool fullscreen = false;
+};
+
+// The state of the headless runner's virtual game controller: the left stick (x right, y up,
+// -1 to 1) and the buttons held.
+struct VirtualPad {
+  float stickX = 0, stickY = 0;
+  bool a = false, b = false, x = false, start = false, rightShoulder = false;
 };
 
 class Host {
@@ -51,6 +68,13 @@ class Host {
   static void RunFrame(const InputFrame& input, float dt, bool draw);
   // Draws the current scene into a PNG of the current screen size. False on failure.
   static bool SaveScreenshot(const std::string& pngPath);
+  // The window's state now; the size is the configured one while fullscreen or headless.
+  static WindowState GetWindowState();
+  // A virtual game controller, plugged in and out like a real one and read the same way, for
+  // the headless runner. Plug returns false with the reason when SDL cannot make one.
+  static bool PlugVirtualController(std::string* error);
+  static void SetVirtualController(const VirtualPad& pad);
+  static void UnplugVirtualController();
   static void Shutdown();
   // Called after every picture the window loop presents, with the time of presentation in
   // seconds (CLOCK_MONOTONIC), for measuring tools; null (the default) calls nothing.

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/Host_Data.h"
 #include "engine/Host_State.h"
@@ -34,6 +35,36 @@ bool DirExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Why `dir` cannot be the game's assets folder (missing, unreadable, without `required` as a
+// readable PNG), or an empty string when it can.
+std::string AssetsFault(const std::string& dir, const std::string& required) {
+  if (!DirExists(dir)) return "there is no folder " + dir;
+  const std::string file = dir + required;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return "the folder " + dir + " holds no readable " + required;
+  unsigned char head[8] = {};
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n != sizeof head || std::memcmp(head, png, sizeof head) != 0)
+    return "the folder " + dir + " holds a damaged " + required;
+  return {};
+}
+
+// Why no display could be opened, naming the one that was asked for.
+std::string DisplayFault() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string asked;
+  if (x && *x) asked += std::string("DISPLAY=") + x;
+  if (wayland && *wayland)
+    asked += std::string(asked.empty() ? "" : " and ") + "WAYLAND_DISPLAY=" + wayland;
+  if (asked.empty())
+    return "cannot open a display: none is set (DISPLAY and WAYLAND_DISPLAY are unset)";
+  return "cannot open a display: " + asked +
+         " cannot be opened (is it running, and may we use it?)";
+}
+
 // Headless: a software renderer on a surface of the current screen size.
 void EnsureHeadlessTarget(int w, int h) {
   HostState& s = H();
@@ -50,6 +81,9 @@ void EnsureHeadlessTarget(int w, int h) {
 
 // True when no sound server or card can be there, so that probing one would only fill the log.
 bool NoSoundDevice() {
+#ifdef __EMSCRIPTEN__
+  return false;  // the page's own audio context, which starts with the first click
+#endif
   if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
   struct stat st;
   if (stat("/dev/snd", &st) == 0) return false;
@@ -78,13 +112,6 @@ void OpenMixer() {
   if (s.mixerOpen) Mix_AllocateChannels(32);
 }
 
-void SetMuted(bool muted) {
-  HostState& s = H();
-  s.muted = muted;
-  for (ObjectData* d : scene::All())
-    if (d->audio) audio::Apply(*d);
-}
-
 }  // namespace
 
 // host:: --------------------------------------------------------------------------------------
@@ -106,6 +133,12 @@ uint32_t RendererGeneration() { return H().rendererGeneration; }
 SDL_Surface* SoftwareTarget() { return H().target; }
 bool MixerOpen() { return H().mixerOpen; }
 bool Muted() { return H().muted; }
+void SetMuted(bool muted) {
+  H().muted = muted;
+  for (ObjectData* d : scene::All())
+    if (d->audio) audio::Apply(*d);
+  audio::MuteOneShots(muted);
+}
 }  // namespace host
 
 // Services -----------------------------------------------------------------------------------
@@ -140,9 +173,29 @@ Vector2 Screen::ToWorld(Vector2 pixel) {
   return {m.m[0][3] + (pixel.x - w * 0.5f) / ppu, m.m[1][3] + (pixel.y - h * 0.5f) / ppu};
 }
 
+Vector2 Screen::ToPixel(Vector2 world) {
+  ObjectData* camera = scene::Get(scene::MainCamera().Id());
+  if (!camera || !camera->camera) return {0, 0};
+  const float half = camera->camera->halfHeight;
+  if (!(half > 1e-4f) || !std::isfinite(half)) return {0, 0};
+  const float w = static_cast<float>(Width());
+  const float h = static_cast<float>(Height());
+  const float ppu = h / (2 * half);
+  const Matrix& m = scene::WorldMatrix(*camera);
+  return {w * 0.5f + (world.x - m.m[0][3]) * ppu, h * 0.5f + (world.y - m.m[1][3]) * ppu};
+}
+
 void Application::SetTargetFrameRate(int fps) { H().targetFps = fps > 0 ? fps : 50; }
 void Application::Quit() { H().quit = true; }
 bool Application::IsQuitting() { return H().quit; }
+
+void Debug::Warn(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  if (HostState& s = H(); s.log) {
+    std::fprintf(s.log, "%s\n", line.c_str());
+    std::fflush(s.log);
+  }
+}
 
 void Debug::Log(const std::string& line) {
   HostState& s = H();
@@ -207,9 +260,23 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   }
   if (!dir.empty() && dir.back() != '/') dir += '/';
   s.assetsDir = dir;
+  if (!config.requiredAsset.empty()) {
+    if (const std::string why = AssetsFault(dir, config.requiredAsset); !why.empty()) {
+      if (error)
+        *error = "no game assets: " + why +
+                 "; the build makes them (cmake --build build, then run build/tavik), and the "
+                 "installed game has them in " TAVIK_DATA_DIR;
+      return false;
+    }
+  }
+  // Headless runs poll no events, so SDL's own handlers would swallow SIGINT and SIGTERM: they
+  // keep their default action and end the process at once.
+  if (config.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+  // Game controllers only for the window: the headless runner opens them for its virtual one.
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER |
+               (config.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
     if (error) *error = std::string("cannot open a display: ") + SDL_GetError();
     return false;
   }
@@ -219,7 +286,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
     if (name == "offscreen" || name == "dummy" || name == "evdev") {
-      if (error) *error = "cannot open a display: none found (DISPLAY and WAYLAND_DISPLAY unset?)";
+      if (error) *error = DisplayFault();
       SDL_Quit();
       return false;
     }
@@ -229,7 +296,8 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   } else {
     s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                 SDL_WINDOWPOS_CENTERED, config.width, config.height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                    (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!s.window) {
       if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
       SDL_Quit();
@@ -284,8 +352,12 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.now += dt;
   s.frames++;
   interpolation::BeginStep();
+  audio::BeginFrame();
+  render::ClearShades();
+  gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.
-  if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end()) SetMuted(!s.muted);
+  if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end())
+    host::SetMuted(!s.muted);
   {
     profiling::PhaseScope scope(profiling::Phase::Starts);
     scene::RunPendingStarts();
@@ -314,6 +386,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   {
     profiling::PhaseScope scope(profiling::Phase::Destruction);
     scene::FlushDestroyed();
+    memory::ReturnFreedPages(s.frames);
   }
   {
     profiling::PhaseScope scope(profiling::Phase::Audio);
@@ -349,6 +422,15 @@ bool Host::SaveScreenshot(const std::string& pngPath) {
   return ok;
 }
 
+WindowState Host::GetWindowState() {
+  HostState& s = H();
+  WindowState state{s.config.width, s.config.height, s.config.fullscreen};
+  if (!s.window) return state;
+  state.fullscreen = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!state.fullscreen) SDL_GetWindowSize(s.window, &state.width, &state.height);
+  return state;
+}
+
 void Host::SetFrameObserver(void (*observer)(double seconds)) { H().frameObserver = observer; }
 
 void Host::Shutdown() {
@@ -356,6 +438,7 @@ void Host::Shutdown() {
   if (!s.initialised) return;
   scene::Clear();
   physics::Shutdown();
+  gamepad::Close();
   if (s.mixerOpen) {
     Mix_HaltChannel(-1);
     Mix_CloseAudio();

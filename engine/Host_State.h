@@ -13,4 +13,5 @@ uint32_t RendererGeneration();  // bumped whenever the renderer is recreated
 SDL_Surface* SoftwareTarget();
 bool MixerOpen();               // false: players keep their state but play nothing
 bool Muted();
+void SetMuted(bool muted);  // and pushes the change to every player
 }  // namespace host

@@ -6,6 +6,10 @@
 #include <sched.h>
 #include <time.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -49,15 +53,12 @@ const char* KeyName(SDL_Keycode k) {
   return nullptr;
 }
 
-// Window points to drawable pixels (high-DPI), origin moved to the bottom left.
 Vector2 PointerPixels(int mx, int my) {
   HostState& s = H();
   int ww = 1, wh = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(s.window, &ww, &wh);
   SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
-  const float x = static_cast<float>(mx) * pw / std::max(1, ww);
-  const float y = static_cast<float>(my) * ph / std::max(1, wh);
-  return {x, static_cast<float>(ph) - y};
+  return host::WindowPointToPixel(mx, my, ww, wh, pw, ph);
 }
 
 void OnWindowEvent(const SDL_WindowEvent& w) {
@@ -136,6 +137,7 @@ void PollEvents() {
 void FinishDrawing() {
   HostState& s = H();
   SDL_RenderFlush(s.renderer);
+#ifndef __EMSCRIPTEN__  // the browser shows the canvas once the refresh returns: a wait would stall
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(s.renderer, &info) != 0 || !info.name) return;
   const std::string name = info.name;
@@ -143,6 +145,7 @@ void FinishDrawing() {
   using GlFinish = void (*)();
   static GlFinish finish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
   if (finish) finish();
+#endif
 }
 
 // Watches the intervals that vertical sync gives; when their median is not the display mode's
@@ -304,8 +307,29 @@ bool Host::RunRefresh() {
   return !s.quit;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser calls the loop once per display refresh (requestAnimationFrame); returning to it
+// between refreshes is what lets the page draw and take its events, so nothing here waits.
+int Host::RunWindowLoop() {
+  emscripten_set_main_loop(
+      [] {
+        if (!RunRefresh()) emscripten_cancel_main_loop();
+      },
+      0, true);
+  return 0;
+}
+#else
 int Host::RunWindowLoop() {
   while (RunRefresh()) {
   }
   return 0;
+}
+#endif
+
+Vector2 host::WindowPointToPixel(int mx, int my, int windowW, int windowH, int pixelW, int pixelH) {
+  const float x = static_cast<float>(mx) * static_cast<float>(pixelW) /
+                  static_cast<float>(std::max(1, windowW));
+  const float y = static_cast<float>(my) * static_cast<float>(pixelH) /
+                  static_cast<float>(std::max(1, windowH));
+  return {x, static_cast<float>(pixelH) - y};
 }

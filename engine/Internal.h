@@ -114,7 +114,7 @@ struct AudioComp {
   bool playing = false;
   int channel = -1;           // mixer channel while really playing
   void* partChunk = nullptr;  // Mix_Chunk* over the clip's tail, to start mid-clip
-  bool partStream = false;    // holds the music stream, started mid-clip
+  bool music = false;         // takes the music volume instead of the effects volume
 };
 enum class ColliderKind { None, Box, Circle };
 struct ColliderComp {
@@ -261,6 +261,10 @@ uint64_t& FrameCount();
 std::string& AssetsDir();
 bool& QuitRequested();
 int& TargetFrameRate();
+// A mouse position in window points (origin top left) as a pointer position in drawable pixels
+// (origin bottom left), the pixels the screen size, the drawing and every press use: on a
+// high-DPI screen a point covers several pixels.
+Vector2 WindowPointToPixel(int mx, int my, int windowW, int windowH, int pixelW, int pixelH);
 }  // namespace host
 
 // ---------------------------------------------------------------------------------------------
@@ -311,13 +315,22 @@ void CloseFonts();
 // Software-renderer shortcuts for scaled and mirrored copies (on by default); off draws every
 // copy through SDL as it comes, for comparing pictures and costs.
 void SetShortcuts(bool enabled);
+// Forgets the shades of the previous frame step (at the start of every step).
+void ClearShades();
 }  // namespace render
+namespace memory {
+// Called by the host after each frame's destruction phase, with the frame's count: now and
+// then gives the freed heap's pages back to the system.
+void ReturnFreedPages(uint64_t frame);
+}  // namespace memory
 namespace audio {
 void Update(float dt);      // advances playback positions, ends non-looping clips
 void Apply(ObjectData& o);  // pushes a player's state to the mixer
 void Apply(AudioComp& a);
 void OnObjectDestroyed(ObjectData& o);
 void SetPaused(bool paused);
+void BeginFrame();              // forgets the previous frame's one-shots
+void MuteOneShots(bool muted);  // sets the volume of the one-shots that are sounding
 }  // namespace audio
 
 // ---------------------------------------------------------------------------------------------
@@ -351,6 +364,25 @@ void Clear();
 // ---------------------------------------------------------------------------------------------
 // Profiling hooks: the headless runner's --profile sets them; while null they cost one test.
 // ---------------------------------------------------------------------------------------------
+
+namespace gamepad {
+// At the start of every frame step, after the frame's input is taken: opens a controller that
+// was plugged in, closes one that went, and turns its stick and buttons into the frame's
+// pointer, presses and keys (A primary, X or the right shoulder secondary, B "escape", Start
+// "p"). Does nothing while no controller is open.
+void Merge(InputFrame& input, float dt);
+// Closes the controller (at shutdown).
+void Close();
+}  // namespace gamepad
+
+namespace userfiles {
+// Test seams of UserFiles::Write: called after the temporary file is opened, after half of the
+// text is written and just before the rename; null (the default) calls nothing.
+struct Hooks {
+  void (*step)(int step) = nullptr;
+};
+inline Hooks hooks;
+}  // namespace userfiles
 
 namespace profiling {
 enum class Phase { Physics, Starts, Updates, Destruction, Audio, Drawing, Count };

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/Host_State.h"
@@ -53,13 +54,24 @@ void Halt(AudioComp& a) {
     StreamOwner() = nullptr;
   }
   a.channel = -1;
-  a.partStream = false;
   FreePart(a);
 }
 
+float& MusicGain() {
+  static float gain = 1;
+  return gain;
+}
+
+float& EffectsGain() {
+  static float gain = 1;
+  return gain;
+}
+
+float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+
 int MixVolume(const AudioComp& a) {
   if (host::Muted()) return 0;
-  float v = a.volume < 0 ? 0 : (a.volume > 1 ? 1 : a.volume);
+  const float v = Clamp01(a.volume) * (a.music ? MusicGain() : EffectsGain());
   return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
 }
 
@@ -70,14 +82,15 @@ void StartStream(AudioComp& a) {
   if (a.time >= a.clip.Length()) return;
   if (StreamOwner()) Halt(*StreamOwner());
   const bool fromStart = a.time <= 0;
-  // Started mid-clip, the stream plays the rest once and audio::Update goes on from the start.
-  const int loops = a.loop && fromStart ? -1 : 0;
+  // A looping clip loops inside the mixer, which goes on from the very start of the file even
+  // when it was started mid-clip (the menus start their music at 30.7 s): the loop point has
+  // no gap of a frame.
+  const int loops = a.loop ? -1 : 0;
   if (Mix_FadeInMusicPos(music, loops, 0, fromStart ? 0.0 : a.time) != 0) {
     Mix_HaltMusic();
     return;
   }
   StreamOwner() = &a;
-  a.partStream = !fromStart;
   Mix_VolumeMusic(MixVolume(a));
 }
 
@@ -119,7 +132,41 @@ void Start(AudioComp& a) {
   Mix_Volume(channel, MixVolume(a));
 }
 
+// One-shots: the clips asked for this frame and the mixer channels they sound on.
+struct OneShots {
+  std::vector<std::string> thisFrame;
+  std::vector<int> channels;
+};
+
+OneShots& Shots() {
+  static OneShots shots;
+  return shots;
+}
+
 }  // namespace
+
+void Audio::PlayOneShot(const AudioClip& clip, float volume) {
+  if (clip.Empty()) return;
+  OneShots& shots = Shots();
+  for (const std::string& p : shots.thisFrame)
+    if (p == clip.Path()) return;
+  shots.thisFrame.push_back(clip.Path());
+  if (!host::MixerOpen() || !clip.asset->chunk) return;
+  auto& live = shots.channels;
+  live.erase(std::remove_if(live.begin(), live.end(), [](int c) { return !Mix_Playing(c); }),
+             live.end());
+  if (static_cast<int>(live.size()) >= kMaxOneShots) return;
+  const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.asset->chunk), 0);
+  if (channel < 0) return;
+  // The channel may have been a player's whose clip ended: it is no longer that player's, so
+  // stopping the player later leaves this sound alone.
+  if (channel < static_cast<int>(ChannelOwners().size())) ChannelOwners()[channel] = nullptr;
+  live.push_back(channel);
+  const float v = host::Muted() ? 0 : Clamp01(volume) * EffectsGain();
+  Mix_Volume(channel, static_cast<int>(v * MIX_MAX_VOLUME + 0.5f));
+}
+
+const std::vector<std::string>& Audio::OneShotsThisFrame() { return Shots().thisFrame; }
 
 bool AudioSource::Exists() const { return Comp(object) != nullptr; }
 
@@ -195,6 +242,26 @@ bool AudioSource::IsPlaying() const {
   return a && a->playing;
 }
 
+void AudioSource::SetMusic(bool music) {
+  AudioComp* a = Comp(object);
+  if (!a) return;
+  a->music = music;
+  audio::Apply(*a);
+}
+
+void Mixer::SetMuted(bool muted) { host::SetMuted(muted); }
+bool Mixer::Muted() { return host::Muted(); }
+
+void Mixer::SetVolumes(float music, float effects) {
+  MusicGain() = Clamp01(music);
+  EffectsGain() = Clamp01(effects);
+  for (ObjectData* d : scene::All())
+    if (d->audio) audio::Apply(*d);
+}
+
+float Mixer::MusicVolume() { return MusicGain(); }
+float Mixer::EffectsVolume() { return EffectsGain(); }
+
 namespace audio {
 
 void Update(float dt) {
@@ -208,7 +275,7 @@ void Update(float dt) {
       if (a->loop) {
         a->time = std::fmod(a->time, length);
         // A player that started mid-clip played only the tail: go on from the start.
-        if (host::MixerOpen() && (a->partChunk || a->partStream)) {
+        if (host::MixerOpen() && a->partChunk) {
           const float keep = a->time;
           a->time = 0;
           Start(*a);
@@ -235,6 +302,14 @@ void Apply(AudioComp& a) {
 
 void OnObjectDestroyed(ObjectData& o) {
   if (o.audio) Halt(*o.audio);
+}
+
+void BeginFrame() { Shots().thisFrame.clear(); }
+
+void MuteOneShots(bool muted) {
+  if (!host::MixerOpen() || !muted) return;  // unmuted, the short clips left run out silent
+  for (int c : Shots().channels)
+    if (Mix_Playing(c)) Mix_Volume(c, 0);
 }
 
 void SetPaused(bool paused) {

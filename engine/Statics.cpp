@@ -23,6 +23,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/Float_Text.h"
 #include "engine/Internal.h"
 
 namespace {
@@ -102,9 +103,8 @@ bool ParseFloat(const std::string& s, float& out) {
   const char* b = s.data();
   const char* e = b + s.size();
   if (*b == '+') ++b;
-  auto [p, ec] = std::from_chars(b, e, out);
   // Infinities and NaN are no setting: the runner refuses them here as in its other commands.
-  return ec == std::errc() && p == e && std::isfinite(out);
+  return floattext::Parse(b, e, out) && std::isfinite(out);
 }
 
 // Whitespace-separated numbers, with commas and brackets read as spaces.

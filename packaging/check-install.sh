@@ -52,7 +52,7 @@ rm -rf "$work"
 mkdir -p "$work"
 
 echo "== clean Debian 12 chroot, then apt-get install ./$(basename "$deb")"
-mmdebstrap --variant=apt --quiet bookworm "$root"
+mmdebstrap --variant=apt --quiet bookworm "$root" </dev/null
 cp "$deb" "$root/tmp/"
 chroot "$root" apt-get update -qq
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "./tmp/$(basename "$deb")" \
@@ -69,15 +69,20 @@ mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"
 mount -t proc proc "$root/proc"
 
 command=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")
+as_player() {
+  chroot "$root" runuser -u player -- env -i HOME=/home/player "DISPLAY=$DISPLAY" bash -lc "$1"
+}
+echo "== found on a user's PATH: $(as_player "command -v $command") ($(as_player "$command --version"))"
 echo "== the desktop entry's command, as a user: $command"
-chroot "$root" runuser -u player -- env -i HOME=/home/player "DISPLAY=$DISPLAY" \
-  bash -lc "exec $command" >"$work/game.log" 2>&1 &
+as_player "exec $command" >"$work/game.log" 2>&1 &
 game_runner=$!
 
 window=$(timeout 20 xdotool search --sync --name '^Tavik$' | head -1) ||
   { echo "no game window; the game said:" >&2; cat "$work/game.log" >&2; exit 1; }
 pid=""
-for p in $(pgrep -x tavik); do [ "$(readlink "/proc/$p/root")" = "$root" ] && pid=$p; done
+for p in $(pgrep -x tavik); do
+  if [ "$(readlink "/proc/$p/root")" = "$root" ]; then pid=$p; fi
+done
 test -n "$pid"
 
 # Presses in window pixels (origin top left) of the 1136 x 640 view.
@@ -86,23 +91,39 @@ press() {
   sleep 0.1
   xdotool mouseup 1
 }
-sleep 7        # the logo screen, about five seconds
-press 568 540  # the title's Start
-sleep 4        # the title leaves, the menu's buttons slide in
-press 850 120  # Play
+open_files() { for fd in /proc/"$pid"/fd/*; do readlink "$fd" || true; done; }
+# A round streams its own music and draws its clock and score in Arimo.
+in_round() {
+  local files
+  files=$(open_files)
+  grep -q "^$root/usr/share/tavik/Music/Tetris Theme.*\.ogg$" <<<"$files" &&
+    grep -q "^$root/usr/share/fonts/truetype/croscore/Arimo-.*\.ttf$" <<<"$files"
+}
+sleep 6  # the logo screen, about five seconds
+# A press that comes too early on a slow machine is missed; pressing the way again is harmless
+# (each press lands on nothing on the other screens).
+for attempt in 1 2 3; do
+  press 568 540  # the title's Start
+  sleep 4        # the title leaves, the menu's buttons slide in
+  press 850 120  # Play
+  sleep 2
+  press 738 500  # the Play screen's Start: doors, then the round
+  for _ in $(seq 20); do
+    if in_round; then break 2; fi
+    sleep 0.5
+  done
+  echo "no round yet after attempt $attempt"
+done
 sleep 2
-press 738 500  # the Play screen's Start: doors, then the round
-sleep 6
-
 if command -v ffmpeg >/dev/null; then
   ffmpeg -loglevel error -y -f x11grab -video_size 1136x640 -i "$DISPLAY" -frames:v 1 "$work/round.png"
 fi
 kill -0 "$pid" 2>/dev/null || { echo "the game stopped:" >&2; cat "$work/game.log" >&2; exit 1; }
-open_files=$(for fd in /proc/"$pid"/fd/*; do readlink "$fd" || true; done)
-grep -q "^$root/usr/share/fonts/truetype/croscore/Arimo-.*\.ttf$" <<<"$open_files" ||
-  { echo "the round's texts use no font of fonts-croscore; open files:" >&2; echo "$open_files" >&2; exit 1; }
-grep -q "^$root/usr/share/tavik/Music/.*\.ogg$" <<<"$open_files" ||
-  { echo "no Ogg music streaming; open files:" >&2; echo "$open_files" >&2; exit 1; }
+in_round || {
+  echo "no round drawn in fonts-croscore's Arimo with its Ogg music; open files:" >&2
+  open_files >&2
+  exit 1
+}
 
 # Closing: the game quits on SIGTERM as on its window's close button, with status 0.
 kill -TERM "$pid"

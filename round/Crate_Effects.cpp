@@ -16,6 +16,7 @@ bool Contains(const std::string& s, const char* part) { return s.find(part) != s
 // Both rays run past gaps to the arena's ends: the whole row at the fragile crate's height,
 // and any falling crate that overlaps the line, turns to glass.
 void GlassRow(Object fragile) {
+  Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/Glass"));
   static std::vector<RayHit> hits;
   const Vector3 p = fragile.Position();
   for (float dir : {-1.0f, 1.0f}) {
@@ -83,6 +84,7 @@ void RunCrateEffect(Object listed, Object lister, const std::vector<Object>& cra
 }
 
 void MakeExplosion(Vector3 position) {
+  Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/Blast"));
   Object blast = Scene::Create("Explosion");
   // Tagged at once, not only in its creation step: a restart in this very frame clears it.
   blast.SetTag("Explosion");

@@ -18,6 +18,7 @@ void BuildRoundScene() {
 
   Object music = Scene::Create("Music");
   Script_Menu::music = music.AddAudioSource();
+  Script_Menu::music.SetMusic(true);
   Object soundFx = Scene::Create("SoundFX");
   Script_Menu::soundfx = soundFx.AddAudioSource();
 

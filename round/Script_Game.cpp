@@ -261,6 +261,8 @@ void Script_Game::FollowScreenSize() {
 
 void Script_Game::Update() {
   if (PauseStep()) {
+    FollowScreenSize();          // the overlay still follows a resized window
+    if (loaded) CrateShadows();  // the frozen view keeps its shades
     // Frozen: no time, drops or score; the doors still close behind the panel's Menu.
     if (leavingPaused && DoorStep()) return;
     if (Input::KeyPressed("0")) GameReset();
@@ -271,10 +273,16 @@ void Script_Game::Update() {
     DropCrate();
     RiseDropper();
     CratePass();  // with the hero's ride and the destruction of the listed crates
+    CrateShadows();
     FadeParticles();
     CameraPass();
     HealthBar();
     DeathDetection();
+  }
+  // A game controller's stick points around the hero, as the pointer does for a jump.
+  if (player.ActiveSelf()) {
+    const Vector3 hero = player.Position();
+    Input::SetStickCentre(Screen::ToPixel({hero.x, hero.y}));
   }
   ClockAndScore();
   DeathCountdown();

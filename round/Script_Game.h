@@ -42,6 +42,9 @@ class Script_Game : public Behaviour {
 
   static float roundTime;
   static float scoreTotal;
+  // Crates whose fall in this frame's crate pass carried them down past the hero's head (a long
+  // frame); the hero's next contact steps take them as coming down on him.
+  static std::vector<Object> cratesPastHead;
 
  private:
   // Phases of the frame step, each in its own file under round/.
@@ -52,6 +55,9 @@ class Script_Game : public Behaviour {
   void DropCrate();
   void RiseDropper();
   void CratePass();
+  void KeepAboveFloor();  // after the ride: the hero is never carried into the floor
+  // Notes a crate whose fall of `drop` this frame takes its bottom down past `head`.
+  static void NotePastHead(Object crate, Rect hero, float head, float drop);
   void CameraPass();
   void HealthBar();
   void ClockAndScore();
@@ -81,6 +87,21 @@ class Script_Game : public Behaviour {
   std::vector<Object> pausePanel;
   std::vector<Behaviour*> frozen;  // the actors' behaviours switched off by the pause
   std::vector<Object> frozenOwners;
+
+  // The best score of this round's difficulty (or of custom rounds), taken at the hero's
+  // death and shown on the death screen.
+  void KeepBestScore();
+  void BuildBestScoreRow();
+  void FollowBestScoreRow();
+  std::string bestKey;
+  int bestScore = 0;
+  bool newBest = false;
+  std::vector<Object> bestRow;
+
+  // Draws the falling crates' shades (round/shadow_pass.cpp); changes nothing.
+  void CrateShadows();
+  std::vector<Object> shaded;
+  std::vector<RayHit> shadeHits;
 
   // Set once this round has replaced itself, so that a second request in the same frame
   // (a press on Play Again and the key "0" together) does not start two rounds.

@@ -22,7 +22,12 @@ int IndexOf(const std::vector<Object>& crates, Object crate) {
   return it == crates.end() ? -1 : static_cast<int>(it - crates.begin());
 }
 
+// The sound of a crate that breaks: shattered glass, drilled through, or crushed.
+void PlayBreak(const char* clip) { Audio::PlayOneShot(Resources::LoadAudioClip(clip)); }
+
 }  // namespace
+
+std::vector<Object> Script_Game::cratesPastHead;
 
 void Script_Game::CratePass() {
   const float dt = Time::DeltaTime();
@@ -35,6 +40,9 @@ void Script_Game::CratePass() {
 
   destroyList.clear();
   Scene::FindAllWithTag("Box", crates);
+  cratesPastHead.clear();
+  const Rect hero = player.ActiveSelf() ? player.ColliderBounds() : Rect{};
+  const float head = hero.y + hero.height;
 
   for (size_t i = 0; i < crates.size(); ++i) {
     Object crate = crates[i];
@@ -54,6 +62,7 @@ void Script_Game::CratePass() {
       }
     }
     if (!support) {
+      NotePastHead(crate, hero, head, fall);
       crate.SetPosition({c.x, c.y - fall, c.z});
       continue;
     }
@@ -62,7 +71,12 @@ void Script_Game::CratePass() {
     const float restY = ys + 1;
     const bool wasResting = c.y == restY;
     // A resting crate is left untouched, so the physics has nothing to re-sync for it.
-    if (!wasResting) crate.SetPosition({c.x, restY, c.z});
+    if (!wasResting) {
+      NotePastHead(crate, hero, head, c.y - restY);
+      crate.SetPosition({c.x, restY, c.z});
+      // Landed this frame, on the floor or a crate (again, when the one below it broke).
+      Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/CrateLand"));
+    }
     topHeight = std::max(topHeight, RoundToInt(restY + 10));
 
     // Column test: everything below this crate, however far. Listed crates are still in the
@@ -78,7 +92,9 @@ void Script_Game::CratePass() {
       const bool glassHit = below.Name() == "Glass" && !wasResting && below != crate;
       if (!overloaded && !drilled && !glassHit) continue;
       const int index = IndexOf(crates, below);
-      if (index >= 0 && ListOnce(destroyList, index)) RunCrateEffect(below, crate, crates);
+      if (index < 0 || !ListOnce(destroyList, index)) continue;
+      PlayBreak(glassHit ? "Sounds/GlassBreak" : drilled ? "Sounds/Drill" : "Sounds/CrateBreak");
+      RunCrateEffect(below, crate, crates);
     }
 
     if (crate.Name() == "InstaBomb") {
@@ -90,8 +106,31 @@ void Script_Game::CratePass() {
   // Ride: the marker hangs on the hero's support, so it moved exactly as that crate did.
   if (player.ActiveSelf() && marker) {
     const Vector3 p1 = marker.Position();
-    if (!(p1 == p0)) player.SetPosition(player.Position() + (p1 - p0));
+    if (!(p1 == p0)) {
+      player.SetPosition(player.Position() + (p1 - p0));
+      KeepAboveFloor();
+    }
   }
 
   for (int index : destroyList) Scene::Destroy(crates[static_cast<size_t>(index)]);
+}
+
+void Script_Game::KeepAboveFloor() {
+  // A hero hanging under a falling crate that comes down over the floor is set down on the
+  // floor's top, not carried into it; he goes on climbing his crate from there.
+  const Rect hero = player.ColliderBounds();
+  const Rect floor = ground.ColliderBounds();
+  const float top = floor.y + floor.height;
+  const bool overFloor = hero.x < floor.x + floor.width && floor.x < hero.x + hero.width;
+  if (overFloor && hero.y < top && hero.y + hero.height > top)
+    player.SetPosition(player.Position() + Vector3{0, top - hero.y, 0});
+}
+
+void Script_Game::NotePastHead(Object crate, Rect hero, float head, float drop) {
+  // A long frame's fall can carry a crate from above the hero's head to beside his feet in one
+  // step; the contact steps would not see it come from above.
+  if (hero.width <= 0 || drop <= 0) return;
+  const Rect c = crate.ColliderBounds();
+  const bool over = c.x < hero.x + hero.width && hero.x < c.x + c.width;
+  if (over && c.y >= head && c.y - drop < head) cratesPastHead.push_back(crate);
 }

@@ -37,6 +37,7 @@ void Script_Game::PlayerDead() {
   Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/PlayerDeath"));
   Script_Menu::soundfx.Play();
   Script_Menu::music.Stop();
+  KeepBestScore();
 
   const float W = static_cast<float>(Screen::Width());
   const float H = static_cast<float>(Screen::Height());
@@ -115,6 +116,7 @@ void Script_Game::DeathScreenFade() {
     if (o.HasText()) o.SetTextColor(faded);
   }
   SetVeilOpacity(deathVeil, 1 - deathWait);
+  FollowBestScoreRow();
 
   // The buttons take presses only once the screen is fully shown.
   if (deathWait != 0 || !Input::PrimaryPressed()) return;
@@ -180,6 +182,8 @@ void Script_Game::BuildDeathScreen() {
       o.SetSpriteColor({1, 1, 1, 0});
     }
   }
+
+  BuildBestScoreRow();
 
   Script_Menu::music.SetClip(Resources::LoadAudioClip("Music/Sad Tetris"));
   Script_Menu::music.Play();

@@ -4,6 +4,7 @@
 #include "screens/Menu_Input.h"
 #include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
+#include "screens/Veil.h"
 
 namespace {
 
@@ -55,17 +56,22 @@ void Script_Game::Pause() {
     pausePanel.push_back(o);
   }
   LayOutPausePanel();
+  // The round stands still behind a dim veil, as behind the death screen.
+  SetVeilOpacity(AddVeil(pausePanel[0], mainCamera.Position().z + 8.05f), 1);
 }
 
 // The panel keeps the menus' 1136 x 640 design proportions, fitted into the view whatever the
 // window's shape, and follows the window while the round stands still.
 void Script_Game::LayOutPausePanel() {
-  const float s = DesignScale(cameraLens.OrthographicSize(), ScreenAspect());
+  const float h = cameraLens.OrthographicSize();
+  const float s = DesignScale(h, ScreenAspect());
   const Vector3 cam = mainCamera.Position();
   for (size_t i = 0; i < pausePanel.size() && i < std::size(kPanel); ++i) {
     pausePanel[i].SetPosition({cam.x, cam.y + kPanel[i].y * s, cam.z + kPanel[i].z});
     pausePanel[i].SetLocalScale({s, s, s});
   }
+  // The back panel covers the whole view, not only the design area.
+  if (!pausePanel.empty()) pausePanel[0].SetLocalScale(PanelCover(h, ScreenAspect()));
 }
 
 void Script_Game::ClosePausePanel() {

@@ -12,7 +12,7 @@ void BuildFirstScene() {
   logo.SetPosition({5.68f, -3.2f, -0.2f});
 
   Object music = Scene::Create("Music");
-  music.AddAudioSource();
+  music.AddAudioSource().SetMusic(true);  // the player's music volume, not the effects'
 
   // The black overlay rides with the camera half a unit in front of it, nearer than anything
   // the screens make, and fills the view at any zoom.

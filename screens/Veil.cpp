@@ -4,8 +4,8 @@
 namespace {
 
 // Near the factory's darkest wall colour. Under a panel drawn at 80 % over the veil, about one
-// part in twenty of the layer below shows through: shapes, no legible text.
-constexpr Color kVeilColor{0.07f, 0.08f, 0.13f, 0.75f};
+// part in forty of the layer below shows through: faint shapes, no legible text.
+constexpr Color kVeilColor{0.07f, 0.08f, 0.13f, 0.88f};
 
 }  // namespace
 

@@ -4,7 +4,10 @@
 // the time from start to the first drawn frame and the peak memory.
 //
 //   tavik-frametimes [--seconds N] [--headless] [--scene round|logo] [--difficulty NAME]
-//                    [--seed N] [--assets DIR] [--no-vsync] [--intervals FILE]
+//                    [--seed N] [--assets DIR] [--no-vsync] [--intervals FILE] [--cpu-time]
+//
+// --cpu-time (headless): frame costs in the CPU time of the game's thread instead of wall time,
+// which other processes' load on a shared machine moves far less.
 #include <SDL.h>
 
 #include <sys/resource.h>
@@ -15,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,13 +47,14 @@ struct Options {
   std::string assets;
   bool vsync = true;
   std::string intervals;  // file for every presentation interval, one a line (ms)
+  bool cpuTime = false;
 };
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "tavik-frametimes: %s\nusage: tavik-frametimes [--seconds N] [--headless] "
                "[--scene round|logo] [--difficulty NAME] [--seed N] [--assets DIR] [--no-vsync] "
-               "[--intervals FILE]\n",
+               "[--intervals FILE] [--cpu-time]\n",
                why);
   std::exit(2);
 }
@@ -79,6 +85,8 @@ Options Parse(int argc, char** argv) {
       o.vsync = false;
     } else if (a == "--intervals") {
       o.intervals = value();
+    } else if (a == "--cpu-time") {
+      o.cpuTime = true;
     } else {
       Usage(("unknown argument " + a).c_str());
     }
@@ -154,14 +162,24 @@ void BuildScene(const Options& o) {
 }
 
 // Headless: frames of 0.02 s drawn into the software renderer at 1136 x 640, timed.
-Clock::time_point gDrawStart;
+// Timed in wall time, or in the thread's CPU time (--cpu-time).
+bool gCpuTime = false;
+double NowMs() {
+  if (gCpuTime) {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now().time_since_epoch()).count();
+}
+double gDrawStart = 0;
 double gDrawMs = 0;
 void OnPhase(profiling::Phase phase, bool begin) {
   if (phase != profiling::Phase::Drawing) return;
   if (begin)
-    gDrawStart = Clock::now();
+    gDrawStart = NowMs();
   else
-    gDrawMs += std::chrono::duration<double, std::milli>(Clock::now() - gDrawStart).count();
+    gDrawMs += NowMs() - gDrawStart;
 }
 
 int RunHeadless(const Options& o) {
@@ -174,6 +192,7 @@ int RunHeadless(const Options& o) {
   steps.reserve(static_cast<size_t>(frames));
   drawing.reserve(static_cast<size_t>(frames));
   profiling::hooks.phase = OnPhase;
+  gCpuTime = o.cpuTime;
   Bot bot(o.seed);
   InputFrame input;
   double first = 0;
@@ -196,9 +215,9 @@ int RunHeadless(const Options& o) {
         break;
     }
     gDrawMs = 0;
-    const Clock::time_point t0 = Clock::now();
+    const double t0 = NowMs();
     Host::RunFrame(input, 0.02f, true);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    const double ms = NowMs() - t0;
     if (f == 0) first = SinceStart();
     total.push_back(ms);
     (Scene::Find("DeathBack") ? death : play).push_back(ms);
@@ -206,8 +225,8 @@ int RunHeadless(const Options& o) {
     steps.push_back(ms - gDrawMs);
   }
   profiling::hooks.phase = nullptr;
-  std::printf("headless, %s scene, %zu frames of 0.02 s at 1136 x 640, software renderer\n",
-              o.scene.c_str(), total.size());
+  std::printf("headless, %s scene, %zu frames of 0.02 s at 1136 x 640, software renderer%s\n",
+              o.scene.c_str(), total.size(), gCpuTime ? ", in thread CPU time" : "");
   PrintHeader("frame cost");
   PrintRow("whole frame", total);
   PrintRow("frame steps", steps);
@@ -439,6 +458,10 @@ int RunWindow(const Options& o) {
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
+  // The bot's rounds keep their best scores in a folder of their own, not the player's.
+  std::string scratch = "/tmp/tavik-frametimes-XXXXXX";
+  const bool ownData = mkdtemp(scratch.data()) != nullptr;
+  if (ownData) setenv("XDG_DATA_HOME", scratch.c_str(), 1);
   HostConfig config;
   config.headless = o.headless;
   config.assetsDir = o.assets;
@@ -447,11 +470,13 @@ int main(int argc, char** argv) {
   std::string error;
   if (!Host::Init(config, &error)) {
     std::fprintf(stderr, "tavik-frametimes: %s\n", error.c_str());
+    if (ownData) std::filesystem::remove_all(scratch);
     return 1;
   }
   RegisterGameStatics();
   BuildScene(o);
   const int status = o.headless ? RunHeadless(o) : RunWindow(o);
   Host::Shutdown();
+  if (ownData) std::filesystem::remove_all(scratch);
   return status;
 }

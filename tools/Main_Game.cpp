@@ -6,6 +6,7 @@
 #include "engine/Host.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "settings/User_Settings.h"
 
 #ifndef TAVIK_VERSION
 #define TAVIK_VERSION "unknown"
@@ -35,7 +36,12 @@ void PrintHelp() {
       "  Esc or P              pause the round (Esc also goes back in the menus)\n"
       "  0                     restart the round\n"
       "  M                     mute or unmute the sound\n"
-      "  F11 or Alt+Enter      switch fullscreen\n",
+      "  F11 or Alt+Enter      switch fullscreen\n"
+      "  game controller       left stick points, A jumps, X or right shoulder throws,\n"
+      "                        B goes back, Start pauses\n"
+      "\n"
+      "Best scores: $XDG_DATA_HOME/tavik/scores (else ~/.local/share/tavik/scores)\n"
+      "Settings:    $XDG_CONFIG_HOME/tavik/settings (else ~/.config/tavik/settings)\n",
       stdout);
 }
 
@@ -67,14 +73,29 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);
     return 2;
   }
+  config.requiredAsset = "GameTitle.png";
+  UserSettings settings = LoadUserSettings();
+  config.width = settings.windowWidth;
+  config.height = settings.windowHeight;
+  config.fullscreen = settings.fullscreen;
   std::string error;
   if (!Host::Init(config, &error)) {
     std::fprintf(stderr, "tavik: %s\n", error.c_str());
     return 1;
   }
   RegisterGameStatics();
+  ApplyUserSettings(settings);
   BuildFirstScene();
   int status = Host::RunWindowLoop();
+  // The window as the player left it; a fullscreen window keeps the size it had before.
+  const WindowState window = Host::GetWindowState();
+  settings = CurrentUserSettings(settings);
+  settings.fullscreen = window.fullscreen;
+  if (!window.fullscreen) {
+    settings.windowWidth = window.width;
+    settings.windowHeight = window.height;
+  }
+  SaveUserSettings(settings);
   Host::Shutdown();
   return status;
 }

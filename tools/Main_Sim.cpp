@@ -6,8 +6,10 @@
 //
 // Script: one command a line, "FRAME COMMAND ARGS", frames 0-based and nondecreasing; '#' starts
 // a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME | unfocus (the
-// window loses the focus) | dt SECONDS | screen W H. Before the frame's steps: set NAME VALUE |
-// spawn X Y ENTRY. After the frame: dump | shot FILE. A bad script is reported with its line and
+// window loses the focus) | pad plug | pad unplug | pad stick X Y | pad down|up a|b|x|start|rb
+// (a virtual game controller) | dt SECONDS | screen W H. Before the frame's steps: set NAME VALUE |
+// spawn X Y ENTRY. After the frame: dump | shot FILE | draw (the picture, kept nowhere: for the
+// soak's drawing). A bad script is reported with its line and
 // exits with status 2 before any frame runs.
 //
 // --refresh HZ imitates a display of that rate: real time runs at 50 frame steps a second and a
@@ -39,6 +41,7 @@
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "settings/User_Settings.h"
 #include "tools/Sim_Script.h"
 
 namespace {
@@ -241,6 +244,33 @@ struct Runner {
   std::string traced;              // the name traced each refresh; empty: none
   std::vector<long> pressed;       // steps of this refresh that saw a primary press
 
+  VirtualPad pad;  // the virtual controller's stick and buttons
+
+  void Pad(const Command& c) {
+    if (c.text == "plug") {
+      std::string error;
+      if (!Host::PlugVirtualController(&error))
+        std::fprintf(stderr, "tavik-sim: no virtual controller: %s\n", error.c_str());
+      return;
+    }
+    if (c.text == "unplug") {
+      Host::UnplugVirtualController();
+      pad = {};
+      return;
+    }
+    if (c.text == "stick") {
+      pad.stickX = c.x;
+      pad.stickY = c.y;
+    } else {
+      const bool down = c.text == "down";
+      bool* buttons[] = {&pad.a, &pad.b, &pad.x, &pad.start, &pad.rightShoulder};
+      const char* names[] = {"a", "b", "x", "start", "rb"};
+      for (int i = 0; i < 5; ++i)
+        if (c.value == names[i]) *buttons[i] = down;
+    }
+    Host::SetVirtualController(pad);
+  }
+
   Runner(const Options& o, const std::vector<Command>& c) : opt(o), commands(c) {
     input.screenWidth = opt.width;
     input.screenHeight = opt.height;
@@ -278,6 +308,9 @@ struct Runner {
         case Op::Unfocus:
           input.focusLost = true;
           break;
+        case Op::Pad:
+          Pad(c);
+          break;
         case Op::Dt:
           dt = c.seconds;
           break;
@@ -292,6 +325,7 @@ struct Runner {
           SpawnCrate(c.text, {c.x, c.y, -0.4f});
           break;
         case Op::Shot:
+        case Op::Draw:
           draw = opt.refresh <= 0;
           break;
         case Op::Trace:
@@ -424,6 +458,8 @@ int main(int argc, char** argv) {
   // Statics are known before the script is checked, so `set` names and values are checked too.
   RegisterGameStatics();
   const std::vector<Command> commands = ReadScript(opt.script);
+  // The player's settings as the game reads them, minus the window (the runner's is --screen).
+  const UserSettings settings = LoadUserSettings();
 
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -440,6 +476,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavik-sim: %s\n", error.c_str());
     return 1;
   }
+  ApplyUserSettings(settings);
   if (opt.scene == "round")
     BuildRoundScene();
   else
@@ -461,6 +498,7 @@ int main(int argc, char** argv) {
     profiling::hooks = {};
     PrintProfile(runner.profile);
   }
+  SaveUserSettings(CurrentUserSettings(settings));
   Host::Shutdown();
   return 0;
 }

@@ -53,13 +53,35 @@ std::string ParseLine(const std::string& line, const std::vector<std::string>& w
     c.op = Op::Pointer;
     if (std::string why = arity(2); !why.empty()) return why;
     if (!ParseFloat(w[2], c.x) || !ParseFloat(w[3], c.y)) return "bad pointer position";
-  } else if (cmd == "down" || cmd == "up" || cmd == "down2" || cmd == "dump" || cmd == "unfocus") {
+  } else if (cmd == "down" || cmd == "up" || cmd == "down2" || cmd == "dump" || cmd == "unfocus" ||
+             cmd == "draw") {
     if (std::string why = arity(0); !why.empty()) return why;
     c.op = cmd == "down"      ? Op::Down
            : cmd == "up"      ? Op::Up
            : cmd == "down2"   ? Op::Down2
            : cmd == "unfocus" ? Op::Unfocus
+           : cmd == "draw"    ? Op::Draw
                               : Op::Dump;
+  } else if (cmd == "pad") {
+    // The virtual game controller: pad plug | unplug | stick X Y | down BUTTON | up BUTTON.
+    c.op = Op::Pad;
+    if (args < 1) return "pad needs plug, unplug, stick, down or up";
+    c.text = w[2];
+    if (c.text == "plug" || c.text == "unplug") {
+      if (args != 1) return "pad " + c.text + " takes no argument";
+    } else if (c.text == "stick") {
+      if (args != 3 || !ParseFloat(w[3], c.x) || !ParseFloat(w[4], c.y) || c.x < -1 || c.x > 1 ||
+          c.y < -1 || c.y > 1)
+        return "pad stick takes X Y from -1 to 1";
+    } else if (c.text == "down" || c.text == "up") {
+      if (args != 2) return "pad " + c.text + " takes a button";
+      c.value = w[3];
+      if (c.value != "a" && c.value != "b" && c.value != "x" && c.value != "start" &&
+          c.value != "rb")
+        return "unknown button (a, b, x, start or rb)";
+    } else {
+      return "pad needs plug, unplug, stick, down or up";
+    }
   } else if (cmd == "key") {
     c.op = Op::Key;
     if (std::string why = arity(1); !why.empty()) return why;

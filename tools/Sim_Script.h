@@ -19,8 +19,10 @@ enum class Op {
   Spawn,
   Dump,
   Shot,
+  Draw,
   Taps,
-  Trace
+  Trace,
+  Pad
 };
 
 struct Command {
@@ -30,8 +32,9 @@ struct Command {
   float x = 0, y = 0;  // pointer, spawn position, screen size
   long count = 0;      // taps
   double seconds = 0;  // dt, kept in double so the dumped time sums the decimals given
-  std::string text;    // key name, static name, crate entry, screenshot path, traced name
-  std::string value;   // the value of a set
+  std::string text;    // key name, static name, crate entry, screenshot path, traced name,
+                       // the controller command (plug, unplug, stick, down, up)
+  std::string value;   // the value of a set, the controller's button
 };
 
 // The first bad line of a script: its number (1-based), its raw text and what is wrong with it.

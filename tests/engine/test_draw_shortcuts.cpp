@@ -276,14 +276,28 @@ long PixelsOff(const std::vector<Uint32>& a, const std::vector<Uint32>& b, int a
 // from one copy kept at full alpha: every step as SDL blends it.
 TEST_F(DrawShortcutsTest, TranslucentPictureFadingInMatchesSdlAtEveryStep) {
   const float alphas[] = {0.05f, 0.2f, 0.35f, 0.5f, 0.65f, 0.8f, 0.8f};
-  for (const char* image : {"Test/Ramp", "Test/Few"}) {
-    for (const Color tint : {Color{1, 1, 1, 1}, Color{0.6f, 0.9f, 0.4f, 1}}) {
+  // Scaled, and at its own size (a paletted one then blends straight from its palette).
+  struct Look {
+    const char* image;
+    Vector3 scale;
+    Color tint;
+  };
+  const Look looks[] = {{"Test/Ramp", {2.3f, 1.7f, 1}, {1, 1, 1, 1}},
+                        {"Test/Ramp", {2.3f, 1.7f, 1}, {0.6f, 0.9f, 0.4f, 1}},
+                        {"Test/Few", {2.3f, 1.7f, 1}, {1, 1, 1, 1}},
+                        {"Test/Few", {2.3f, 1.7f, 1}, {0.6f, 0.9f, 0.4f, 1}},
+                        {"Test/Ramp", {1, 1, 1}, {1, 1, 1, 1}},
+                        {"Test/Few", {1, 1, 1}, {1, 1, 1, 1}}};
+  for (const Look& look : looks) {
+    const char* image = look.image;
+    const Color tint = look.tint;
+    {
       scene::Clear();
       SetUp();
       Object o = Scene::Create("panel");
       o.AddSprite(Resources::LoadSprite(image));
       o.SetPosition({0.305f, -0.215f, 0});
-      o.SetLocalScale({2.3f, 1.7f, 1});
+      o.SetLocalScale(look.scale);
       std::vector<std::vector<Uint32>> sdl;
       for (float a : alphas) {
         o.SetSpriteColor({tint.r, tint.g, tint.b, a});
@@ -323,6 +337,50 @@ TEST_F(DrawShortcutsTest, TintedTranslucentTextMatchesSdl) {
     const std::vector<Uint32> sdl = Frame(false);
     EXPECT_EQ(PixelsOff(Frame(true), sdl, 2), 0) << c.r << " " << c.g << " " << c.b << " " << c.a;
     EXPECT_EQ(PixelsOff(Frame(true), sdl, 2), 0) << c.r << " " << c.g << " " << c.b << " " << c.a;
+  }
+}
+
+// A text object that goes leaves its raster for the next one showing the same text (every death
+// screen's titles): not rasterised again, and drawn the same.
+TEST_F(DrawShortcutsTest, SameTextOfANewObjectReusesTheRaster) {
+  const Font font = Resources::LoadFont("Fonts/Shortcut_Test");
+  if (font.Empty()) GTEST_SKIP() << "no built font";
+  auto make = [&] {
+    Object text = Scene::Create("title");
+    text.AddText("ROUND TIME:");
+    text.SetFont(font);
+    text.SetFontSize(7);
+    text.SetPosition({-1.234f, 0.567f, 0});
+    text.SetTextColor({1, 1, 1, 0.8f});
+    return text;
+  };
+  Object first = make();
+  const std::vector<Uint32> before = Frame(true);
+  const void* raster = scene::Get(first.Id())->text->cacheTexture;
+  ASSERT_NE(raster, nullptr);
+  Scene::Destroy(first);
+  // Another text drawn meanwhile (which without the pool would take the freed texture's place).
+  Object other = Scene::Create("other");
+  other.AddText("TOTAL SCORE:");
+  other.SetFont(font);
+  other.SetFontSize(7);
+  other.SetPosition({-1.234f, -1.5f, 0});
+  Frame(true);
+  Scene::Destroy(other);
+  Object second = make();
+  EXPECT_EQ(PixelsOff(Frame(true), before, 0), 0);
+  EXPECT_EQ(scene::Get(second.Id())->text->cacheTexture, raster);
+}
+
+// A translucent screen fill (the veil behind a panel) is blended as SDL blends a fill, exactly.
+TEST_F(DrawShortcutsTest, TranslucentFillMatchesSdlExactly) {
+  Object veil = Scene::Create("veil");
+  veil.AddScreenFill(Material::Create("Veil"));
+  for (const Color c : {Color{0.07f, 0.08f, 0.13f, 0.75f}, Color{1, 0.5f, 0.25f, 0.01f},
+                        Color{0.9f, 0.9f, 0.2f, 0.5f}, Color{0.3f, 0.6f, 0.9f, 1}}) {
+    veil.RendererMaterial().SetColor(c);
+    const std::vector<Uint32> sdl = Frame(false);
+    EXPECT_EQ(PixelsOff(Frame(true), sdl, 0), 0) << c.r << " " << c.g << " " << c.b << " " << c.a;
   }
 }
 

@@ -209,6 +209,31 @@ TEST_F(RenderTest, ScreenToWorldInvertsTheDrawingOnEveryScreenShape) {
   EXPECT_TRUE(Screen::ToWorld({10, 10}) == (Vector2{0, 0}));
 }
 
+TEST_F(RenderTest, HighDpiPressesMapLikeTheSameShapeAtOneX) {
+  // A 1136 x 640 window whose drawable is twice as large: a click at a window point lands on
+  // the world point drawn under it, the same as on a plain 1136 x 640 screen.
+  camera.SetPosition({5.68f, -3.2f, -10});  // the menus' view
+  const int points[][2] = {{0, 0}, {568, 320}, {1135, 639}, {300, 500}, {1000, 27}};
+  for (const auto& pt : points) {
+    auto mapped = [&](int scale) {
+      InputFrame input;
+      input.screenWidth = 1136 * scale;
+      input.screenHeight = 640 * scale;
+      Host::RunFrame(input, 0.02f, false);
+      return Screen::ToWorld(
+          host::WindowPointToPixel(pt[0], pt[1], 1136, 640, 1136 * scale, 640 * scale));
+    };
+    const Vector2 once = mapped(1), twice = mapped(2);
+    EXPECT_NEAR(once.x, twice.x, 1e-4f) << pt[0] << "," << pt[1];
+    EXPECT_NEAR(once.y, twice.y, 1e-4f) << pt[0] << "," << pt[1];
+    // The window's top left point is the view's top left corner.
+    if (pt[0] == 0 && pt[1] == 0) {
+      EXPECT_NEAR(twice.x, 0, 1e-4f);
+      EXPECT_NEAR(twice.y, 0, 1e-4f);
+    }
+  }
+}
+
 TEST_F(RenderTest, FarToNearByWorldZThenCreationOrder) {
   struct Case {
     float redZ, greenZ;

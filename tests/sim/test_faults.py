@@ -3,8 +3,10 @@ window and frames of no time. The game must carry on (or, without a display, lea
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
+import time
 import unittest
 
 import simlib
@@ -163,6 +165,7 @@ class NoDisplay(unittest.TestCase):
 
     def check_refused(self, env):
         env.setdefault("SDL_AUDIODRIVER", "dummy")
+        env.update(simlib.user_env(tempfile.gettempdir() + "/tavik-no-display-home"))
         try:
             proc = subprocess.run([self.game()], capture_output=True, text=True, env=env,
                                   timeout=60)
@@ -173,9 +176,19 @@ class NoDisplay(unittest.TestCase):
         lines = [l for l in proc.stderr.splitlines() if l.strip()]
         self.assertEqual([l for l in lines if l.startswith("tavik")], lines[-1:], proc.stderr)
         self.assertIn("cannot open a display", lines[-1])
+        return lines[-1]
 
     def test_unknown_video_driver(self):
         self.check_refused(dict(os.environ, SDL_VIDEODRIVER="nonexistent"))
+
+    def test_display_that_is_not_there_is_named(self):
+        number = next(n for n in range(4242, 4342)
+                      if not os.path.exists("/tmp/.X11-unix/X%d" % n) and
+                      not os.path.exists("/tmp/.X%d-lock" % n))
+        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        line = self.check_refused(dict(env, DISPLAY=":%d" % number))
+        self.assertIn("DISPLAY=:%d" % number, line)
+        self.assertNotIn("unset", line)
 
     def test_no_display_variables(self):
         env = {k: v for k, v in os.environ.items()
@@ -183,6 +196,109 @@ class NoDisplay(unittest.TestCase):
         if os.path.exists("/dev/dri"):
             self.skipTest("a graphics device is present: SDL may open it without X")
         self.check_refused(env)
+
+
+class NoAssets(unittest.TestCase):
+    """The real game without its assets: one line naming the folder and how to get them, status 1,
+    before any window (so it says so even with no display to open)."""
+
+    def check_refused(self, prepare):
+        game = os.path.join(os.path.dirname(simlib.sim_path()), "tavik")
+        if not os.path.exists(game):
+            self.skipTest("no tavik next to tavik-sim")
+        with tempfile.TemporaryDirectory() as tmp:
+            os.mkdir(os.path.join(tmp, "bin"))
+            shutil.copy(game, os.path.join(tmp, "bin", "tavik"))
+            folder = prepare(os.path.join(tmp, "bin"))
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+            proc = subprocess.run([os.path.join(tmp, "bin", "tavik")], capture_output=True,
+                                  text=True, env=env, timeout=60)
+        self.assertEqual(proc.returncode, 1, proc.stderr)
+        lines = [l for l in proc.stderr.splitlines() if l.strip()]
+        self.assertEqual(len(lines), 1, proc.stderr)
+        self.assertIn(folder, lines[0])
+        self.assertIn("the build makes them", lines[0])
+        self.assertNotIn("display", lines[0])
+
+    def test_folder_missing(self):
+        for installed in ("/usr/share/tavik", "/usr/local/share/tavik"):
+            if os.path.isdir(installed):
+                self.skipTest("the game is installed in %s" % installed)
+        self.check_refused(lambda bin_dir: "/share/tavik")
+
+    def test_folder_empty_or_its_files_damaged(self):
+        def empty(bin_dir):
+            os.mkdir(os.path.join(bin_dir, "assets"))
+            return os.path.join(bin_dir, "assets")
+
+        def damaged(bin_dir):
+            simlib.linked_assets(os.path.join(bin_dir, "assets"), {"GameTitle.png": b"GIF89a"})
+            return os.path.join(bin_dir, "assets")
+
+        for prepare in (empty, damaged):
+            with self.subTest(prepare.__name__):
+                self.check_refused(prepare)
+
+
+class Signals(unittest.TestCase):
+    def test_runner_ends_at_once_with_a_failure(self):
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(sig.name), tempfile.NamedTemporaryFile("w", suffix=".sim") as f:
+                f.write("0 dump\n")
+                f.flush()
+                env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+                proc = subprocess.Popen([simlib.sim_path(), "--frames", "100000000", "--script",
+                                         f.name], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, env=env)
+                time.sleep(1.5)  # well into its frame loop
+                self.assertIsNone(proc.poll())
+                proc.send_signal(sig)
+                try:
+                    code = proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+                    self.fail("tavik-sim went on after %s" % sig.name)
+                self.assertNotEqual(code, 0)
+
+    def test_game_closes_cleanly(self):
+        game = os.path.join(os.path.dirname(simlib.sim_path()), "tavik")
+        if not os.path.exists(game) or not shutil.which("Xvfb"):
+            self.skipTest("needs tavik and Xvfb")
+        read, write = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x800x24",
+                                 "-nolisten", "tcp"], pass_fds=(write,),
+                                stderr=subprocess.DEVNULL)
+        os.close(write)
+        try:
+            with os.fdopen(read) as r:
+                display = ":" + r.readline().strip()
+            for sig in (signal.SIGTERM, signal.SIGINT):
+                with self.subTest(sig.name):
+                    env = {k: v for k, v in os.environ.items()
+                           if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+                    # SDL's software renderer, without GL behind the window surface either:
+                    # Mesa's GL driver leaks, and it is unloaded before the leak check runs, so
+                    # no suppression could name it.
+                    env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy",
+                               SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0",
+                               **simlib.user_env(tempfile.mkdtemp(prefix="tavik-home-")))
+                    proc = subprocess.Popen([game], stdout=subprocess.DEVNULL,
+                                            stderr=subprocess.PIPE, text=True, env=env)
+                    time.sleep(3)
+                    self.assertIsNone(proc.poll(), "the game ended by itself")
+                    proc.send_signal(sig)
+                    try:
+                        _, err = proc.communicate(timeout=20)
+                    except subprocess.TimeoutExpired:
+                        proc.kill()
+                        proc.communicate()
+                        self.fail("the game went on after %s" % sig.name)
+                    self.assertEqual(proc.returncode, 0, err)
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
 
 
 class TinyWindow(unittest.TestCase):

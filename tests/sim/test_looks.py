@@ -59,18 +59,21 @@ class Panels(unittest.TestCase):
             dead = os.path.join(tmp, "dead.png")
             x = rl.hero_start_x()
             s = rl.Script()
-            # A row of crates across the view in the band between the scores and the buttons,
-            # then one on the hero's head.
+            # Bombs in every lane but the hero's on the floor, then a crate on his head.
             for lane in range(-4, 5):
                 if abs(lane - x) > 0.8:
-                    s.spawn(1, lane, 0.5 + 4.2, "Box21 - Bomb")
+                    s.spawn(1, lane - 0.5, 1, "Box21 - Bomb")
             s.spawn(60, x, 4).add(59, "shot " + alive).add(300, "shot " + dead)
-            d = s.add(300, "dump").run(301)[300]
-            self.assertTrue(rl.game(d)["deathScreen"])
-            # The band 420 pixels below the top edge, between the death screen's left and right
-            # texts (248 and 888 pixels at k = 1, scaled by the view).
-            self.assertGreater(flatness(alive, 420, 248, 888), 0.3)
-            self.assertLess(flatness(dead, 420, 248, 888), 0.08)
+            d = s.add(59, "dump").add(300, "dump").run(301)
+            self.assertTrue(rl.game(d[300])["deathScreen"])
+            # Along the row through the crates' centres, between the death screen's left and
+            # right texts (248 and 888 pixels from the left on this screen) and below its
+            # buttons: the crates read in the round, and fade to a calm backdrop behind it.
+            row_alive = to_screen(d[59], 0, 1, 1136, 640)[1]
+            row_dead = to_screen(d[300], 0, 1, 1136, 640)[1]
+            self.assertGreater(row_dead, 545, row_dead)
+            self.assertGreater(flatness(alive, row_alive, 248, 888), 0.3)
+            self.assertLess(flatness(dead, row_dead, 248, 888), 0.08)
 
 
 ASSETS = os.environ.get("TAVIK_ASSETS", os.path.join(os.path.dirname(__file__), "..", "..", "build", "assets"))

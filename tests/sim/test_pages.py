@@ -180,6 +180,31 @@ class Help(unittest.TestCase):
         self.assertEqual(simlib.behaviour(simlib.obj(d, "SubMenu"), "Script_ContMenu")["HelpPage"], 0)
 
 
+class HelpWording(unittest.TestCase):
+    def test_the_texts_name_the_gestures_of_the_scheme_in_use(self):
+        # The desktop pointer scheme (the shipped build) is played with clicks; the swipe scheme
+        # (phones, or the desktop with method 1) keeps the swipes and taps.
+        for settings, scheme in (((), "pointer"), ((("set Script_Logo.INPUT_METHOD 1"),), "swipe"),
+                                 ((("set Script_Logo.PLATFORM ANDROID_OS"),), "swipe")):
+            with self.subTest(settings=settings):
+                ds = page(HELP, presses=[NEXT] * 6, before=[(0, c) for c in settings])
+                texts = [content(d)[4]["text"] for d in ds[:7]]
+                gestures = " ".join(texts[k] for k in (2, 5, 6))
+                if scheme == "pointer":
+                    self.assertNotIn("wipe", gestures)
+                    self.assertNotIn("Tap", gestures)
+                    self.assertIn("Click anywhere", texts[2])
+                    self.assertIn("Right-click", texts[5])
+                    self.assertIn("click below him", texts[6])
+                else:
+                    self.assertEqual(texts[2], "\nSwipe in any direction to make Tavik jump.\n\n"
+                                               "He can jump three times before landing.")
+                    self.assertTrue(texts[5].startswith("\nTap anywhere"))
+                    self.assertIn("swipe down to sword dive", texts[6])
+                # The pages that name no gesture read the same in both schemes.
+                self.assertTrue(texts[0].startswith("\nTavik the Ninja, an elite"))
+
+
 MODES = [("buttonHazardzone400", "hazardzone", (3.48, -2.5)),
          ("buttonTowerfall400", "towerfall", (7.88, -2.5)),
          ("buttonDisguise400", "disguise", (3.48, -3.75)),

@@ -9,6 +9,8 @@ SEED = 11
 P = 120  # the frame of the pause: robots fly, crates fall, a shuriken is on its way
 M = 60  # frames spent paused
 PANEL = {"PauseBack", "PauseTitle", "buttonResume", "buttonMenu", "buttonQuit"}
+# Made with the panel and gone with it: the dim layer behind it.
+WITH_PANEL = PANEL | {"Veil"}
 
 
 def busy_round():
@@ -29,7 +31,7 @@ def round_state(dump):
     objects = [(o["name"], o["tag"], o["active"], o["position"], o["localScale"], o["euler"],
                 o.get("color"), o.get("text"), [(b["type"], b["fields"]) for b in o["behaviours"]
                                                 if b["type"] != "Script_Game"])
-               for o in dump["objects"] if o["name"] not in PANEL]
+               for o in dump["objects"] if o["name"] not in WITH_PANEL]
     game = rl.game(dump)
     numbers = {k: v for k, v in game.items() if not isinstance(v, (int, list)) or
                isinstance(v, bool) or k in ("topHeight", "specialInc", "specialCrates")}
@@ -111,12 +113,28 @@ class PausePanel(unittest.TestCase):
                 cam = d["camera"]
                 half_h = cam["halfHeight"]
                 half_w = half_h * screen[0] / screen[1]
-                back = panel(d)["PauseBack"]
-                s = back["localScale"][0]
-                # The back panel is 11.36 x 6.4 units at scale 1.
-                self.assertLessEqual(11.36 * s / 2, half_w + 1e-4)
-                self.assertLessEqual(6.4 * s / 2, half_h + 1e-4)
-                self.assertTrue(abs(11.36 * s / 2 - half_w) < 1e-3 or abs(6.4 * s / 2 - half_h) < 1e-3)
+                p = panel(d)
+                # The back panel (11.36 x 6.4 units at scale 1) covers the whole view.
+                back = p["PauseBack"]["localScale"]
+                self.assertGreaterEqual(11.36 * back[0] / 2, half_w - 1e-3)
+                self.assertGreaterEqual(6.4 * back[1] / 2, half_h - 1e-3)
+                # Title and buttons (5 x 1 and 3 x 0.8 units at scale 1) lie wholly in view.
+                for name, (w, h) in (("PauseTitle", (5, 1)), ("buttonResume", (3, 0.8)),
+                                     ("buttonQuit", (3, 0.8))):
+                    o = p[name]
+                    s = o["localScale"][0]
+                    dx = abs(o["position"][0] - cam["position"][0]) + w * s / 2
+                    dy = abs(o["position"][1] - cam["position"][1]) + h * s / 2
+                    self.assertLessEqual(dx, half_w + 1e-4, name)
+                    self.assertLessEqual(dy, half_h + 1e-4, name)
+
+    def test_overlay_follows_a_resize_while_paused(self):
+        d = (rl.Script().add(60, "key p").add(61, "dump").add(70, "screen 900 600")
+             .add(71, "dump").run(72))
+        clock = lambda f: simlib.obj(d[f], "textTime")["localPosition"]
+        self.assertNotEqual(clock(61), clock(71))
+        self.assertEqual(d[71]["settings"]["Script_Game.roundTime"],
+                         d[61]["settings"]["Script_Game.roundTime"])
 
     def test_resume_continues_the_round(self):
         dumps, _, _ = self.press_on("buttonResume")

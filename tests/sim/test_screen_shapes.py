@@ -13,8 +13,9 @@ from concurrent.futures import ThreadPoolExecutor
 import simlib
 import viewlib
 
+# 2272 x 1280 is the design screen at twice its pixels, as a high-DPI display draws it.
 SIZES = [(1136, 640), (1280, 800), (1024, 768), (800, 600), (2560, 1080), (3440, 1440),
-         (3840, 2160)]
+         (3840, 2160), (2272, 1280)]
 
 # The quick way from the logo to the title (started in frame 2) and to the main menu (frame 5).
 TITLE_FRAME, MENU_FRAME = 2, 5
@@ -346,6 +347,93 @@ class EveryButtonOnEveryShape(unittest.TestCase):
         for size, failures in zip(SIZES, results):
             with self.subTest(size=size):
                 self.assertEqual(failures, [], "\n".join(failures[:20]))
+
+
+def covers(rect, w, h, slack=0.5):
+    l, b, r, t = rect
+    return l <= slack and b <= slack and r >= w - slack and t >= h - slack
+
+
+class BackdropsAndSlideIn(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        with ThreadPoolExecutor(max_workers=4) as pool:
+            cls.layouts = dict(zip(SIZES, pool.map(lambda s: record_layouts(*s), SIZES)))
+
+    def test_backdrop_and_panels_cover_the_view(self):
+        for (w, h), layouts in self.layouts.items():
+            for screen, d in layouts.items():
+                view = viewlib.View(d, w, h)
+                with self.subTest(size=(w, h), screen=screen):
+                    # The design area (11.36 x 6.4 around (5.68, -3.2)) is wholly in view.
+                    l, b, r, t = view.bounds()
+                    self.assertTrue(l <= 1e-4 and r >= 11.36 - 1e-4 and b <= -6.4 + 1e-4
+                                    and t >= -1e-4, view.bounds())
+                    self.assertTrue(covers(viewlib.drawn_rect(d, view, simlib.obj(d, "Background")),
+                                           w, h), "the factory leaves the view's edges bare")
+                    panel = {"play": "MenuBack", "custom": "MenuBack", "credits": "MenuBack"}.get(
+                        screen, "SubMenuBack" if screen not in ("title", "main") else None)
+                    if panel:
+                        self.assertTrue(covers(viewlib.drawn_rect(d, view, simlib.obj(d, panel)),
+                                               w, h), panel)
+
+    def test_closed_doors_cover_the_view(self):
+        def doors(size):
+            w, h = size
+            p = Presses(w, h, self.layouts[size], 3)
+            p.at(viewlib.press_points(p.rect("title", "GameStart"))["centre"])
+            p.frame = SETTLED
+            p.step(("main", "buttonPlay"))
+            f = p.step(("play", "buttonStart"))
+            p.lines += ["%d dump" % k for k in range(f + 1, f + 30)]
+            p.frame = f + 30
+            dumps = p.run()
+            closed = next(dumps[k] for k in sorted(dumps)
+                          if dumps[k]["settings"]["Script_Menu.DoorStatus"] == 1)
+            view = viewlib.View(closed, w, h)
+            return [viewlib.drawn_rect(closed, view, simlib.obj(closed, n))
+                    for n in ("TransDoorTop", "TransDoorBottom")]
+
+        for size, (top, bottom) in zip(SIZES, map(doors, SIZES)):
+            w, h = size
+            with self.subTest(size=size):
+                for l, b, r, t in (top, bottom):
+                    self.assertTrue(l <= 0.5 and r >= w - 0.5, "the doors span the width")
+                self.assertGreaterEqual(top[3], h - 0.5)
+                self.assertLessEqual(bottom[1], 0.5)
+                self.assertLessEqual(top[1], bottom[3], "the doors meet")
+
+    def test_buttons_start_off_the_view_and_arrive_as_on_the_design_screen(self):
+        def arrivals(size):
+            s = "0 dt 3\n1 dt 2\n4 dt 1.5\n" + "".join(
+                "%d dump\n" % f for f in range(MENU_FRAME, MENU_FRAME + 120))
+            w, h = size
+            start = viewlib.press_points(viewlib.drawn_rect(
+                self.layouts[size]["title"], viewlib.View(self.layouts[size]["title"], w, h),
+                simlib.obj(self.layouts[size]["title"], "GameStart")))["centre"]
+            s += "3 pointer %r %r\n3 down\n4 up\n" % start
+            lines = sorted(s.strip().split("\n"), key=lambda l: int(l.split()[0]))
+            dumps = simlib.run("\n".join(lines) + "\n", MENU_FRAME + 120, screen=size)
+            first, second = dumps[0], dumps[1]
+            view = viewlib.View(first, w, h)
+            gaps, rest = [], []
+            for i, name in enumerate(["buttonPlay", "buttonCustom", "buttonCredits", "buttonExit"]):
+                left = viewlib.drawn_rect(first, view, simlib.obj(first, name))[0]
+                step = left - viewlib.drawn_rect(second, view, simlib.obj(second, name))[0]
+                # Pixels beyond the right edge where it was made, before its first frame's slide.
+                gaps.append(left + step - w)
+                x = [simlib.obj(d, name)["position"][0] for d in dumps]
+                rest.append(next(k for k in range(len(x)) if x[k] == x[-1]))
+            return view.ppu, gaps, rest
+
+        results = dict(zip(SIZES, map(arrivals, SIZES)))
+        _, _, design = results[(1136, 640)]
+        for size, (ppu, gaps, rest) in results.items():
+            with self.subTest(size=size):
+                for gap in gaps:
+                    self.assertGreater(gap, -0.5, "starts off the view")
+                    self.assertLess(gap, 2.5 * ppu, "starts just off the view")
+                self.assertEqual(rest, design, "frames to arrive")
 
 
 if __name__ == "__main__":

@@ -17,10 +17,77 @@ BUILD = os.environ.get("TAVIK_BUILD", os.path.join(os.path.dirname(__file__), ".
 ASSETS = os.environ.get("TAVIK_ASSETS", os.path.join(BUILD, "assets"))
 RENDER = os.path.abspath(os.path.join(BUILD, "sound"))  # the synthesiser's WAV files, before the music is encoded
 EFFECTS = ["Sounds/ButtonPress", "Sounds/PlayerDeath", "Sounds/SwipeAttack", "Sounds/SwipeAttackLand",
-           "Sounds/TapAttack", "Sounds/EnemyHit"]
+           "Sounds/TapAttack", "Sounds/EnemyHit", "Sounds/CrateLand", "Sounds/CrateBreak",
+           "Sounds/GlassBreak", "Sounds/Glass", "Sounds/Drill", "Sounds/Blast", "Sounds/Heal",
+           "Sounds/PlasmaShot", "Sounds/RobotDeath"]
 SAD = "Music/Sad Tetris"
 METAL = "Music/Tetris Theme (Korobeiniki ) - Metal Remix"
 GAME_START_OFFSET = 30.7  # where the logo screen starts the menu music
+
+
+def section(b, a, xs):
+    """A biquad (a0 = 1) over a list of samples."""
+    z1 = z2 = 0.0
+    out = []
+    for x in xs:
+        y = b[0] * x + z1
+        z1 = b[1] * x - a[0] * y + z2
+        z2 = b[2] * x - a[1] * y
+        out.append(y)
+    return out
+
+
+def high_passed(xs, rate, hz):
+    """Two cookbook high-pass sections at `hz`: 24 dB an octave below it."""
+    w = 2 * math.pi * hz / rate
+    alpha = math.sin(w) / (2 * 0.7071)
+    a0 = 1 + alpha
+    b = ((1 + math.cos(w)) / 2 / a0, -(1 + math.cos(w)) / a0, (1 + math.cos(w)) / 2 / a0)
+    a = (-2 * math.cos(w) / a0, (1 - alpha) / a0)
+    return section(b, a, section(b, a, xs))
+
+
+def k_weighted(samples, rate):
+    """The samples through the BS.1770 K-weighting (shelf, then high-pass), designed for `rate`."""
+    k = math.tan(math.pi * 1681.974450955533 / rate)
+    q, vh = 0.7071752369554196, 10 ** (3.999843853973347 / 20)
+    vb = vh ** 0.4996667741545416
+    a0 = 1 + k / q + k * k
+    shelf = section(((vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0),
+                    (2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0), samples)
+    k, q = math.tan(math.pi * 38.13547087602444 / rate), 0.5003270373238773
+    a0 = 1 + k / q + k * k
+    return section((1, -2, 1), (2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0), shelf)
+
+
+def block_energies(clip, start=0.0, seconds=None, pad=0.0):
+    """Mean squares of the K-weighted channels (summed) over 400 ms blocks every 100 ms."""
+    n = int((seconds or clip.seconds) * clip.rate)
+    first = int(start * clip.rate)
+    step = clip.rate // 10
+    total = n + int(pad * clip.rate)
+    steps = [0.0] * ((total + step - 1) // step)
+    for ch in range(clip.channels):
+        xs = [v / 32768 for v in clip.samples[first * clip.channels + ch:(first + n) * clip.channels:clip.channels]]
+        for i, y in enumerate(k_weighted(xs + [0.0] * (total - len(xs)), clip.rate)):
+            steps[i // step] += y * y
+    steps = [e / step for e in steps]
+    return [sum(steps[i:i + 4]) / 4 for i in range(len(steps) - 3)]
+
+
+def lufs(mean_square):
+    return -0.691 + 10 * math.log10(max(mean_square, 1e-20))
+
+
+def integrated_lufs(clip):
+    blocks = [b for b in block_energies(clip, clip.seconds / 2 - 30, 60) if lufs(b) > -70]
+    gate = lufs(sum(blocks) / len(blocks)) - 10
+    kept = [b for b in blocks if lufs(b) > gate]
+    return lufs(sum(kept) / len(kept))
+
+
+def max_momentary_lufs(clip):
+    return lufs(max(block_energies(clip, pad=0.5)))
 
 
 def db(x):
@@ -94,21 +161,31 @@ class Files(unittest.TestCase):
 
 
 class Levels(unittest.TestCase):
-    # (clips, peak range in dBFS, RMS range in dBFS)
+    # (clips, peak range in dBFS): effects levelled by loudness with their peaks rounded off
+    # under -1 dBFS; the music levelled to -19 LUFS, which leaves its peaks well down.
     CASES = [
-        (EFFECTS, (-12, -3), (-32, -12)),  # moderate, below the music's peak
-        ([SAD, METAL], (-4, -2), (-26, -10)),  # normalised to about -3 dBFS
+        (EFFECTS, (-12, -1)),
+        ([SAD, METAL], (-12, -3)),
     ]
 
-    def test_peaks_and_loudness(self):
-        for clips, (peak_lo, peak_hi), (rms_lo, rms_hi) in self.CASES:
+    def test_peaks(self):
+        for clips, (peak_lo, peak_hi) in self.CASES:
             for rel in clips:
                 with self.subTest(rel):
                     s = Clip.get(rel).samples
-                    self.assertLess(max(s), 32767, "clips at full scale")
-                    self.assertGreater(min(s), -32768, "clips at full scale")
                     self.assertTrue(peak_lo <= db(Clip.peak(s)) <= peak_hi, db(Clip.peak(s)))
-                    self.assertTrue(rms_lo <= db(Clip.rms(s)) <= rms_hi, db(Clip.rms(s)))
+
+    def test_effects_within_3_db_of_the_music(self):
+        # Loudness as BS.1770 measures it: the effects' loudest 400 ms against the music's
+        # integrated loudness (over a minute from its middle, which holds every part).
+        music = [integrated_lufs(Clip.get(rel)) for rel in (SAD, METAL)]
+        for rel, value in zip((SAD, METAL), music):
+            with self.subTest(rel):
+                self.assertAlmostEqual(value, -19, delta=0.5)
+        for rel in EFFECTS:
+            with self.subTest(rel):
+                loudness = max_momentary_lufs(Clip.get(rel))
+                self.assertTrue(all(abs(loudness - m) <= 3 for m in music), (loudness, music))
 
     def test_no_dc_offset(self):
         for rel in EFFECTS + [SAD, METAL]:
@@ -125,20 +202,36 @@ class Levels(unittest.TestCase):
 
 
 class Loops(unittest.TestCase):
-    def test_sad_tetris_fades_to_silence_and_starts_from_it(self):
-        c = Clip.get(SAD)
-        self.assertLess(db(Clip.peak(c.window(c.seconds - 0.05, c.seconds))), -60)
-        self.assertEqual(c.samples[:c.channels].tolist(), [0] * c.channels)
+    def test_both_tracks_wrap_without_a_step_or_a_silence(self):
+        # The end flows into the start: the jump across the loop is like any step near it, the
+        # last and first 10 ms meet, and neither side of the loop point is quiet.
+        for rel in (SAD, METAL):
+            with self.subTest(rel):
+                c = Clip.get(rel)
+                ch = c.channels
+                tail = c.window(c.seconds - 1.0, c.seconds) + c.samples[:c.rate * ch]
+                steps = [abs(tail[i + ch] - tail[i]) for i in range(len(tail) - ch)]
+                across = max(abs(c.samples[k] - c.samples[len(c.samples) - ch + k]) for k in range(ch))
+                self.assertLessEqual(across, max(steps))
+                end, start = c.window(c.seconds - 0.01, c.seconds), c.window(0, 0.01)
+                self.assertLess(abs(db(Clip.rms(end)) - db(Clip.rms(start))), 6)
+                for part in (c.window(c.seconds - 1.0, c.seconds), c.window(0, 1.0)):
+                    self.assertGreater(db(Clip.rms(part)), -40, "a silence at the loop")
 
-    def test_metal_remix_wraps_without_a_step(self):
-        # The end flows into the start: the jump across the loop is like any step near it.
-        c = Clip.get(METAL)
-        ch = c.channels
-        tail = c.window(c.seconds - 1.0, c.seconds) + c.samples[:c.rate * ch]
-        steps = [abs(tail[i + ch] - tail[i]) for i in range(len(tail) - ch)]
-        across = max(abs(c.samples[k] - c.samples[len(c.samples) - ch + k]) for k in range(ch))
-        self.assertLessEqual(across, max(steps))
-        self.assertGreater(db(Clip.rms(c.window(c.seconds - 1.0, c.seconds))), -30, "no fade at the loop")
+    def test_menu_music_is_bright_and_both_survive_mono(self):
+        for rel in (SAD, METAL):
+            with self.subTest(rel):
+                c = Clip.get(rel)
+                part = c.window(c.seconds / 3, c.seconds / 3 + 10)
+                left, right = part[0::2], part[1::2]
+                both = math.sqrt(sum(x * x for x in left) * sum(x * x for x in right))
+                # Not one channel twice, not two unrelated ones.
+                self.assertTrue(0.6 <= sum(x * y for x, y in zip(left, right)) / both <= 0.97)
+        # Overtones above 8 kHz no more than 35 dB under the whole, as in the round's track.
+        c = Clip.get(SAD)
+        left = c.window(c.seconds / 3, c.seconds / 3 + 10)[0::2]
+        high = high_passed(list(left), c.rate, 8000)
+        self.assertGreater(db(Clip.rms(high)) - db(Clip.rms(left)), -35)
 
     def test_menu_entry_is_a_breath_before_a_phrase(self):
         c = Clip.get(SAD)

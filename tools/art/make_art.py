@@ -29,11 +29,11 @@ def all_assets():
     return out
 
 
-# Kept in full colour: the factory backdrop and the doors, copied a pixel per pixel every frame
-# from their texture (a paletted copy would cost a resampling whenever the camera shakes), the
-# dropper's tiled texture and the desktop icon. The lava and the menu backdrop look the same
-# with 256 colours and are always resampled or tinted anyway, so they take a quarter.
-FULL_COLOUR = {"Background/Background", "Background/TransDoor", "MAT_DROPPER", "Icons/tavik"}
+# Kept in full colour: the doors, copied a pixel per pixel from their texture while they slide,
+# the dropper's tiled texture and the desktop icon. The factory backdrop, the lava and the menu
+# backdrop look the same with 256 colours and are resampled from their palette straight into the
+# picture anyway, so they take a quarter (the backdrop in full colour held 4 MB as a texture).
+FULL_COLOUR = {"Background/TransDoor", "MAT_DROPPER", "Icons/tavik"}
 
 
 def render(rsvg, pngquant, svg_file, png_file, w, h, path):

@@ -363,6 +363,27 @@ void FadeEdges(Stereo& s, float inSeconds, float outSeconds, float sampleRate) {
   FadeEdges(s.right, inSeconds, outSeconds, sampleRate);
 }
 
+void SetWidth(Stereo& s, float side) {
+  for (size_t i = 0; i < s.Frames(); ++i) {
+    const float mid = 0.5f * (s.left[i] + s.right[i]), diff = 0.5f * (s.left[i] - s.right[i]);
+    s.left[i] = mid + side * diff;
+    s.right[i] = mid - side * diff;
+  }
+}
+
+void AddAir(Stereo& s, float amount, float sampleRate) {
+  for (auto* ch : {&s.left, &s.right}) {
+    Biquad band = Biquad::HighPass(2500.0f, 0.7071f, sampleRate);
+    Biquad above = Biquad::HighPass(5000.0f, 0.7071f, sampleRate);
+    Biquad above2 = Biquad::HighPass(5000.0f, 0.7071f, sampleRate);
+    for (float& v : *ch) {
+      // Rectifying doubles every frequency of the band: its tones gain octave overtones.
+      const float b = band.Process(v);
+      v += amount * above2.Process(above.Process(std::fabs(b)));
+    }
+  }
+}
+
 void WrapTail(Stereo& s, size_t frames) {
   for (size_t i = frames; i < s.Frames(); ++i) {
     s.left[(i - frames) % frames] += s.left[i];

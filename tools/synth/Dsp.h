@@ -122,6 +122,12 @@ void NormalisePeak(std::vector<float>& s, float peakDb);
 // Fades the ends to exact silence so a file never starts or stops on a step.
 void FadeEdges(std::vector<float>& s, float inSeconds, float outSeconds, float sampleRate);
 void FadeEdges(Stereo& s, float inSeconds, float outSeconds, float sampleRate);
+// Scales the difference between the channels (the side) by `side`, keeping their sum: below 1
+// the image narrows and a mono downmix keeps more of the sound.
+void SetWidth(Stereo& s, float side);
+// Air: the band above 2.5 kHz rectified, whose new overtones (an octave up) above 5 kHz are
+// mixed back in at `amount` (linear), brightening a mix that has little up there.
+void AddAir(Stereo& s, float amount, float sampleRate);
 // Folds everything past `frames` back onto the start, for a track that loops seamlessly.
 void WrapTail(Stereo& s, size_t frames);
 

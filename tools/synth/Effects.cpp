@@ -1,7 +1,9 @@
-// The game's sound effects: menu click, death, the hero's attacks and hits on robots.
+// The game's sound effects: menu click, death, the hero's attacks and hits on robots, and the
+// levelling of every effect for the mix.
 #include <cmath>
 
 #include "Dsp.h"
+#include "Loudness.h"
 #include "Tracks.h"
 
 namespace synth {
@@ -147,24 +149,31 @@ std::vector<float> EnemyHit(float sr) {
   return out;
 }
 
-// Gentle edges and one loudness scale: the click sits lower than the action sounds.
-std::vector<float> Finished(std::vector<float> sound, float peakDb, float sr) {
+// Gentle edges and one loudness scale: the loudest 400 ms of every effect `offset` dB from the
+// music's loudness, its peaks rounded off under -1 dBFS.
+std::vector<float> Finished(std::vector<float> sound, float offset, float sr) {
   HighPassInPlace(sound, 15.0f, sr);
   FadeEdges(sound, 0.001f, 0.015f, sr);
-  NormalisePeak(sound, peakDb);
+  NormaliseLoudness(sound, kMusicLufs + offset, -1.0f, sr);
   return sound;
 }
 }  // namespace
 
 std::vector<std::pair<std::string, std::vector<float>>> RenderEffects(float sr) {
-  return {
-      {"Sounds/ButtonPress", Finished(ButtonPress(sr), -9.0f, sr)},
-      {"Sounds/PlayerDeath", Finished(PlayerDeath(sr), -9.0f, sr)},
-      {"Sounds/SwipeAttack", Finished(SwipeAttack(sr), -7.0f, sr)},
-      {"Sounds/SwipeAttackLand", Finished(SwipeAttackLand(sr), -5.0f, sr)},
-      {"Sounds/TapAttack", Finished(TapAttack(sr), -9.0f, sr)},
-      {"Sounds/EnemyHit", Finished(EnemyHit(sr), -4.5f, sr)},
+  // The action sounds stand 2 dB over the music, the click and the frequent landings under it.
+  std::vector<std::pair<std::string, std::vector<float>>> out = {
+      {"Sounds/ButtonPress", Finished(ButtonPress(sr), -1.0f, sr)},
+      {"Sounds/PlayerDeath", Finished(PlayerDeath(sr), 2.0f, sr)},
+      {"Sounds/SwipeAttack", Finished(SwipeAttack(sr), 1.0f, sr)},
+      {"Sounds/SwipeAttackLand", Finished(SwipeAttackLand(sr), 2.0f, sr)},
+      {"Sounds/TapAttack", Finished(TapAttack(sr), 1.0f, sr)},
+      {"Sounds/EnemyHit", Finished(EnemyHit(sr), 2.0f, sr)},
   };
+  for (auto& [path, sound] : RenderArenaEffects(sr)) {
+    const float offset = path == "Sounds/CrateLand" ? -2.5f : path == "Sounds/Blast" ? 2.5f : 1.0f;
+    out.emplace_back(path, Finished(std::move(sound), offset, sr));
+  }
+  return out;
 }
 
 }  // namespace synth

@@ -3,6 +3,7 @@
 
 #include "Dsp.h"
 #include "Instruments.h"
+#include "Loudness.h"
 #include "Score.h"
 #include "Tracks.h"
 
@@ -331,8 +332,11 @@ Stereo RenderMetalRemix(float sampleRate) {
 
   RemoveDc(mix, sampleRate);
   WrapTail(mix, loopFrames);
+  // The double-tracked guitars and the room were almost unrelated between the sides: narrower,
+  // the mix keeps its body in mono.
+  SetWidth(mix, 0.5f);
   SoftClip(mix, 0.55f);
-  NormalisePeak(mix, -3.0f);
+  NormaliseLoudness(mix, kMusicLufs, sampleRate);
   return mix;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Dsp.h"
 #include "Instruments.h"
+#include "Loudness.h"
 #include "Score.h"
 #include "Tracks.h"
 
@@ -13,7 +14,11 @@ namespace {
 // Nine bars (the intro and the first verse) end exactly at 30.8 s, so the game's start at
 // 30.7 s lands a breath before the full second verse.
 constexpr float kSecondsPerBeat = 30.8f / 36.0f;
-constexpr int kBars = 27;
+// The loop is 26 bars: it ends as the coda's chord fades, and the three bars after it, where the
+// chord and the room ring out, are folded onto the start, so the end flows into the intro
+// without a gap.
+constexpr int kBars = 26;
+constexpr int kTailBars = 3;
 
 using Voice = std::function<std::vector<float>(float, float, float, float, uint32_t)>;
 
@@ -23,7 +28,7 @@ class Part {
   Part(const Tempo& tempo, Voice voice, uint32_t seed)
       : tempo(tempo),
         voice(std::move(voice)),
-        bus(tempo.Frame(kBars * kBeatsPerBar)),
+        bus(tempo.Frame((kBars + kTailBars) * kBeatsPerBar)),
         noise(seed) {}
 
   void Play(float beat, float beats, int midi, float velocity, float pan) {
@@ -112,7 +117,7 @@ Stereo RenderSadTetris(float sampleRate) {
   }
   Bass(celli, chordsB, 0.28f);
   BrokenChords(piano, chordsB, bridge, 8, 0.14f);
-  // Coda: the tune resolves home, then the room rings out into silence.
+  // Coda: the tune resolves home and rings on into the intro.
   for (int tone : {57, 64, 69, 72}) piano.Play(coda, kBeatsPerBar, tone, 0.35f, 0.0f);
   piano.Play(coda, kBeatsPerBar, 45, 0.35f, -0.2f);
   for (int tone : {57, 60, 64}) strings.Play(coda, kBeatsPerBar * 0.9f, tone, 0.2f, 0.3f);
@@ -136,12 +141,16 @@ Stereo RenderSadTetris(float sampleRate) {
   add(padLeft.Bus(), 0.6f, 0.6f);
   add(padRight.Bus(), 0.6f, 0.6f);
 
-  Stereo wet = Reverb(send, {0.88f, 0.35f, 1.0f}, sampleRate);
+  Stereo wet = Reverb(send, {0.88f, 0.35f, 0.6f}, sampleRate);
   MixInto(dry, wet, 1.0f);
   RemoveDc(dry, sampleRate);
+  // Bright enough to sound near, not muffled: overtones over the piano and strings' tops.
+  AddAir(dry, 5.0f, sampleRate);
+  WrapTail(dry, tempo.Frame(kBars * kBeatsPerBar));
+  // Wide, but still whole in mono.
+  SetWidth(dry, 0.55f);
   SoftClip(dry, 0.7f);
-  NormalisePeak(dry, -3.0f);
-  FadeEdges(dry, 0.002f, 2.0f, sampleRate);
+  NormaliseLoudness(dry, kMusicLufs, sampleRate);
   return dry;
 }
 

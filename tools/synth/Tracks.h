@@ -27,7 +27,13 @@ Stereo RenderSadTetris(float sampleRate);
 // The fast metal arrangement for rounds; loops seamlessly from its end to its start.
 Stereo RenderMetalRemix(float sampleRate);
 
-// Every sound effect as (resource path without extension, mono samples).
+// Every sound effect as (resource path without extension, mono samples), levelled for the mix:
+// the loudest 400 ms of each within 3 dB of the music's loudness.
 std::vector<std::pair<std::string, std::vector<float>>> RenderEffects(float sampleRate);
+// The round's crate, blast, healing and robot sounds, raw (RenderEffects levels them too).
+std::vector<std::pair<std::string, std::vector<float>>> RenderArenaEffects(float sampleRate);
+
+// The loudness both tracks are levelled to, in LUFS (integrated), and where the effects sit.
+inline constexpr float kMusicLufs = -19.0f;
 
 }  // namespace synth

@@ -1,0 +1,20 @@
+// Giving freed heap memory back to the system while the game runs.
+#include <cstdint>
+
+#include "engine/Internal.h"
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+void memory::ReturnFreedPages(uint64_t frame) {
+#ifdef __GLIBC__
+  // glibc hands back only the free memory at the top of its heap; the pages of the blocks freed
+  // in its middle (a round's objects and textures, the death screen's) stay counted as the
+  // process's until they are asked back: 3 MB of a busy five-minute run. Once a second costs
+  // a few tens of microseconds.
+  if (frame % 50 == 0) malloc_trim(0);
+#else
+  (void)frame;
+#endif
+}

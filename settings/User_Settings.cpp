@@ -1,0 +1,230 @@
+// Reading, applying and writing the player's settings file.
+#include "settings/User_Settings.h"
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "screens/Script_Menu.h"
+
+namespace {
+
+constexpr const char* kFile = "settings";
+
+// The file as read: its text (empty when missing), and whether it may be written over.
+struct FileState {
+  std::string text;
+  bool exists = false;
+  bool writable = true;
+  bool shadow = true;
+  UserSettings read;  // the values as read
+};
+
+FileState& State() {
+  static FileState state;
+  return state;
+}
+
+std::string Trim(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r')) ++b;
+  while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r')) --e;
+  return s.substr(b, e - b);
+}
+
+bool ParseBool(const std::string& v, bool& out) {
+  if (v == "yes" || v == "true" || v == "on" || v == "1") {
+    out = true;
+    return true;
+  }
+  if (v == "no" || v == "false" || v == "off" || v == "0") {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+bool ParseInt(const std::string& v, int low, int high, int& out) {
+  if (v.empty() || v.size() > 6) return false;
+  for (char c : v)
+    if (c < '0' || c > '9') return false;
+  const int n = std::atoi(v.c_str());
+  if (n < low || n > high) return false;
+  out = n;
+  return true;
+}
+
+bool KnownDifficulty(const std::string& d) {
+  return d == "safe" || d == "standard" || d == "dangerous" || d == "overload";
+}
+
+// One setting: its name in the file, what a good value looks like (for the message), how to
+// read it into the settings and how to write it out.
+struct Key {
+  const char* name;
+  const char* want;
+  std::function<bool(const std::string&, UserSettings&)> parse;
+  std::function<std::string(const UserSettings&)> format;
+};
+
+std::string YesNo(bool b) { return b ? "yes" : "no"; }
+
+const std::vector<Key>& Keys() {
+  static const std::vector<Key> keys = {
+      {"difficulty", "safe, standard, dangerous or overload",
+       [](const std::string& v, UserSettings& s) {
+         if (!KnownDifficulty(v)) return false;
+         s.difficulty = v;
+         return true;
+       },
+       [](const UserSettings& s) { return s.difficulty; }},
+      {"mute", "yes or no",
+       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.mute); },
+       [](const UserSettings& s) { return YesNo(s.mute); }},
+      {"fullscreen", "yes or no",
+       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.fullscreen); },
+       [](const UserSettings& s) { return YesNo(s.fullscreen); }},
+      {"window", "WIDTHxHEIGHT, each 200 to 16384",
+       [](const std::string& v, UserSettings& s) {
+         const size_t x = v.find('x');
+         int w = 0, h = 0;
+         if (x == std::string::npos || !ParseInt(v.substr(0, x), 200, 16384, w) ||
+             !ParseInt(v.substr(x + 1), 200, 16384, h))
+           return false;
+         s.windowWidth = w;
+         s.windowHeight = h;
+         return true;
+       },
+       [](const UserSettings& s) {
+         return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
+       }},
+      {"music_volume", "0 to 100",
+       [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.musicVolume); },
+       [](const UserSettings& s) { return std::to_string(s.musicVolume); }},
+      {"effects_volume", "0 to 100",
+       [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.effectsVolume); },
+       [](const UserSettings& s) { return std::to_string(s.effectsVolume); }},
+      {"crate_shadow", "yes or no",
+       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.crateShadow); },
+       [](const UserSettings& s) { return YesNo(s.crateShadow); }},
+  };
+  return keys;
+}
+
+const Key* FindKey(const std::string& name) {
+  for (const Key& k : Keys())
+    if (name == k.name) return &k;
+  return nullptr;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The setting a line sets, or null for a comment, a blank or a line that is not one.
+const Key* LineKey(const std::string& raw, std::string* value) {
+  const std::string line = Trim(raw);
+  if (line.empty() || line[0] == '#') return nullptr;
+  const size_t eq = line.find('=');
+  if (eq == std::string::npos) return nullptr;
+  if (value) *value = Trim(line.substr(eq + 1));
+  return FindKey(Trim(line.substr(0, eq)));
+}
+
+}  // namespace
+
+UserSettings LoadUserSettings() {
+  FileState& state = State();
+  UserSettings settings;
+  std::string error;
+  if (!UserFiles::Read(UserFiles::Folder::Config, kFile, state.text, &error)) {
+    // Unreadable: played on the defaults and never written over; missing: made at exit.
+    if (!error.empty()) {
+      Debug::Warn("tavik: " + error + "; playing with the default settings");
+      state.writable = false;
+    }
+    state.text.clear();
+    return settings;
+  }
+  state.exists = true;
+  const std::string path = UserFiles::Path(UserFiles::Folder::Config, kFile);
+  const std::vector<std::string> lines = Lines(state.text);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = Trim(lines[i]);
+    if (line.empty() || line[0] == '#') continue;
+    const std::string where = "tavik: " + path + ":" + std::to_string(i + 1) + ": ";
+    std::string value;
+    const Key* key = LineKey(line, &value);
+    if (line.find('=') == std::string::npos) {
+      Debug::Warn(where + "not a \"name = value\" line, ignored");
+    } else if (!key) {
+      Debug::Warn(where + "unknown setting \"" + Trim(line.substr(0, line.find('='))) +
+                  "\", ignored");
+    } else if (!key->parse(value, settings)) {
+      std::string why = where + "bad " + key->name;
+      why += " \"" + value + "\" (want ";
+      why += std::string(key->want) + "), ignored";
+      Debug::Warn(why);
+    }
+  }
+  state.read = settings;
+  return settings;
+}
+
+void ApplyUserSettings(const UserSettings& settings) {
+  Script_Menu::difficulty = settings.difficulty;
+  Mixer::SetMuted(settings.mute);
+  Mixer::SetVolumes(static_cast<float>(settings.musicVolume) / 100,
+                    static_cast<float>(settings.effectsVolume) / 100);
+  State().shadow = settings.crateShadow;
+}
+
+UserSettings CurrentUserSettings(UserSettings settings) {
+  // A difficulty the game does not know (a test's) is not one to keep.
+  if (KnownDifficulty(Script_Menu::difficulty)) settings.difficulty = Script_Menu::difficulty;
+  settings.mute = Mixer::Muted();
+  return settings;
+}
+
+void SaveUserSettings(const UserSettings& settings) {
+  FileState& state = State();
+  if (!state.writable) return;
+  bool changed = !state.exists;  // a first run makes the file, for the player to find
+  for (const Key& k : Keys()) changed = changed || k.format(settings) != k.format(state.read);
+  if (!changed) return;
+  std::vector<bool> written(Keys().size(), false);
+  std::string text;
+  if (state.text.empty())
+    text =
+        "# Tavik's settings: one \"name = value\" a line; the game rewrites the values when "
+        "it ends.\n";
+  for (const std::string& line : Lines(state.text)) {
+    std::string value;
+    const Key* key = LineKey(line, &value);
+    UserSettings probe;
+    if (key && key->parse(value, probe)) {
+      written[static_cast<size_t>(key - Keys().data())] = true;
+      text += std::string(key->name) + " = " + key->format(settings) + "\n";
+    } else {
+      text += line + "\n";  // comments, blanks and lines it did not take stay as they were
+    }
+  }
+  for (size_t i = 0; i < Keys().size(); ++i)
+    if (!written[i])
+      text += std::string(Keys()[i].name) + " = " + Keys()[i].format(settings) + "\n";
+  std::string error;
+  if (!UserFiles::Write(UserFiles::Folder::Config, kFile, text, &error)) {
+    Debug::Warn("tavik: " + error + "; the settings are not kept");
+    return;
+  }
+  state.text = text;
+  state.exists = true;
+  state.read = settings;
+}
+
+bool CrateShadowOn() { return State().shadow; }

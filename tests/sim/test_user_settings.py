@@ -1,0 +1,111 @@
+"""The settings file: written when the game ends, read back at the next start, bad lines reported
+and ignored, comments and unknown lines kept, an unreadable file left alone."""
+
+import json
+import os
+import tempfile
+import unittest
+
+import menu_path as mp
+import simlib
+
+F = mp.MENU_FIRST_FRAME
+
+
+def settings_path(home):
+    return os.path.join(home, "config", "tavik", "settings")
+
+
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(text)
+
+
+def first_dump(home, extra=""):
+    code, out, err = simlib.run_status("0 dump\n" + extra, 1, home=home)
+    if code != 0:
+        raise simlib.SimError(err)
+    return json.loads(out.splitlines()[0]), [l for l in err.splitlines()
+                                             if l.startswith("tavik:")]
+
+
+class UserSettings(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="tavik-settings-")
+        self.home = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def test_difficulty_chosen_in_the_menu_is_there_next_time(self):
+        s = mp.open_sub(mp.to_menu(), F + 2, mp.PLAY)
+        s.press(F + 4, 3.98, -3.5).press(F + 6, 2.98, -4)  # Difficulty, then Dangerous
+        simlib.run(s.text(), F + 8, home=self.home)
+        text = read(settings_path(self.home))
+        self.assertIn("difficulty = dangerous\n", text)
+        for key in ("mute", "fullscreen", "window", "music_volume", "effects_volume",
+                    "crate_shadow"):
+            self.assertIn("\n%s = " % key, text)
+        d, lines = first_dump(self.home)
+        self.assertEqual(lines, [])
+        self.assertEqual(d["settings"]["Script_Menu.difficulty"], "dangerous")
+
+    def test_bad_lines_are_reported_and_ignored_and_kept(self):
+        path = settings_path(self.home)
+        text = ("# mine\n"
+                "difficulty = safe\n"
+                "music_volume = 40\n"
+                "effects_volume = 250\n"
+                "volume = 3\n"
+                "mute yes\n"
+                "window = 800x600\n"
+                "crate_shadow = maybe\n"
+                "mute=yes\n"
+                "difficulty = impossible\n")
+        write(path, text)
+        d, lines = first_dump(self.home)
+        self.assertEqual([l.split(": ")[1].rsplit(":", 1)[1] for l in lines],
+                         ["4", "5", "6", "8", "10"], lines)
+        for line in lines:
+            self.assertIn(path, line)
+            self.assertIn("ignored", line)
+        self.assertEqual(d["settings"]["Script_Menu.difficulty"], "safe")
+        # Nothing changed: the file is not touched, "mute=yes" and all.
+        self.assertEqual(read(path), text)
+        # A change rewrites its own line only; comments, bad and unknown lines stay. Mute is
+        # written back from the mixer, so "mute = yes" shows that the sound was muted.
+        simlib.run("0 set Script_Menu.difficulty overload\n", 1, home=self.home)
+        after = read(path).splitlines()
+        before = text.splitlines()
+        self.assertEqual(after[:10], [before[0], "difficulty = overload"] + before[2:8] +
+                         ["mute = yes", "difficulty = impossible"])
+        # The settings the file did not give are added at its end.
+        self.assertEqual([l.split(" = ")[0] for l in after[10:]],
+                         ["fullscreen", "effects_volume", "crate_shadow"])
+
+    def test_an_unreadable_file_gives_the_defaults_and_is_left_alone(self):
+        os.makedirs(settings_path(self.home))  # a folder where the file should be
+        # The run ends on a changed difficulty, which would be written to a readable file.
+        _, lines = first_dump(self.home, "0 set Script_Menu.difficulty safe\n")
+        self.assertEqual(len(lines), 1, lines)
+        self.assertIn(settings_path(self.home), lines[0])
+        self.assertTrue(os.path.isdir(settings_path(self.home)))
+
+    def test_play_still_resets_the_custom_choices(self):
+        # Modes chosen on Custom are not kept: a round from Play runs without them next time.
+        s = mp.open_sub(mp.to_menu(), F + 2, mp.CUSTOM)
+        s.at(F + 3, "set Script_Menu.towerfall true")
+        simlib.run(s.text(), F + 5, home=self.home)
+        self.assertNotIn("towerfall", read(settings_path(self.home)))
+        d, _ = first_dump(self.home)
+        self.assertFalse(d["settings"]["Script_Menu.towerfall"])
+
+
+if __name__ == "__main__":
+    unittest.main()

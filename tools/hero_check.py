@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Hero check: random-input rounds (the soak's scripts) dumped after every frame, checking that
+the hero never ends a step inside the floor or a crate and never dies with health left except
+by falling off the floor's ends (that is, without ever going down through the floor's top).
+
+    tools/hero_check.py --sim build/tavik-sim --seed 1 --runs 8 --minutes 4 --jobs 4
+
+Each run is one seed of tools/soak.py's script maker (a difficulty by the seed, the mode flags
+drawn from it, random clicks, swipes, throws, restarts, screen sizes and frame times). A step
+counts as "inside" when the hero's collider overlaps the floor's, or a crate's, by more than
+TOLERANCE units on both axes. Allowed: the crates he has held since he last landed
+and the crates sharing their width (he climbs in front of them; airborne, only while he leaves
+them, not deeper), the floor while he climbs up in front of one of its ends (and leaves it again), and for any crate
+its own fall of that frame (it came down on him; the next contact step catches or crushes him).
+Prints the figures of each run and every fault found, and exits 1 on a fault.
+"""
+
+import argparse
+import json
+import os
+import random
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import soak  # noqa: E402  (the script maker and runner settings are shared)
+
+TOLERANCE = 0.01
+
+
+def box(o):
+    x, y, w, h = o["collider"]
+    return x, y, x + w, y + h
+
+
+def depth(a, b):
+    return min(min(a[2], b[2]) - max(a[0], b[0]), min(a[3], b[3]) - max(a[1], b[1]))
+
+
+class Checker:
+    def __init__(self):
+        self.steps = 0          # dumps with the hero in play
+        self.airborne = 0       # of which airborne
+        self.deaths = {"health": 0, "off the ends": 0}
+        self.landings = 0
+        self.faults = []
+        self.prev = None        # (hero id, active, health, box, x, marker parent, crate ys)
+        self.worst = 0.0        # deepest overlap seen within the tolerance rules
+        self.climbed = set()    # ids of the crates he held since he last landed
+        self.depths = {}        # crate id -> overlap with him in the previous step
+        self.floor_end = False  # holding the floor since he caught one of its ends
+        self.through = False    # this hero went down through the floor's top
+        self.floor_depth = 0.0  # his overlap with the floor in the previous airborne step
+
+    def fault(self, dump, text):
+        if len(self.faults) < 50:
+            self.faults.append(f"frame {dump['frame']}: {text}")
+
+    def check(self, dump):
+        objs = dump["objects"]
+        by_id = {o["id"]: o for o in objs}
+        hero = next((o for o in objs if o["name"] == "Player" and o["tag"] == "Player"), None)
+        ground = next((o for o in objs if o["name"] == "Ground" and "collider" in o), None)
+        marker = next((o for o in objs if o["name"] == "Player_contact" and o["visible"]), None)
+        crates = [o for o in objs if o["tag"] == "Box" and o["visible"] and "collider" in o]
+        ys = {o["id"]: o["position"][1] for o in crates}
+        prev = self.prev
+        if hero is None or ground is None:
+            self.prev = None
+            return
+        active = hero["active"]
+        if prev and prev[0] == hero["id"] and prev[1] and not active:
+            # He died in this step: with health left only by falling past the floor's ends.
+            if hero["localScale"][2] > 0:
+                if self.through:
+                    self.fault(dump, f"died with health {hero['localScale'][2]} after going "
+                                     f"down through the floor")
+                else:
+                    self.deaths["off the ends"] += 1
+            else:
+                self.deaths["health"] += 1
+        if not active or "collider" not in hero or hero["localScale"][2] <= 0:
+            self.prev = (hero["id"], active, 0, None, 0, None, ys)
+            return
+        self.steps += 1
+        hb = box(hero)
+        fb = box(ground)
+        if prev and prev[0] == hero["id"] and prev[3]:
+            # Down past the floor's top while over the floor: through it, not off its ends.
+            was, top = prev[3], fb[3]
+            if was[1] >= top - TOLERANCE and hb[1] < top - TOLERANCE:
+                # Where his box was when its bottom passed the top's level (frames are straight).
+                t = (was[1] - top) / (was[1] - hb[1])
+                x0 = was[0] + t * (hb[0] - was[0])
+                x1 = was[2] + t * (hb[2] - was[2])
+                over = min(x1, fb[2]) - max(x0, fb[0]) > TOLERANCE
+            else:
+                over = False
+            if over:
+                self.through = True
+                self.fault(dump, f"went down through the floor's top, box {was} -> {hb}")
+        elif not prev or prev[0] != hero["id"]:
+            self.through = False
+        parent = marker["parent"] if marker else None
+        if parent is None:
+            self.airborne += 1
+        elif prev and prev[0] == hero["id"] and prev[5] is None:
+            self.landings += 1
+        support = by_id.get(parent)
+        if parent is not None and prev and prev[5] is None:
+            # A new landing: of the crates held before, only those he is still in front of count.
+            self.climbed = {i for i in self.climbed
+                            if i in by_id and "collider" in by_id[i]
+                            and depth(hb, box(by_id[i])) > 0}
+            self.floor_end = False
+        if support and support["tag"] == "Box":
+            self.climbed.add(support["id"])
+        depths = {}
+        d = depth(hb, fb)
+        if parent is not None and hb[1] < fb[3] and (hb[0] < fb[0] or hb[2] > fb[2]):
+            # Caught the floor or a crate beside the floor's end, below its top: he climbs up in
+            # front of the end.
+            self.floor_end = True
+        climbing_the_end = parent is not None and self.floor_end
+        # Jumping off the floor's end he climbed: leaving it, in front of it, is no sinking.
+        took_off = prev is not None and prev[5] is not None
+        leaving_the_end = (parent is None and self.floor_end
+                           and (took_off or d <= self.floor_depth + TOLERANCE))
+        self.floor_depth = d if parent is None else 0.0
+        if d > TOLERANCE and not climbing_the_end and not leaving_the_end:
+            self.fault(dump, f"inside the floor by {d:.3f} ({'airborne' if parent is None else 'holding ' + str(support and support['name'])}), box {hb}")
+        for c in crates:
+            if c["id"] == parent:
+                continue
+            d = depth(hb, box(c))
+            if d <= TOLERANCE:
+                continue
+            depths[c["id"]] = d
+            cb = box(c)
+            # Its tower: it shares lane width with a crate he held (off the grid, towers lean).
+            held = [box(by_id[i]) for i in self.climbed if i in by_id and "collider" in by_id[i]]
+            climbed = any(min(cb[2], h[2]) - max(cb[0], h[0]) > TOLERANCE for h in held)
+            if parent is not None and climbed:
+                continue  # a tower he climbs or climbed: he climbs in front of it
+            if climbed and (took_off or d <= self.depths.get(c["id"], 0) + TOLERANCE):
+                continue  # leaving a tower he climbed, in front of it
+            fell = 0.0
+            if prev and prev[6] is not None and c["id"] in prev[6]:
+                fell = max(0.0, prev[6][c["id"]] - c["position"][1])
+            elif prev and prev[6] is not None:
+                fell = float("inf")  # dropped and come down on him within this one step
+            if d > fell + TOLERANCE:
+                self.fault(dump, f"inside crate {c['name']} ({c['id']}) by {d:.3f} "
+                                 f"({'airborne' if parent is None else 'holding'}), box {hb}")
+            else:
+                self.worst = max(self.worst, d)
+        self.depths = depths
+        self.prev = (hero["id"], active, hero["localScale"][2], hb, hero["position"][0], parent,
+                     ys)
+
+
+def run(sim, seed, frames, assets=""):
+    rng = random.Random(seed)
+    difficulty = soak.DIFFICULTIES[seed % len(soak.DIFFICULTIES)]
+    modes = [m for m in soak.MODES if rng.random() < 0.5]
+    script, seconds = soak.make_script(rng, frames, 1, difficulty, modes)
+    fd, path = tempfile.mkstemp(prefix="tavik-hero-", suffix=".sim", text=True)
+    with os.fdopen(fd, "w") as f:
+        f.write(script)
+    cmd = [sim, "--scene", "round", "--frames", str(frames), "--seed", str(seed), "--script", path]
+    if assets:
+        cmd += ["--assets", assets]
+    env = dict(os.environ)
+    env.setdefault("SDL_VIDEODRIVER", "dummy")
+    env.setdefault("SDL_AUDIODRIVER", "dummy")
+    checker = Checker()
+    try:
+        proc = subprocess.Popen(cmd, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                text=True)
+        for line in proc.stdout:
+            checker.check(json.loads(line))
+        err = proc.stderr.read()
+        code = proc.wait()
+    finally:
+        os.unlink(path)
+    if code != 0:
+        checker.faults.append(f"runner exited with {code}: {err[-2000:]}")
+    return seed, difficulty, modes, seconds, checker
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__,
+                                 formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--sim", default=os.environ.get("TAVIK_SIM", "build/tavik-sim"))
+    ap.add_argument("--assets", default=os.environ.get("TAVIK_ASSETS", ""))
+    ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--runs", type=int, default=8)
+    ap.add_argument("--minutes", type=float, default=4, help="frames of 0.02 s per run")
+    ap.add_argument("--jobs", type=int, default=4)
+    args = ap.parse_args()
+    frames = int(args.minutes * 60 * soak.FPS)
+    seeds = [args.seed + i for i in range(args.runs)]
+    total = 0.0
+    failed = False
+    with ThreadPoolExecutor(args.jobs) as pool:
+        for seed, difficulty, modes, seconds, c in pool.map(
+                lambda s: run(args.sim, s, frames, args.assets), seeds):
+            total += seconds
+            print(f"seed {seed} ({difficulty}, modes {'+'.join(modes) or 'none'}): "
+                  f"{seconds / 60:.1f} min of game time, {c.steps} steps in play, "
+                  f"{c.airborne} airborne, {c.landings} landings, deaths by health "
+                  f"{c.deaths['health']}, off the ends {c.deaths['off the ends']}, deepest "
+                  f"allowed overlap {c.worst:.3f}, faults {len(c.faults)}", flush=True)
+            for f in c.faults[:20]:
+                print("  FAIL:", f)
+            failed |= bool(c.faults)
+    print(f"total {total / 60:.1f} min of game time")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds Tavik for the browser into BUILD_DIR/site (default build-web/site): the page, the
+# script, the wasm and the packed assets, for any static server. The libraries are built once
+# into BUILD_DIR/deps; a second run with nothing changed only relinks what changed.
+# Usage: tools/web/build.sh [BUILD_DIR]   (TAVIK_WERROR=ON in the environment: warnings are errors)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+out="$(realpath -m "${1:-$root/build-web}")"
+jobs="${JOBS:-$(nproc)}"
+# Debian's emscripten finds its acorn through NODE_PATH; its tests run under Node 20, which
+# refuses the fetch flag emcmake's default emulator passes.
+export NODE_PATH=/usr/share/nodejs
+emulator="node;--no-experimental-fetch"
+
+"$root/tools/web/build-deps.sh" "$out/deps"
+
+# The assets are made by a native build (the art, the synthesiser and the encoder run here).
+cmake -S "$root" -B "$out/native" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$out/native" -j"$jobs" --target tavik_assets >/dev/null
+# Only what the game loads goes into the package: images, sounds, music and fonts.
+stage="$out/assets"
+mkdir -p "$stage"
+(cd "$out/native/assets" && find . -path ./CMakeFiles -prune -o -type f \
+   \( -name '*.png' -o -name '*.wav' -o -name '*.ogg' -o -name '*.ttf' \) -print) |
+  sort >"$out/assets.list"
+(cd "$out/native/assets" && xargs -d "\n" -a "$out/assets.list" cp -p --parents -u -t "$stage")
+
+site="$out/site"
+emcmake cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DTAVIK_WEB_DEPS="$out/deps/prefix" \
+  -DTAVIK_WEB_ASSETS="$stage" -DTAVIK_WEB_SITE="$site" -DTAVIK_WERROR="${TAVIK_WERROR:-OFF}" >/dev/null
+cmake --build "$out/game" -j"$jobs"
+echo "web build: $site (serve it with: python3 -m http.server -d $site 8000)"
