@@ -10,7 +10,7 @@ drawn from it, random clicks, swipes, throws, restarts, screen sizes and frame t
 counts as "inside" when the hero's collider overlaps the floor's, or a crate's, by more than
 TOLERANCE units on both axes. Allowed: the crates he has held since he last landed
 and the crates sharing their width (he climbs in front of them; airborne, only while he leaves
-them, not deeper), the floor while he climbs up one of its ends, and for any crate
+them, not deeper), the floor while he climbs up in front of one of its ends (and leaves it again), and for any crate
 its own fall of that frame (it came down on him; the next contact step catches or crushes him).
 Prints the figures of each run and every fault found, and exits 1 on a fault.
 """
@@ -48,10 +48,11 @@ class Checker:
         self.faults = []
         self.prev = None        # (hero id, active, health, box, x, marker parent, crate ys)
         self.worst = 0.0        # deepest overlap seen within the tolerance rules
-        self.climbed = {}       # crate id -> box of every crate he held since he last landed
+        self.climbed = set()    # ids of the crates he held since he last landed
         self.depths = {}        # crate id -> overlap with him in the previous step
         self.floor_end = False  # holding the floor since he caught one of its ends
         self.through = False    # this hero went down through the floor's top
+        self.floor_depth = 0.0  # his overlap with the floor in the previous airborne step
 
     def fault(self, dump, text):
         if len(self.faults) < 50:
@@ -110,16 +111,25 @@ class Checker:
         support = by_id.get(parent)
         if parent is not None and prev and prev[5] is None:
             # A new landing: of the crates held before, only those he is still in front of count.
-            self.climbed = {i: b for i, b in self.climbed.items() if depth(hb, b) > 0}
+            self.climbed = {i for i in self.climbed
+                            if i in by_id and "collider" in by_id[i]
+                            and depth(hb, box(by_id[i])) > 0}
             self.floor_end = False
         if support and support["tag"] == "Box":
-            self.climbed[support["id"]] = box(support)
+            self.climbed.add(support["id"])
         depths = {}
         d = depth(hb, fb)
-        if support is ground and (hb[0] < fb[0] or hb[2] > fb[2]):
-            self.floor_end = True  # caught by its end: he climbs up in front of it
-        climbing_the_end = support is ground and self.floor_end
-        if d > TOLERANCE and not climbing_the_end:
+        if parent is not None and hb[1] < fb[3] and (hb[0] < fb[0] or hb[2] > fb[2]):
+            # Caught the floor or a crate beside the floor's end, below its top: he climbs up in
+            # front of the end.
+            self.floor_end = True
+        climbing_the_end = parent is not None and self.floor_end
+        # Jumping off the floor's end he climbed: leaving it, in front of it, is no sinking.
+        took_off = prev is not None and prev[5] is not None
+        leaving_the_end = (parent is None and self.floor_end
+                           and (took_off or d <= self.floor_depth + TOLERANCE))
+        self.floor_depth = d if parent is None else 0.0
+        if d > TOLERANCE and not climbing_the_end and not leaving_the_end:
             self.fault(dump, f"inside the floor by {d:.3f} ({'airborne' if parent is None else 'holding ' + str(support and support['name'])}), box {hb}")
         for c in crates:
             if c["id"] == parent:
@@ -130,11 +140,10 @@ class Checker:
             depths[c["id"]] = d
             cb = box(c)
             # Its tower: it shares lane width with a crate he held (off the grid, towers lean).
-            climbed = any(min(cb[2], h[2]) - max(cb[0], h[0]) > TOLERANCE
-                          for h in self.climbed.values())
+            held = [box(by_id[i]) for i in self.climbed if i in by_id and "collider" in by_id[i]]
+            climbed = any(min(cb[2], h[2]) - max(cb[0], h[0]) > TOLERANCE for h in held)
             if parent is not None and climbed:
                 continue  # a tower he climbs or climbed: he climbs in front of it
-            took_off = prev is not None and prev[5] is not None
             if climbed and (took_off or d <= self.depths.get(c["id"], 0) + TOLERANCE):
                 continue  # leaving a tower he climbed, in front of it
             fell = 0.0
