@@ -37,11 +37,11 @@
 #include "engine/Input_Queue.h"
 #include "engine/Internal.h"
 #include "engine/Step_Clock.h"
-#include "round/Crate_Factory.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
 #include "settings/User_Settings.h"
+#include "tools/Sim_Commands.h"
 #include "tools/Sim_Script.h"
 
 namespace {
@@ -288,41 +288,13 @@ struct Runner {
     // Input and the commands that act before the frame's steps.
     for (size_t i = first; i < next; ++i) {
       const Command& c = commands[i];
+      sim::ApplyBeforeFrame(c, input, dt);
       switch (c.op) {
         case Op::Pointer:
-          input.pointer = {c.x, c.y};
           if (opt.refresh > 0) queue.Pointer(input.pointer);
-          break;
-        case Op::Down:
-          input.primaryPressed = true;
-          break;
-        case Op::Up:
-          input.primaryReleased = true;
-          break;
-        case Op::Down2:
-          input.secondaryPressed = true;
-          break;
-        case Op::Key:
-          input.keys.push_back(c.text);
-          break;
-        case Op::Unfocus:
-          input.focusLost = true;
           break;
         case Op::Pad:
           Pad(c);
-          break;
-        case Op::Dt:
-          dt = c.seconds;
-          break;
-        case Op::Screen:
-          input.screenWidth = static_cast<int>(c.x);
-          input.screenHeight = static_cast<int>(c.y);
-          break;
-        case Op::Set:
-          Statics::Set(c.text, c.value);
-          break;
-        case Op::Spawn:
-          SpawnCrate(c.text, {c.x, c.y, -0.4f});
           break;
         case Op::Shot:
         case Op::Draw:
@@ -331,8 +303,7 @@ struct Runner {
         case Op::Trace:
           traced = c.text;
           break;
-        case Op::Taps:
-        case Op::Dump:
+        default:
           break;
       }
     }
