@@ -6,6 +6,10 @@
 
 #include "engine/Engine.h"
 
+// Boxes that share area; boxes that merely touch, or meet only in the physics' contact skin
+// (which begins 0.02 units before the shapes do), do not.
+bool Overlaps(Rect a, Rect b);
+
 class Actions_Player : public Behaviour {
  public:
   const char* TypeName() const override { return "Actions_Player"; }
@@ -81,6 +85,8 @@ class Actions_Player : public Behaviour {
   void FallAndFly(float pull);
   // Catches `support`: velocity 0, the marker hangs on it; the next support step picks the pose.
   void Land(Object support);
+  // True when moving his box by dx would take it into a crate it is not in already.
+  bool RunsIntoCrate(float dx);
   // Crushing by a crate that reaches him from above while he stands (a contact step's part).
   void Crush(const Contact& contactReport);
   void StandingSnap();

@@ -5,15 +5,9 @@
 #include "actors/Damage_Number.h"
 #include "round/Script_Game.h"
 
-namespace {
-
-// Boxes that share area; boxes that merely touch, or meet only in the physics' contact skin
-// (which begins 0.02 units before the shapes do), do not.
-bool Overlap(Rect a, Rect b) {
+bool Overlaps(Rect a, Rect b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
-
-}  // namespace
 
 void Actions_Player::OnContactBegin(const Contact& contactReport) {
   Object other = contactReport.other;
@@ -57,7 +51,7 @@ void Actions_Player::Crush(const Contact& contactReport) {
     return;
   const Rect crate = other.ColliderBounds();
   const Rect hero = self.ColliderBounds();
-  if (!Overlap(crate, hero)) return;
+  if (!Overlaps(crate, hero)) return;
   // From above: the first contact point lies above his position, or the crate came down past
   // his head in one long frame (then it may lie level with him already).
   const auto& past = Script_Game::cratesPastHead;

@@ -149,8 +149,21 @@ void Actions_Player::FloorSupport(Object support) {
   // Keep him within the support's width (half the floor less half a unit; 0 on a crate).
   const float w = support.LocalScale().x * 1.25f - 0.5f;
   const float sx = support.Position().x;
-  if (self.Position().x <= sx - 0.2f - w) MoveBy(c, 0);
-  if (self.Position().x >= sx + 0.2f + w) MoveBy(-c, 0);
+  // Not into a crate, though: one that came down at the floor's end stops the push.
+  if (self.Position().x <= sx - 0.2f - w && !RunsIntoCrate(c)) MoveBy(c, 0);
+  if (self.Position().x >= sx + 0.2f + w && !RunsIntoCrate(-c)) MoveBy(-c, 0);
+}
+
+bool Actions_Player::RunsIntoCrate(float dx) {
+  const Rect now = GetObject().ColliderBounds();
+  Rect moved = now;
+  moved.x += dx;
+  Scene::FindAllWithTag("Box", supports);
+  for (Object crate : supports) {
+    const Rect b = crate.ColliderBounds();
+    if (!crate.DestroyPending() && Overlaps(moved, b) && !Overlaps(now, b)) return true;
+  }
+  return false;
 }
 
 void Actions_Player::PointerInput() {

@@ -12,6 +12,7 @@
 
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
+#include "engine/Text_Pool.h"
 
 namespace {
 
@@ -126,12 +127,8 @@ AudioAsset::~AudioAsset() {
   if (music) Mix_FreeMusic(static_cast<Mix_Music*>(music));
 }
 
-TextComp::~TextComp() {
-  // A texture of an earlier renderer went with that renderer.
-  if (!host::Renderer() || cacheGeneration != host::RendererGeneration()) return;
-  if (cacheTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(cacheTexture));
-  if (cacheOutlineTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(cacheOutlineTexture));
-}
+// The rasterised text is kept a while for another object showing the same text.
+TextComp::~TextComp() { text_pool::Release(*this, true); }
 
 // Sprites -------------------------------------------------------------------------------------
 

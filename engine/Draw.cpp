@@ -13,6 +13,7 @@
 #include "engine/Draw_Blend.h"
 #include "engine/Host_State.h"
 #include "engine/Internal.h"
+#include "engine/Text_Pool.h"
 
 namespace {
 
@@ -388,8 +389,10 @@ struct ScaledEntry {
 // Resampled images up to this size are kept whole (crates: a few hundred pixels wide, the same
 // size for every crate on screen); of larger ones only the part on screen.
 constexpr int64_t kWholePixels = 512 * 512;
-// Beyond this the entries not drawn in the current frame are let go, oldest first.
-constexpr size_t kCacheBudget = 6u << 20;
+// Beyond this the entries not drawn in the current frame are let go, oldest first, and a copy
+// that would not fit is not kept. 3 MB holds the lava's part on screen and every crate size; the
+// large opaque pictures and the panels at their own size need no kept copy.
+constexpr size_t kCacheBudget = 3u << 20;
 
 struct ScaledCache {
   std::map<ScaledKey, ScaledEntry> entries;
@@ -448,6 +451,7 @@ void MakeRoom(ScaledCache& c, size_t bytes) {
 // Called after each frame: keeps the cache within its budget without dropping what is in use.
 void TrimCache() {
   ReleaseIdleTextures();
+  text_pool::Trim(Cache().frame);
   ScaledCache& c = Cache();
   for (auto it = c.seen.begin(); it != c.seen.end();)
     it = it->second < c.frame ? c.seen.erase(it) : std::next(it);
@@ -1121,11 +1125,8 @@ SDL_Texture* TextTexture(TextComp& t, int px, SDL_Color ink) {
                           std::to_string(host::RendererGeneration());
   // Also a text that could not be made: it is not tried again until something changes.
   if (t.cacheKey == key) return static_cast<SDL_Texture*>(t.cacheTexture);
-  if (t.cacheGeneration == host::RendererGeneration()) {
-    if (t.cacheTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheTexture));
-    if (t.cacheOutlineTexture) SDL_DestroyTexture(static_cast<SDL_Texture*>(t.cacheOutlineTexture));
-  }
-  t.cacheTexture = t.cacheOutlineTexture = nullptr;
+  text_pool::Release(t, false);
+  if (text_pool::Take(key, t)) return static_cast<SDL_Texture*>(t.cacheTexture);
   t.cacheGeneration = host::RendererGeneration();
   t.cacheKey = key;
   t.cacheW = t.cacheH = t.cachePad = 0;

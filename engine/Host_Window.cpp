@@ -30,6 +30,8 @@ HostState& H() { return host::State(); }
 constexpr int kVsyncSkip = 10;
 constexpr int kVsyncSamples = 30;
 constexpr double kVsyncTolerance = 0.03;
+// How much earlier than a full period after the last picture the next one may come, catching up.
+constexpr double kCatchUpPerPicture = 0.0015;
 // How often (in pictures) the refresh rate is read again, for mode changes that send no event.
 constexpr uint64_t kRefreshRateRereadPictures = 120;
 
@@ -151,7 +153,6 @@ void FinishDrawing() {
 void CheckVsync(double shown) {
   HostState& s = H();
   const double interval = shown - s.lastShown;
-  s.lastShown = shown;
   if (s.pictureCount <= kVsyncSkip) return;
   s.vsyncIntervals.push_back(interval);
   if (static_cast<int>(s.vsyncIntervals.size()) < kVsyncSamples) return;
@@ -214,27 +215,33 @@ class DeadlineWait {
 
 // Shows the drawn picture: at the next vertical sync where the driver waits for it, otherwise at
 // the loop's own deadline one refresh period after the last. A picture that missed its deadline
-// is shown at once and the next one a full period later: catching up would make the next
-// interval short as well.
+// is shown at once.
 void Present() {
   HostState& s = H();
   // A window nobody sees gets no vertical sync to wait for: the timer paces it.
   const bool hidden =
       (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+  const bool paced = s.ownPacing || hidden;
   {
 #ifndef __EMSCRIPTEN__  // in a browser the page's animation frames are the refreshes
     const DeadlineWait wait;
-    if (s.ownPacing || hidden) {
-      const double now = host::Seconds();
+    if (paced) {
+      // The deadlines keep whole periods from one another; a picture that came late is followed
+      // by one at most a millisecond and a half early, not by one that makes up for it all at
+      // once, so every interval stays near the period while the schedule is caught up.
       s.deadline += s.refreshPeriod;
-      if (now > s.deadline) s.deadline = now;
-      SleepUntil(s.deadline);
+      const double target =
+          std::max(s.deadline, s.lastShown + s.refreshPeriod - kCatchUpPerPicture);
+      if (host::Seconds() < target) SleepUntil(target);
     }
 #endif
     SDL_RenderPresent(s.renderer);
   }
   const double shown = host::Seconds();
+  // After a stall the deadlines start afresh.
+  if (paced && shown - s.deadline > s.refreshPeriod) s.deadline = shown;
   if (!s.ownPacing && !hidden) CheckVsync(shown);
+  s.lastShown = shown;
   if (s.frameObserver) s.frameObserver(shown);
 }
 

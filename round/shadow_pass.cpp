@@ -9,6 +9,9 @@ constexpr Vector2 kDown{0, -1};
 constexpr float kFaintest = 0.08f;  // a crate far above
 constexpr float kDarkest = 0.5f;    // a crate about to land
 constexpr float kFadeHeight = 8;    // units of fall over which the shade darkens
+// Farther down than this a crate casts none: it is high above the view, and a ray through a
+// whole tower would cost more than the rest of the frame.
+constexpr float kReach = 12;
 
 bool Lands(Object o) { return o.Tag() == "Box" || o.Tag() == "Player" || o.Name() == "Ground"; }
 
@@ -27,7 +30,7 @@ void Script_Game::CrateShadows() {
     for (const RayHit& hit : shadeHits)
       resting = resting || (hit.object != crate && Lands(hit.object));
     if (resting) continue;
-    Physics::RayCastAll({c.x, c.y}, kDown, Physics::kUnlimited, shadeHits);
+    Physics::RayCastAll({c.x, c.y}, kDown, kReach, shadeHits);
     for (const RayHit& hit : shadeHits) {
       if (hit.object == crate || !Lands(hit.object)) continue;
       const float gap = hit.distance - 0.5f;  // from the crate's lower face

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -457,6 +458,10 @@ int RunWindow(const Options& o) {
 
 int main(int argc, char** argv) {
   const Options o = Parse(argc, argv);
+  // The bot's rounds keep their best scores in a folder of their own, not the player's.
+  std::string scratch = "/tmp/tavik-frametimes-XXXXXX";
+  const bool ownData = mkdtemp(scratch.data()) != nullptr;
+  if (ownData) setenv("XDG_DATA_HOME", scratch.c_str(), 1);
   HostConfig config;
   config.headless = o.headless;
   config.assetsDir = o.assets;
@@ -465,11 +470,13 @@ int main(int argc, char** argv) {
   std::string error;
   if (!Host::Init(config, &error)) {
     std::fprintf(stderr, "tavik-frametimes: %s\n", error.c_str());
+    if (ownData) std::filesystem::remove_all(scratch);
     return 1;
   }
   RegisterGameStatics();
   BuildScene(o);
   const int status = o.headless ? RunHeadless(o) : RunWindow(o);
   Host::Shutdown();
+  if (ownData) std::filesystem::remove_all(scratch);
   return status;
 }

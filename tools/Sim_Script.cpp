@@ -53,12 +53,14 @@ std::string ParseLine(const std::string& line, const std::vector<std::string>& w
     c.op = Op::Pointer;
     if (std::string why = arity(2); !why.empty()) return why;
     if (!ParseFloat(w[2], c.x) || !ParseFloat(w[3], c.y)) return "bad pointer position";
-  } else if (cmd == "down" || cmd == "up" || cmd == "down2" || cmd == "dump" || cmd == "unfocus") {
+  } else if (cmd == "down" || cmd == "up" || cmd == "down2" || cmd == "dump" || cmd == "unfocus" ||
+             cmd == "draw") {
     if (std::string why = arity(0); !why.empty()) return why;
     c.op = cmd == "down"      ? Op::Down
            : cmd == "up"      ? Op::Up
            : cmd == "down2"   ? Op::Down2
            : cmd == "unfocus" ? Op::Unfocus
+           : cmd == "draw"    ? Op::Draw
                               : Op::Dump;
   } else if (cmd == "pad") {
     // The virtual game controller: pad plug | unplug | stick X Y | down BUTTON | up BUTTON.

@@ -19,6 +19,7 @@ enum class Op {
   Spawn,
   Dump,
   Shot,
+  Draw,
   Taps,
   Trace,
   Pad

@@ -340,6 +340,38 @@ TEST_F(DrawShortcutsTest, TintedTranslucentTextMatchesSdl) {
   }
 }
 
+// A text object that goes leaves its raster for the next one showing the same text (every death
+// screen's titles): not rasterised again, and drawn the same.
+TEST_F(DrawShortcutsTest, SameTextOfANewObjectReusesTheRaster) {
+  const Font font = Resources::LoadFont("Fonts/Shortcut_Test");
+  if (font.Empty()) GTEST_SKIP() << "no built font";
+  auto make = [&] {
+    Object text = Scene::Create("title");
+    text.AddText("ROUND TIME:");
+    text.SetFont(font);
+    text.SetFontSize(7);
+    text.SetPosition({-1.234f, 0.567f, 0});
+    text.SetTextColor({1, 1, 1, 0.8f});
+    return text;
+  };
+  Object first = make();
+  const std::vector<Uint32> before = Frame(true);
+  const void* raster = scene::Get(first.Id())->text->cacheTexture;
+  ASSERT_NE(raster, nullptr);
+  Scene::Destroy(first);
+  // Another text drawn meanwhile (which without the pool would take the freed texture's place).
+  Object other = Scene::Create("other");
+  other.AddText("TOTAL SCORE:");
+  other.SetFont(font);
+  other.SetFontSize(7);
+  other.SetPosition({-1.234f, -1.5f, 0});
+  Frame(true);
+  Scene::Destroy(other);
+  Object second = make();
+  EXPECT_EQ(PixelsOff(Frame(true), before, 0), 0);
+  EXPECT_EQ(scene::Get(second.Id())->text->cacheTexture, raster);
+}
+
 // A translucent screen fill (the veil behind a panel) is blended as SDL blends a fill, exactly.
 TEST_F(DrawShortcutsTest, TranslucentFillMatchesSdlExactly) {
   Object veil = Scene::Create("veil");

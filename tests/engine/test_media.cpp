@@ -176,6 +176,45 @@ TEST_F(MediaTest, LongClipsStreamAndShareTheOneMusicStream) {
   EXPECT_EQ(Mix_PlayingMusic(), 0);
 }
 
+// The player's volumes and mute: a music player takes the music volume, every other player the
+// effects volume, each over its own volume, at once and for players started later.
+TEST_F(MediaTest, MusicAndEffectsVolumesAndMuteReachTheMixer) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (Mix_QuerySpec(&rate, &format, &channels) == 0) GTEST_SKIP() << "no mixer, not even silent";
+  AudioSource music = Scene::Create("Music").AddAudioSource();
+  music.SetMusic(true);
+  music.SetClip(Resources::LoadAudioClip("Sounds/LongA"));
+  music.SetLoop(true);
+  AudioSource effect = Scene::Create("SoundFX").AddAudioSource();
+  effect.SetClip(Resources::LoadAudioClip("Sounds/Half"));
+  effect.SetVolume(0.5f);
+  music.Play();
+  effect.Play();
+  const int channel = [] {
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+      if (Mix_Playing(c)) return c;
+    return -1;
+  }();
+  ASSERT_GE(channel, 0);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME);
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+  Mixer::SetVolumes(0.25f, 0.5f);
+  EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 4);
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 4);
+  Mixer::SetVolumes(-3, 7);  // out of range: silent and full
+  EXPECT_EQ(Mixer::MusicVolume(), 0);
+  EXPECT_EQ(Mixer::EffectsVolume(), 1);
+  EXPECT_EQ(Mix_VolumeMusic(-1), 0);
+  Mixer::SetMuted(true);
+  EXPECT_EQ(Mix_Volume(channel, -1), 0);
+  Mixer::SetMuted(false);
+  EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+  Mixer::SetVolumes(1, 1);
+  music.Stop();
+  effect.Stop();
+}
+
 TEST_F(MediaTest, HeadlessFrameDrawsEveryRendererAndSavesAScreenshot) {
   Object camera = Scene::Create("Main Camera");
   camera.AddCamera(3.2f);

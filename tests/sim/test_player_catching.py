@@ -138,3 +138,42 @@ class LongFramesBesideATower(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class CarriedAndCrushedInLongFrames(unittest.TestCase):
+    def test_hanging_under_a_falling_crate_is_set_down_on_the_floor(self):
+        # He jumps straight up into a crate falling onto him, hangs under it and rides it down
+        # (at 0.1 s a frame the crate outruns his climb): as it comes to the floor he is set down
+        # on the floor's top, never carried into it.
+        x0 = hl.start_x()
+        for dt in (0.02, 0.1):
+            with self.subTest(dt=dt):
+                extra = [(f, "dt %r" % dt) for f in range(T + 1, T + 60)]
+                d = jump_scene("pointer", (0, 1), T + 60, before=[(T - 30, "spawn %r 4 Box9" % x0)],
+                               extra=extra)
+                held = [f for f in range(T, T + 60) if hl.state(d[f]) == "climbing_under"]
+                self.assertTrue(held, "never hung under the crate")
+                for f in range(T, T + 60):
+                    self.assertGreaterEqual(box(hl.hero(d[f]))[1], FLOOR_TOP - EPS,
+                                            "inside the floor at %d" % f)
+                    self.assertTrue(hl.hero(d[f])["active"], "dead at %d" % f)
+
+    def test_crate_falling_past_his_head_in_one_long_frame_crushes_him(self):
+        # A crate well above the standing hero, overlapping his box by a few hundredths at one
+        # side, comes all the way down to the floor in one frame of 1 s: it crushed him on its
+        # way, though it ends level with him.
+        probe = hl.Script().add(T - 1, "dump").run(T)
+        bx, _, bw, _ = hl.hero(probe[T - 1])["collider"]
+        for side in (-1, 1):
+            with self.subTest(side=side):
+                edge = bx + bw if side > 0 else bx
+                cx = edge + side * (0.5 - 0.05)
+                s = hl.Script().add(T, "spawn %r 3 Box9" % cx)
+                s.add(T + 1, "dt 1.0").add(T + 2, "dt 0.02").dump_range(T, T + 6)
+                d = s.run(T + 6)
+                crate = hl.crates(d[T + 1])[0]
+                self.assertEqual(crate["position"][1], 1)
+                self.assertEqual(hl.health(d[T]), 100)
+                self.assertTrue(any(hl.health(d[f]) <= 0 for f in range(T + 1, T + 4)),
+                                "not crushed")
+                self.assertEqual(len(simlib.objs(d[T + 5], name="Blood")), 1)

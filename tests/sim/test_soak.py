@@ -10,8 +10,11 @@ import json
 import os
 import random
 import sys
+import tempfile
+import time
 import unittest
 
+import roundlib as rl
 import simlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
@@ -28,13 +31,14 @@ class RandomInput(unittest.TestCase):
         for i, modes in enumerate(mode_sets):
             seed = FIRST_SEED + i
             with self.subTest(seed=seed, modes=modes):
-                problems, seconds, counts, _ = soak.run(simlib.sim_path(), seed,
-                                                        int(MINUTES * 60 * soak.FPS),
-                                                        os.environ.get("TAVIK_ASSETS", ""),
-                                                        modes=modes)
-                self.assertEqual(problems, [], "soak seed %d" % seed)
-                self.assertGreater(seconds, MINUTES * 60 * 0.9)
-                self.assertTrue(counts)
+                frames = int(MINUTES * 60 * soak.FPS)
+                r = soak.run(simlib.sim_path(), seed, frames, os.environ.get("TAVIK_ASSETS", ""),
+                             modes=modes, timeout=600)
+                self.assertEqual(r.problems, [], "soak seed %d" % seed)
+                # Every frame played (no quit), each about 0.02 s of game time.
+                self.assertEqual(r.frames, frames)
+                self.assertGreater(r.seconds, MINUTES * 60 * 0.9)
+                self.assertTrue(r.counts)
 
 
 def counted_rounds(rounds, seed=3, round_seconds=30, assets=""):
@@ -44,12 +48,98 @@ def counted_rounds(rounds, seed=3, round_seconds=30, assets=""):
     frames = int(round_seconds * soak.FPS)
     script, _ = soak.make_script(rng, rounds * frames, frames, "standard", soak.MODES[:2],
                                  round_frames=frames)
-    code, out, err, peak = soak.run_sim(
+    code, out, err, peak, _ = soak.run_sim(
         simlib.sim_path(), ["--scene", "round", "--frames", str(rounds * frames), "--seed",
                             str(seed)], script, assets)
     if code != 0:
         raise simlib.SimError("tavik-sim exited with %d:\n%s" % (code, err[-3000:]))
     return [len(json.loads(line)["objects"]) for line in out.splitlines()], peak
+
+
+def fake_sim(folder, body):
+    """An executable standing in for tavik-sim: a Python program of `body`, with `dump(frame,
+    quit)` printing a minimal dump line."""
+    path = os.path.join(folder, "fake-sim")
+    with open(path, "w") as f:
+        f.write("#!%s\nimport json, sys, time\n"
+                "def dump(frame, quit=False):\n"
+                "    print(json.dumps({'frame': frame, 'time': frame * 0.02, 'objects': [],\n"
+                "                      'camera': {'position': [0, 0, 0], 'halfHeight': 1},\n"
+                "                      'quit': quit}), flush=True)\n%s\n"
+                % (sys.executable, body))
+    os.chmod(path, 0o755)
+    return path
+
+
+class Driver(unittest.TestCase):
+    """The soak tells what was played: runners that stop early, hang or grow are failures."""
+
+    def check(self, body, needle, **kwargs):
+        with tempfile.TemporaryDirectory() as tmp:
+            r = soak.run(fake_sim(tmp, body), 1, 1000, **kwargs)
+        self.assertTrue([p for p in r.problems if needle in p], r.problems)
+        return r
+
+    def test_an_early_quit_fails_and_counts_the_frames_played(self):
+        r = self.check("dump(499); dump(611, quit=True)", "quit at frame 611")
+        self.assertEqual(r.frames, 612)
+        self.assertAlmostEqual(r.seconds, 611 * 0.02)  # the time the last dump gives
+        # Asked for, the quit is no failure, but the frames still count.
+        with tempfile.TemporaryDirectory() as tmp:
+            r = soak.run(fake_sim(tmp, "dump(611, quit=True)"), 1, 1000, quit_allowed=True)
+        self.assertEqual([p for p in r.problems if "quit" in p], [])
+
+    def test_a_run_that_stops_short_fails(self):
+        self.check("dump(499)", "played 500 of 1000 frames")
+
+    def test_a_run_that_hangs_is_stopped(self):
+        started = time.monotonic()
+        self.check("dump(0); time.sleep(600)", "no end within 2 s", timeout=2)
+        self.assertLess(time.monotonic() - started, 30)
+
+    def test_memory_growing_over_the_run_fails(self):
+        self.check("keep = []\nfor i in range(40):\n"
+                   "    keep.append(bytearray(4 << 20)); time.sleep(0.1)\ndump(999)",
+                   "resident memory keeps growing")
+
+
+class LeavingButton(unittest.TestCase):
+    """The soak's clicks stay off the death screen's way back to the menu, on every screen: the
+    button's pressable area is computed here from the dump's camera and the button's transform
+    (3 x 0.8 design units at the button's scale, around its centre)."""
+
+    SCREENS = [(1136, 640), (640, 1136), (3840, 2160), (2160, 3840), (1, 640), (2560, 1080),
+               (333, 777), (800, 600)]
+
+    def test_clicks_stay_off_the_button_on_every_screen(self):
+        # The hero is crushed at frame 60; his death screen is up by frame 200. Then the screen
+        # changes every 20 frames, dumped 10 frames after each change.
+        script = rl.Script().spawn(60, rl.hero_start_x(), 4)
+        for i, (w, h) in enumerate(self.SCREENS):
+            script.add(200 + 20 * i, "screen %d %d" % (w, h)).add(210 + 20 * i, "dump")
+        d = script.run(200 + 20 * len(self.SCREENS))
+        rng = random.Random(5)
+        for i, (w, h) in enumerate(self.SCREENS):
+            with self.subTest(screen=(w, h)):
+                dump = d[210 + 20 * i]
+                button = simlib.obj(dump, "buttonToMenu")
+                self.assertIsNotNone(button)
+                cam, half = dump["camera"]["position"], dump["camera"]["halfHeight"]
+                per_unit = h / (2 * half)  # pixels per world unit
+
+                def to_px(x, y):
+                    return w / 2 + (x - cam[0]) * per_unit, h / 2 + (y - cam[1]) * per_unit
+
+                k = button["localScale"][0]
+                bx, by = button["position"][:2]
+                x0, y0 = to_px(bx - 1.5 * k, by - 0.4 * k)
+                x1, y1 = to_px(bx + 1.5 * k, by + 0.4 * k)
+                lx0, ly0, lx1, ly1 = soak.leaving_button(w, h, margin=0)
+                for got, want in ((lx0, x0), (ly0, y0), (lx1, x1), (ly1, y1)):
+                    self.assertAlmostEqual(got, want, delta=0.5 + 1e-3 * max(w, h))
+                for _ in range(2000):
+                    x, y = soak.safe_pointer(rng, w, h)
+                    self.assertFalse(x0 <= x <= x1 and y0 <= y <= y1, (x, y))
 
 
 class Restarts(unittest.TestCase):
