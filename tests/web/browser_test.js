@@ -224,6 +224,44 @@ class Game {
     return decodePng(data);
   }
 
+  // The game's pace over `seconds` of the page's time: steps, steps dropped after stalls and
+  // animation frames a second, the longest wait between two animation frames, and how the loop
+  // is called (1: in the animation frames, 0: from a timer).
+  async pace(seconds) {
+    return this.read(`async () => {
+      let frames = 0, last = performance.now(), longest = 0;
+      const steps = Module._TavikStepCount(), dropped = Module._TavikDroppedSteps(), start = last;
+      await new Promise((done) => {
+        const count = () => {
+          const t = performance.now();
+          longest = Math.max(longest, t - last);
+          last = t;
+          if (t - start >= ${seconds * 1000}) return done();
+          ++frames;
+          requestAnimationFrame(count);
+        };
+        requestAnimationFrame(count);
+      });
+      const elapsed = (performance.now() - start) / 1000;
+      return { steps: (Module._TavikStepCount() - steps) / elapsed, frames: frames / elapsed,
+               dropped: (Module._TavikDroppedSteps() - dropped) / elapsed, longest,
+               timing: Browser.mainLoop.timingMode };
+    }`);
+  }
+
+  // The pace over a window in which the browser itself did not stall: a wait of more than five
+  // steps between two animation frames is dropped by the game on purpose (it slows for a moment
+  // rather than racing to catch up), so such a window is measured again, up to three times.
+  async steadyPace(seconds) {
+    let m;
+    for (let attempt = 0; attempt < 3; ++attempt) {
+      m = await this.pace(seconds);
+      if (m.longest < 5000 / STEPS_PER_SECOND) break;
+      console.log(`     the browser stalled for ${m.longest.toFixed(0)} ms: measuring again`);
+    }
+    return m;
+  }
+
   async audioState() {
     return this.read(() => {
       const context = Module.SDL2 && Module.SDL2.audioContext;
@@ -386,12 +424,9 @@ check('the hero jumps towards a click', async () => {
 });
 
 check('the game keeps 50 steps a second of real time', async () => {
-  const a = await game.state();
-  await sleep(6000);
-  const b = await game.state();
-  const rate = (b.steps - a.steps) / ((b.now - a.now) / 1000);
-  assert.ok(Math.abs(rate / STEPS_PER_SECOND - 1) <= 0.02, `${rate.toFixed(2)} steps a second`);
-  console.log(`     ${rate.toFixed(2)} steps a second`);
+  const m = await game.steadyPace(5);
+  console.log(`     ${m.steps.toFixed(2)} steps and ${m.frames.toFixed(1)} animation frames a second`);
+  assert.ok(Math.abs(m.steps / STEPS_PER_SECOND - 1) <= 0.02, `${m.steps.toFixed(2)} steps a second`);
   await game.shot('round');  // crates have fallen by now
 });
 
@@ -471,23 +506,71 @@ check('a browser without WebAssembly or WebGL gets a message, not a blank page',
   }
 });
 
-async function main() {
-  assert.ok(SITE && ASSETS, 'usage: browser_test.js --site DIR --assets DIR [--shots DIR]');
-  const server = await serve(path.resolve(SITE));
+const profiles = [];
+
+// Headless Chromium with a fresh profile. WebGL runs on the CPU (the machine may have no GPU).
+// Headless Chromium lets any page play sound at once; the desktop's rule (sound after the first
+// click or key) is asked for here.
+function launch(extra = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-chromium-'));
-  // WebGL on the CPU (the machine may have no GPU). Headless Chromium lets any page play sound at
-  // once; the desktop's rule (sound after the first click or key) is asked for here.
+  profiles.push(profile);
   const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
                 '--no-first-run', '--disable-background-networking', '--disable-component-update',
                 '--disable-sync', '--autoplay-policy=document-user-activation-required',
-                `--user-data-dir=${profile}`];
+                `--user-data-dir=${profile}`, ...extra];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  // A high-DPI screen to start with: 1.5 device pixels a point.
+  return puppeteer.launch({ executablePath: findChromium(), headless: true, args,
+                            defaultViewport: { width: 1000, height: 700, deviceScaleFactor: 1.5 } });
+}
+
+check('on a 144 Hz display the loop keeps to the animation frames and to 50 steps a second',
+      async () => {
+  await game.page.goto('about:blank');  // the machine's time for this page alone
+  const page = await browser.newPage();
+  try {
+    // Animation frames 144 times a second, as a fast display gives them: far from the 60 assumed
+    // before any is measured. (Headless Chromium draws at 60; the page's clock of frames is what
+    // the game sees.)
+    await page.evaluateOnNewDocument(() => {
+      const period = 1000 / 144;
+      let due = performance.now(), queue = new Map(), id = 0, timer = null;
+      const tick = () => {
+        timer = null;
+        due = Math.max(due + period, performance.now());
+        const now = performance.now();
+        const run = queue;
+        queue = new Map();
+        for (const callback of run.values()) callback(now);
+      };
+      // Every callback asked for before a frame runs in it, as a display's frames do.
+      window.requestAnimationFrame = (callback) => {
+        queue.set(++id, callback);
+        if (!timer) timer = setTimeout(tick, Math.max(0, due + period - performance.now()));
+        return id;
+      };
+      window.cancelAnimationFrame = (which) => queue.delete(which);
+    });
+    const other = new Game(page, game.url);
+    await other.open(() => page.goto(other.url, { waitUntil: 'load' }));
+    await sleep(2000);  // the refresh period is measured over the first pictures
+    const m = await other.steadyPace(4);
+    console.log(`     ${m.frames.toFixed(0)} animation frames and ${m.steps.toFixed(2)} steps a second`);
+    assert.ok(m.frames > 120, `a fast display: ${m.frames} animation frames a second`);
+    assert.equal(m.timing, 1, 'the loop is called in the animation frames');
+    assert.ok(Math.abs(m.steps / STEPS_PER_SECOND - 1) <= 0.02, `${m.steps.toFixed(2)} steps a second`);
+    assert.deepEqual(other.errors, []);
+  } finally {
+    await page.close();
+  }
+});
+
+async function main() {
+  assert.ok(SITE && ASSETS, 'usage: browser_test.js --site DIR --assets DIR [--shots DIR]');
+  const server = await serve(path.resolve(SITE));
   let failed = 0;
   try {
-    // A high-DPI screen to start with: 1.5 device pixels a point.
-    browser = await puppeteer.launch({
-      executablePath: findChromium(), headless: true, args,
-      defaultViewport: { width: 1000, height: 700, deviceScaleFactor: 1.5 } });
+    browser = await launch();
     const page = await browser.newPage();
     game = new Game(page, `http://127.0.0.1:${server.address().port}/`);
     for (const c of checks) {
@@ -509,7 +592,7 @@ async function main() {
   } finally {
     if (browser) await browser.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+    for (const p of profiles) fs.rmSync(p, { recursive: true, force: true });
   }
   process.exit(failed ? 1 : 0);
 }

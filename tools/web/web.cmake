@@ -37,8 +37,8 @@ target_link_options(tavik PRIVATE
   # SDL's audio needs these two JavaScript helpers; their names begin with '$', which make would
   # take for its own, so they come from a file.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library_funcs.json
-  # The page's tests read the game's pace and scene through these two.
-  "-sEXPORTED_FUNCTIONS=['_main','_TavikStepCount','_TavikSceneDump']"
+  # The page's tests read the game's pace and scene through these.
+  "-sEXPORTED_FUNCTIONS=['_main','_TavikStepCount','_TavikSceneDump','_TavikDroppedSteps']"
   "-sEXPORTED_RUNTIME_METHODS=['cwrap']"
   --preload-file ${TAVIK_WEB_ASSETS}@/assets
   --exclude-file "*CMakeFiles*")
