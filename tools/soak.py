@@ -315,6 +315,9 @@ def main():
                     help="one run for each difficulty and each of the sixteen mode combinations")
     ap.add_argument("--difficulty", choices=DIFFICULTIES, action="append",
                     help="with --all-modes: only this difficulty (may be given again)")
+    ap.add_argument("--share", default=None, metavar="K/N",
+                    help="only every N-th run of the plan, from the K-th (0-based): to spread "
+                         "the runs over N processes")
     ap.add_argument("--timeout", type=float, default=None,
                     help="wall seconds a run may take (default: 4 x its game time, at least 120)")
     ap.add_argument("--memory", action="store_true",
@@ -322,6 +325,9 @@ def main():
     args = ap.parse_args()
     first = args.seed if args.seed is not None else random.randrange(1 << 30)
     runs = plan(first, args.runs, args.all_modes, args.difficulty or DIFFICULTIES)
+    if args.share:
+        k, n = (int(v) for v in args.share.split("/"))
+        runs = runs[k::n]
     frames = int(args.minutes * 60 * FPS)
     timeout = args.timeout or max(120.0, 4 * args.minutes * 60)
     failed = False
