@@ -986,6 +986,7 @@ TTF_Font* OpenFontAt(const std::string& file, int px) {
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  if (!f) resources::ReportRefused(file, std::string("a damaged font (") + TTF_GetError() + ")");
   // A font's own metrics decide the size of every text surface: a line many times the size
   // asked for is a damaged (or hostile) font, refused once (the table keeps the null).
   if (f) {

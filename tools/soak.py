@@ -30,6 +30,7 @@ import itertools
 import json
 import os
 import random
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -196,16 +197,16 @@ def run_sim(sim, args, script, assets="", timeout=None):
         home.cleanup()
 
 
-def growth_problems(what, series, slack, unit=""):
-    """A series that keeps growing: its last quarter's peak above its second quarter's peak by
-    more than `slack` (the first quarter is warm-up). Returns a list of problems."""
+def growth_problems(what, series, slack, unit="", measure=max):
+    """A series that keeps growing: its last quarter above its second quarter (the first is
+    warm-up) by more than `slack`, each quarter taken by `measure`. Returns a list of problems."""
     if len(series) < 8:
         return []
     q = len(series) // 4
-    early, late = max(series[q:2 * q]), max(series[3 * q:])
+    early, late = measure(series[q:2 * q]), measure(series[3 * q:])
     if late > early + slack:
-        return [f"{what} keeps growing: peak {early}{unit} in the second quarter of the run, "
-                f"{late}{unit} in the last"]
+        return [f"{what} keeps growing: {early}{unit} in the second quarter of the run, "
+                f"{late}{unit} in the last ({measure.__name__})"]
     return []
 
 
@@ -255,8 +256,12 @@ def run(sim, seed, frames, assets="", dump_every=500, difficulty=None, modes=Non
     if code == 0 and result.frames < frames:
         result.problems.append(f"played {result.frames} of {frames} frames")
     # Live objects and memory must stay bounded over the whole run.
+    # Objects by the quarters' medians: one busy round (robots fly on after the hero's death)
+    # is no growth, a round that leaves objects behind raises every later count.
+    q = len(result.counts) // 4
+    second = statistics.median(result.counts[q:2 * q]) if q else 0
     result.problems += growth_problems("the number of live objects", result.counts,
-                                       max(100, max(result.counts or [0]) // 2))
+                                       max(30, second / 2), measure=statistics.median)
     if result.counts and max(result.counts) > 5000:
         result.problems.append(f"too many live objects: {max(result.counts)}")
     # The sanitizers' quarantine fills up over a run: only a gross growth counts there.
