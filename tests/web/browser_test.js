@@ -372,6 +372,8 @@ check('a resized page keeps the buttons pressable', async () => {
   await game.page.setViewport({ width: 603, height: 871, deviceScaleFactor: 1 });
   const s = await game.waitFor('the canvas to follow the window', (st) => st.w === 603 && st.h === 871);
   const settled = await waitMenuSettled(game);
+  const image = await game.shot('menu-tall');
+  for (const o of mainButtons(settled)) assertDrawn(drawnStats(image, settled, o.name), o.name);
   // Just outside the drawn button nothing opens; just inside its end the sub-menu does.
   await game.pressDrawn(settled, 'buttonPlay', 'left', -4);
   await sleep(300);
