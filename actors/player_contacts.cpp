@@ -46,18 +46,20 @@ void Actions_Player::Crush(const Contact& contactReport) {
   // A crate coming down on his head while he stands kills him, once its box reaches his.
   Object other = contactReport.other;
   Object self = GetObject();
-  if (other.Tag() != "Box" || !contact.Exists() || !contact.Parent() || !StateHas("standing") ||
-      !(self.LocalScale().z > 0))
+  if (other.Tag() != "Box" || !contact.Exists() || !contact.Parent() || !(self.LocalScale().z > 0))
     return;
   const Rect crate = other.ColliderBounds();
   const Rect hero = self.ColliderBounds();
   if (!Overlaps(crate, hero)) return;
   // From above: the first contact point lies above his position, or the crate came down past
-  // his head in one long frame (then it may lie level with him already).
+  // his head in one long frame (then it may lie level with him already). Such a crate also
+  // crushes him when that frame landed him and his pose is not yet picked.
   const auto& past = Script_Game::cratesPastHead;
+  const bool pastHead =
+      other != contact.Parent() && std::find(past.begin(), past.end(), other) != past.end();
+  if (!StateHas("standing") && !(pastHead && StateHas("jumping"))) return;
   const bool above =
-      (contactReport.pointCount > 0 && contactReport.points[0].y > self.Position().y) ||
-      std::find(past.begin(), past.end(), other) != past.end();
+      (contactReport.pointCount > 0 && contactReport.points[0].y > self.Position().y) || pastHead;
   if (!above) return;
   Vector3 s = self.LocalScale();
   s.z -= s.z;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/Host_State.h"
@@ -144,7 +145,10 @@ int Sprite::PixelWidth() const { return asset ? asset->width : 0; }
 int Sprite::PixelHeight() const { return asset ? asset->height : 0; }
 
 void resources::ReportRefused(const std::string& file, const std::string& why) {
-  std::fprintf(stderr, "tavik: %s: %s; not loaded\n", file.c_str(), why.c_str());
+  // Once per file: a font is opened again for every pixel size.
+  static std::unordered_set<std::string> reported;
+  if (reported.insert(file).second)
+    std::fprintf(stderr, "tavik: %s: %s; not loaded\n", file.c_str(), why.c_str());
 }
 
 SDL_Surface* resources::DecodeImage(const std::vector<unsigned char>& file, std::string* why) {

@@ -389,8 +389,10 @@ struct ScaledEntry {
 // Resampled images up to this size are kept whole (crates: a few hundred pixels wide, the same
 // size for every crate on screen); of larger ones only the part on screen.
 constexpr int64_t kWholePixels = 512 * 512;
-// Beyond this the entries not drawn in the current frame are let go, oldest first.
-constexpr size_t kCacheBudget = 6u << 20;
+// Beyond this the entries not drawn in the current frame are let go, oldest first, and a copy
+// that would not fit is not kept. 3 MB holds the lava's part on screen and every crate size; the
+// large opaque pictures and the panels at their own size need no kept copy.
+constexpr size_t kCacheBudget = 3u << 20;
 
 struct ScaledCache {
   std::map<ScaledKey, ScaledEntry> entries;
@@ -984,6 +986,7 @@ TTF_Font* OpenFontAt(const std::string& file, int px) {
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
   TTF_Font* f = TTF_OpenFont(file.c_str(), px);
+  if (!f) resources::ReportRefused(file, std::string("a damaged font (") + TTF_GetError() + ")");
   // A font's own metrics decide the size of every text surface: a line many times the size
   // asked for is a damaged (or hostile) font, refused once (the table keeps the null).
   if (f) {

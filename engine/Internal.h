@@ -301,7 +301,8 @@ bool PlausiblePng(const std::vector<unsigned char>& file, std::string* why);
 // Why a sound file may not be decoded (not a PCM or float WAV, nor Ogg Vorbis; channels, rate or
 // length out of bounds), or an empty string for a file that may.
 std::string SoundFault(const std::string& file);
-// One line on standard error naming an asset file that exists but is not loaded, and why.
+// One line on standard error naming an asset file that exists but is not loaded, and why; only
+// the first time for each file.
 void ReportRefused(const std::string& file, const std::string& why);
 }  // namespace resources
 

@@ -11,9 +11,9 @@ void memory::ReturnFreedPages(uint64_t frame) {
 #ifdef __GLIBC__
   // glibc hands back only the free memory at the top of its heap; the pages of the blocks freed
   // in its middle (a round's objects and textures, the death screen's) stay counted as the
-  // process's until they are asked back: 3 MB of a busy five-minute run. Once a second costs
-  // a few tens of microseconds.
-  if (frame % 50 == 0) malloc_trim(0);
+  // process's until they are asked back: 3 MB of a busy five-minute run. Five times a second
+  // costs nothing measurable in the frame steps.
+  if (frame % 10 == 0) malloc_trim(0);
 #else
   (void)frame;
 #endif

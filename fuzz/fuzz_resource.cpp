@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/Host.h"
+#include "engine/Internal.h"
 
 namespace {
 
@@ -73,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunFrames(2);
   Scene::Destroy(o);
   RunFrames(1);
+  // Each input is a font file of its own, opened for good by the renderer: let it go with the
+  // input, or a long session fills up with open fonts.
+  render::CloseFonts();
   unlink(file.c_str());
   return 0;
 }

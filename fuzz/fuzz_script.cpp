@@ -1,15 +1,78 @@
-// libFuzzer target: the headless runner's script parser on arbitrary text.
+// libFuzzer target: the headless runner's script parser on arbitrary text, and a script that
+// parses played as the runner plays it, for a bounded number of frames.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "engine/Dump.h"
+#include "engine/Engine.h"
+#include "engine/Host.h"
+#include "engine/Internal.h"
+#include "round/Round_Test_Scene.h"
+#include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "tools/Sim_Commands.h"
 #include "tools/Sim_Script.h"
+
+namespace {
+
+// Bounds that keep one input to a fraction of a second: frames played, commands carried out,
+// and the largest screen drawn (the runner itself draws up to 16384 x 16384).
+constexpr long kMaxFrames = 120;
+constexpr size_t kMaxCommands = 400;
+constexpr long kMaxDrawnPixels = 2560L * 1440;
+
+// Plays the commands from a fresh scene (the first scene, or a round when the script's first
+// byte is odd) with 0.02 s frames. The statics carry over from input to input, as in one long
+// run of the game.
+void Play(const std::vector<sim::Command>& commands, bool round) {
+  scene::Clear();
+  Application::SetTargetFrameRate(50);
+  host::QuitRequested() = false;
+  if (round)
+    BuildRoundScene();
+  else
+    BuildFirstScene();
+  InputFrame input;
+  size_t next = 0;
+  std::string line;
+  for (long frame = 0; frame < kMaxFrames && next < kMaxCommands; ++frame) {
+    input.primaryPressed = input.primaryReleased = input.secondaryPressed = false;
+    input.keys.clear();
+    input.focusLost = false;
+    double dt = 0.02;
+    bool draw = false, dump = false;
+    for (; next < commands.size() && commands[next].frame == frame; ++next) {
+      const sim::Command& c = commands[next];
+      sim::ApplyBeforeFrame(c, input, dt);
+      draw |= c.op == sim::Op::Shot || c.op == sim::Op::Draw;
+      dump |= c.op == sim::Op::Dump;
+    }
+    draw &= static_cast<long>(input.screenWidth) * input.screenHeight <= kMaxDrawnPixels;
+    Host::RunFrame(input, static_cast<float>(dt), draw);
+    if (dump) {
+      line.clear();
+      dump::AppendSceneLine(line, static_cast<uint64_t>(frame), 0, false);
+    }
+    if (Application::IsQuitting()) break;
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // `set` lines are checked against the registered statics, as in the runner.
   RegisterGameStatics();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  HostConfig config;
+  config.headless = true;
+  config.assetsDir = Host::ExecutableDir() + "../assets/";
+  if (const char* assets = std::getenv("TAVIK_ASSETS")) config.assetsDir = assets;
+  std::string error;
+  if (!Host::Init(config, &error)) std::abort();
   return 0;
 }
 
@@ -23,5 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 1; i < commands.size(); ++i)
     if (commands[i].frame < commands[i - 1].frame || commands[i].line <= commands[i - 1].line)
       __builtin_trap();
+  // A script the runner would refuse never runs.
+  if (bad == 0) Play(commands, size > 0 && (data[0] & 1) != 0);
   return 0;
 }

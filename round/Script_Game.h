@@ -42,8 +42,8 @@ class Script_Game : public Behaviour {
 
   static float roundTime;
   static float scoreTotal;
-  // Crates whose fall in this frame's crate pass carried them down past the hero's head (a long
-  // frame); the hero's next contact steps take them as coming down on him.
+  // Crates whose fall in a crate pass carried them down past the hero's head (a long frame),
+  // kept while they overlap him; his contact steps take them as coming down on him.
   static std::vector<Object> cratesPastHead;
 
  private:

@@ -2,6 +2,7 @@
 // breaks, the hero's ride on his crate and the destruction of the listed crates.
 #include <algorithm>
 
+#include "actors/Actions_Player.h"
 #include "round/Crate_Effects.h"
 #include "round/Script_Game.h"
 #include "screens/Script_Menu.h"
@@ -40,8 +41,10 @@ void Script_Game::CratePass() {
 
   destroyList.clear();
   Scene::FindAllWithTag("Box", crates);
-  cratesPastHead.clear();
   const Rect hero = player.ActiveSelf() ? player.ColliderBounds() : Rect{};
+  // Those noted before stay noted while they still overlap him (he may land, then stand, first).
+  std::erase_if(cratesPastHead,
+                [&](Object c) { return !c || !Overlaps(c.ColliderBounds(), hero); });
   const float head = hero.y + hero.height;
 
   for (size_t i = 0; i < crates.size(); ++i) {

@@ -25,8 +25,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,11 +39,11 @@
 #include "engine/Input_Queue.h"
 #include "engine/Internal.h"
 #include "engine/Step_Clock.h"
-#include "round/Crate_Factory.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
 #include "settings/User_Settings.h"
+#include "tools/Sim_Commands.h"
 #include "tools/Sim_Script.h"
 
 namespace {
@@ -62,6 +64,10 @@ struct Options {
   std::string scene = "logo";
   bool profile = false;
   bool verbose = false;
+  // The player's own best scores and settings ($XDG_DATA_HOME, $XDG_CONFIG_HOME); without it the
+  // run starts from none and keeps what it writes in a folder of its own, removed at the end, so
+  // the same script gives the same run on every machine and never changes the player's files.
+  bool userFiles = false;
   double refresh = 0;  // imitated display refresh rate in Hz; 0: one picture per frame step
 };
 
@@ -69,7 +75,7 @@ struct Options {
   std::fprintf(stderr,
                "tavik-sim: %s\nusage: tavik-sim --frames N [--dt SECONDS] [--seed N] "
                "[--screen WxH] [--assets DIR] [--script FILE] [--scene logo|round] [--profile] "
-               "[--verbose] [--refresh HZ]\n",
+               "[--verbose] [--refresh HZ] [--user-files]\n",
                why.c_str());
   std::exit(2);
 }
@@ -114,6 +120,8 @@ Options ParseArgs(int argc, char** argv) {
         Usage("bad --refresh (1 to 1000 Hz)");
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--user-files") {
+      o.userFiles = true;
     } else {
       Usage("unknown argument " + a);
     }
@@ -121,6 +129,32 @@ Options ParseArgs(int argc, char** argv) {
   if (o.frames < 0) Usage("--frames is required");
   return o;
 }
+
+// A data and a config folder of the run's own, in the temporary folder, pointed at by the XDG
+// variables for as long as the object lives and removed with everything in it afterwards.
+class PrivateUserFolders {
+ public:
+  PrivateUserFolders() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tavik-sim-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      std::perror("tavik-sim: a folder for the run's scores and settings");
+      std::exit(1);
+    }
+    root = pattern;
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+  }
+  ~PrivateUserFolders() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  PrivateUserFolders(const PrivateUserFolders&) = delete;
+  PrivateUserFolders& operator=(const PrivateUserFolders&) = delete;
+
+ private:
+  std::string root;
+};
 
 // Reads and checks the whole script; any fault exits with status 2.
 std::vector<Command> ReadScript(const std::string& file) {
@@ -288,41 +322,13 @@ struct Runner {
     // Input and the commands that act before the frame's steps.
     for (size_t i = first; i < next; ++i) {
       const Command& c = commands[i];
+      sim::ApplyBeforeFrame(c, input, dt);
       switch (c.op) {
         case Op::Pointer:
-          input.pointer = {c.x, c.y};
           if (opt.refresh > 0) queue.Pointer(input.pointer);
-          break;
-        case Op::Down:
-          input.primaryPressed = true;
-          break;
-        case Op::Up:
-          input.primaryReleased = true;
-          break;
-        case Op::Down2:
-          input.secondaryPressed = true;
-          break;
-        case Op::Key:
-          input.keys.push_back(c.text);
-          break;
-        case Op::Unfocus:
-          input.focusLost = true;
           break;
         case Op::Pad:
           Pad(c);
-          break;
-        case Op::Dt:
-          dt = c.seconds;
-          break;
-        case Op::Screen:
-          input.screenWidth = static_cast<int>(c.x);
-          input.screenHeight = static_cast<int>(c.y);
-          break;
-        case Op::Set:
-          Statics::Set(c.text, c.value);
-          break;
-        case Op::Spawn:
-          SpawnCrate(c.text, {c.x, c.y, -0.4f});
           break;
         case Op::Shot:
         case Op::Draw:
@@ -331,8 +337,7 @@ struct Runner {
         case Op::Trace:
           traced = c.text;
           break;
-        case Op::Taps:
-        case Op::Dump:
+        default:
           break;
       }
     }
@@ -458,6 +463,8 @@ int main(int argc, char** argv) {
   // Statics are known before the script is checked, so `set` names and values are checked too.
   RegisterGameStatics();
   const std::vector<Command> commands = ReadScript(opt.script);
+  std::optional<PrivateUserFolders> privateFolders;
+  if (!opt.userFiles) privateFolders.emplace();
   // The player's settings as the game reads them, minus the window (the runner's is --screen).
   const UserSettings settings = LoadUserSettings();
 

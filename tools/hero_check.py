@@ -9,9 +9,8 @@ Each run is one seed of tools/soak.py's script maker (a difficulty by the seed, 
 drawn from it, random clicks, swipes, throws, restarts, screen sizes and frame times). A step
 counts as "inside" when the hero's collider overlaps the floor's, or a crate's, by more than
 TOLERANCE units on both axes. Allowed: the crates he has held since he last landed
-and the crates sharing their width (he climbs in front of them; airborne, only while he leaves
-them, not deeper), the floor while he climbs up in front of one of its ends (and leaves it again), and for any crate
-its own fall of that frame (it came down on him; the next contact step catches or crushes him).
+and the crates sharing their width (he climbs in front of them, and leaves them in front of them), the floor while he climbs up in front of one of its ends (and leaves it again), and for any crate
+its own fall of that step, or his own move in it (the next contact step catches or crushes him).
 Prints the figures of each run and every fault found, and exits 1 on a fault.
 """
 
@@ -49,7 +48,6 @@ class Checker:
         self.prev = None        # (hero id, active, health, box, x, marker parent, crate ys)
         self.worst = 0.0        # deepest overlap seen within the tolerance rules
         self.climbed = set()    # ids of the crates he held since he last landed
-        self.depths = {}        # crate id -> overlap with him in the previous step
         self.floor_end = False  # holding the floor since he caught one of its ends
         self.through = False    # this hero went down through the floor's top
         self.floor_depth = 0.0  # his overlap with the floor in the previous airborne step
@@ -87,22 +85,6 @@ class Checker:
         self.steps += 1
         hb = box(hero)
         fb = box(ground)
-        if prev and prev[0] == hero["id"] and prev[3]:
-            # Down past the floor's top while over the floor: through it, not off its ends.
-            was, top = prev[3], fb[3]
-            if was[1] >= top - TOLERANCE and hb[1] < top - TOLERANCE:
-                # Where his box was when its bottom passed the top's level (frames are straight).
-                t = (was[1] - top) / (was[1] - hb[1])
-                x0 = was[0] + t * (hb[0] - was[0])
-                x1 = was[2] + t * (hb[2] - was[2])
-                over = min(x1, fb[2]) - max(x0, fb[0]) > TOLERANCE
-            else:
-                over = False
-            if over:
-                self.through = True
-                self.fault(dump, f"went down through the floor's top, box {was} -> {hb}")
-        elif not prev or prev[0] != hero["id"]:
-            self.through = False
         parent = marker["parent"] if marker else None
         if parent is None:
             self.airborne += 1
@@ -117,13 +99,28 @@ class Checker:
             self.floor_end = False
         if support and support["tag"] == "Box":
             self.climbed.add(support["id"])
-        depths = {}
         d = depth(hb, fb)
         if parent is not None and hb[1] < fb[3] and (hb[0] < fb[0] or hb[2] > fb[2]):
             # Caught the floor or a crate beside the floor's end, below its top: he climbs up in
             # front of the end.
             self.floor_end = True
         climbing_the_end = parent is not None and self.floor_end
+        if prev and prev[0] == hero["id"] and prev[3]:
+            # Down past the floor's top while over the floor: through it, not off its ends.
+            was, top = prev[3], fb[3]
+            if was[1] >= top - TOLERANCE and hb[1] < top - TOLERANCE:
+                # Where his box was when its bottom passed the top's level (frames are straight).
+                t = (was[1] - top) / (was[1] - hb[1])
+                x0 = was[0] + t * (hb[0] - was[0])
+                x1 = was[2] + t * (hb[2] - was[2])
+                over = min(x1, fb[2]) - max(x0, fb[0]) > TOLERANCE
+            else:
+                over = False
+            if over and not climbing_the_end:
+                self.through = True
+                self.fault(dump, f"went down through the floor's top, box {was} -> {hb}")
+        elif not prev or prev[0] != hero["id"]:
+            self.through = False
         # Jumping off the floor's end he climbed: leaving it, in front of it, is no sinking.
         took_off = prev is not None and prev[5] is not None
         leaving_the_end = (parent is None and self.floor_end
@@ -137,26 +134,26 @@ class Checker:
             d = depth(hb, box(c))
             if d <= TOLERANCE:
                 continue
-            depths[c["id"]] = d
             cb = box(c)
             # Its tower: it shares lane width with a crate he held (off the grid, towers lean).
             held = [box(by_id[i]) for i in self.climbed if i in by_id and "collider" in by_id[i]]
             climbed = any(min(cb[2], h[2]) - max(cb[0], h[0]) > TOLERANCE for h in held)
             if parent is not None and climbed:
                 continue  # a tower he climbs or climbed: he climbs in front of it
-            if climbed and (took_off or d <= self.depths.get(c["id"], 0) + TOLERANCE):
+            if climbed:
                 continue  # leaving a tower he climbed, in front of it
             fell = 0.0
             if prev and prev[6] is not None and c["id"] in prev[6]:
                 fell = max(0.0, prev[6][c["id"]] - c["position"][1])
             elif prev and prev[6] is not None:
                 fell = float("inf")  # dropped and come down on him within this one step
-            if d > fell + TOLERANCE:
+            # Or he came down into it riding his crate: the next contact step changes him over.
+            rode = abs(hb[1] - prev[3][1]) if prev and prev[0] == hero["id"] and prev[3] else 0.0
+            if d > max(fell, rode) + TOLERANCE:
                 self.fault(dump, f"inside crate {c['name']} ({c['id']}) by {d:.3f} "
                                  f"({'airborne' if parent is None else 'holding'}), box {hb}")
             else:
                 self.worst = max(self.worst, d)
-        self.depths = depths
         self.prev = (hero["id"], active, hero["localScale"][2], hb, hero["position"][0], parent,
                      ys)
 

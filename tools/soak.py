@@ -20,9 +20,9 @@ runner's resident memory, sampled over the whole run, keep growing. It reports t
 game time actually played. With --memory it also plays one round and ten rounds of the same length
 and fails when the peak memory of the ten is more than 1 MB above that of the one.
 
-Nightly size: `tools/soak.py --sim build-asan/tavik-sim --runs 4 --minutes 30 --all-modes` (every
-difficulty with every mode combination, 30 minutes of game time each) and `--memory` with the
-normal build.
+Nightly size: `tools/soak.py --sim build-asan/tavik-sim --minutes 30 --all-modes` (every difficulty
+with every mode combination, 30 minutes of game time each: 64 runs) and `--memory` with the normal
+build.
 """
 
 import argparse
@@ -30,6 +30,7 @@ import itertools
 import json
 import os
 import random
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -84,10 +85,12 @@ def make_script(rng, frames, dump_every, difficulty, modes, round_frames=None,
     held = False
     seconds = 0.0
     for f in range(frames):
-        if round_frames is None and rng.random() < 0.002:
+        resized = round_frames is None and rng.random() < 0.002
+        if resized:
             width, height = rng.choice(SCREENS)
             lines.append(f"{f} screen {width} {height}")
-        if rng.random() < 0.08:
+        # The pointer moves with each new screen too: where it was may be the button now.
+        if resized or rng.random() < 0.08:
             # Counted rounds also keep the pointer above the death screen's buttons, so that
             # the rounds they count are not restarted by PLAY AGAIN.
             x, y = safe_pointer(rng, width, height, 0.0 if round_frames is None else 0.45)
@@ -194,16 +197,16 @@ def run_sim(sim, args, script, assets="", timeout=None):
         home.cleanup()
 
 
-def growth_problems(what, series, slack, unit=""):
-    """A series that keeps growing: its last quarter's peak above its second quarter's peak by
-    more than `slack` (the first quarter is warm-up). Returns a list of problems."""
+def growth_problems(what, series, slack, unit="", measure=max):
+    """A series that keeps growing: its last quarter above its second quarter (the first is
+    warm-up) by more than `slack`, each quarter taken by `measure`. Returns a list of problems."""
     if len(series) < 8:
         return []
     q = len(series) // 4
-    early, late = max(series[q:2 * q]), max(series[3 * q:])
+    early, late = measure(series[q:2 * q]), measure(series[3 * q:])
     if late > early + slack:
-        return [f"{what} keeps growing: peak {early}{unit} in the second quarter of the run, "
-                f"{late}{unit} in the last"]
+        return [f"{what} keeps growing: {early}{unit} in the second quarter of the run, "
+                f"{late}{unit} in the last ({measure.__name__})"]
     return []
 
 
@@ -253,8 +256,12 @@ def run(sim, seed, frames, assets="", dump_every=500, difficulty=None, modes=Non
     if code == 0 and result.frames < frames:
         result.problems.append(f"played {result.frames} of {frames} frames")
     # Live objects and memory must stay bounded over the whole run.
+    # Objects by the quarters' medians: one busy round (robots fly on after the hero's death)
+    # is no growth, a round that leaves objects behind raises every later count.
+    q = len(result.counts) // 4
+    second = statistics.median(result.counts[q:2 * q]) if q else 0
     result.problems += growth_problems("the number of live objects", result.counts,
-                                       max(100, max(result.counts or [0]) // 2))
+                                       max(30, second / 2), measure=statistics.median)
     if result.counts and max(result.counts) > 5000:
         result.problems.append(f"too many live objects: {max(result.counts)}")
     # The sanitizers' quarantine fills up over a run: only a gross growth counts there.
@@ -289,19 +296,16 @@ def memory_growth(sim, seed, round_seconds=60, assets=""):
     return peaks[0], peaks[1]
 
 
-def plan(first, runs, all_modes):
+def plan(first, runs, all_modes, difficulties=DIFFICULTIES):
     """(seed, difficulty, modes) of each run: seeds counting up from `first`, the difficulties in
-    turn; with `all_modes`, each difficulty with each of the sixteen mode combinations."""
+    turn; with `all_modes`, each of `difficulties` with each of the sixteen mode combinations
+    (and `runs` is not used)."""
     if not all_modes:
         return [(first + i, None, None) for i in range(runs)]
     combos = [[m for m, on in zip(MODES, bits) if on]
               for bits in itertools.product((False, True), repeat=len(MODES))]
-    out = []
-    for i in range(runs):
-        for j, modes in enumerate(combos):
-            seed = first + i * len(combos) + j
-            out.append((seed, DIFFICULTIES[i % len(DIFFICULTIES)], modes))
-    return out
+    return [(first + i, difficulty, modes)
+            for i, (difficulty, modes) in enumerate(itertools.product(difficulties, combos))]
 
 
 def main():
@@ -310,22 +314,27 @@ def main():
     ap.add_argument("--sim", default=os.environ.get("TAVIK_SIM", "build/tavik-sim"))
     ap.add_argument("--assets", default=os.environ.get("TAVIK_ASSETS", ""))
     ap.add_argument("--seed", type=int, default=None, help="first seed (default: random)")
-    ap.add_argument("--runs", type=int, default=4,
-                    help="runs, seeds counting up from --seed (with --all-modes: difficulties)")
+    ap.add_argument("--runs", type=int, default=4, help="runs, seeds counting up from --seed")
     ap.add_argument("--minutes", type=float, default=30, help="game time per run")
     ap.add_argument("--all-modes", action="store_true",
-                    help="split each run's minutes over the sixteen mode combinations")
+                    help="one run for each difficulty and each of the sixteen mode combinations")
+    ap.add_argument("--difficulty", choices=DIFFICULTIES, action="append",
+                    help="with --all-modes: only this difficulty (may be given again)")
+    ap.add_argument("--share", default=None, metavar="K/N",
+                    help="only every N-th run of the plan, from the K-th (0-based): to spread "
+                         "the runs over N processes")
     ap.add_argument("--timeout", type=float, default=None,
                     help="wall seconds a run may take (default: 4 x its game time, at least 120)")
     ap.add_argument("--memory", action="store_true",
                     help="also compare the peak memory of one round and of ten")
     args = ap.parse_args()
     first = args.seed if args.seed is not None else random.randrange(1 << 30)
-    runs = plan(first, args.runs, args.all_modes)
-    # With every mode combination, a difficulty's minutes are shared by its sixteen runs.
-    per_run = args.minutes / (16 if args.all_modes else 1)
-    frames = int(per_run * 60 * FPS)
-    timeout = args.timeout or max(120.0, 4 * per_run * 60)
+    runs = plan(first, args.runs, args.all_modes, args.difficulty or DIFFICULTIES)
+    if args.share:
+        k, n = (int(v) for v in args.share.split("/"))
+        runs = runs[k::n]
+    frames = int(args.minutes * 60 * FPS)
+    timeout = args.timeout or max(120.0, 4 * args.minutes * 60)
     failed = False
     total_frames = total_seconds = 0
     for seed, difficulty, modes in runs:

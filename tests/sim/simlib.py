@@ -37,8 +37,10 @@ def sim_path():
 
 
 def _command(script_path, frames, dt, seed, screen, scene, extra_args):
+    # Every run gets user folders of the test's own (see _script_file): the runner is told to use
+    # them, as the game would.
     cmd = [sim_path(), "--frames", str(frames), "--dt", repr(float(dt)), "--seed", str(seed),
-           "--screen", "%dx%d" % (screen[0], screen[1]), "--script", script_path]
+           "--screen", "%dx%d" % (screen[0], screen[1]), "--script", script_path, "--user-files"]
     if scene != "logo":
         cmd += ["--scene", scene]
     if os.environ.get("TAVIK_ASSETS"):

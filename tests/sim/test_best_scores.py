@@ -148,7 +148,8 @@ class KilledWhileWriting(unittest.TestCase):
                 f.write(script)
             env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
             env.update(simlib.user_env(home))
-            cmd = [simlib.sim_path(), "--frames", str(END), "--scene", "round", "--script", path]
+            cmd = [simlib.sim_path(), "--frames", str(END), "--scene", "round", "--script", path,
+                   "--user-files"]
             if os.environ.get("TAVIK_ASSETS"):
                 cmd += ["--assets", os.environ["TAVIK_ASSETS"]]
             # How long a whole run takes, so that the kills spread over it, write included.

@@ -136,9 +136,6 @@ class LongFramesBesideATower(unittest.TestCase):
                     self.assertGreaterEqual(box(hl.hero(d[g]))[1], FLOOR_TOP - EPS)
 
 
-if __name__ == "__main__":
-    unittest.main()
-
 
 class CarriedAndCrushedInLongFrames(unittest.TestCase):
     def test_hanging_under_a_falling_crate_is_set_down_on_the_floor(self):
@@ -177,3 +174,20 @@ class CarriedAndCrushedInLongFrames(unittest.TestCase):
                 self.assertTrue(any(hl.health(d[f]) <= 0 for f in range(T + 1, T + 4)),
                                 "not crushed")
                 self.assertEqual(len(simlib.objs(d[T + 5], name="Blood")), 1)
+
+    def test_landing_and_crushed_in_one_long_frame(self):
+        # Two frames into a jump straight up, one frame of 2 s: he comes down to the floor and a
+        # crate above him comes down onto his place in that same frame. It crushes him at once,
+        # though his pose was not yet picked.
+        x0 = hl.start_x()
+        extra = [(T - 1, "spawn %r 6 Box9" % x0), (T + 2, "dt 2.0")]
+        d = jump_scene("pointer", (0, 1), T + 8, extra=extra)
+        self.assertIsNotNone(hl.marker(d[T + 2])["parent"], "not landed in the long frame")
+        self.assertEqual(hl.crates(d[T + 2])[0]["position"][1], 1)
+        self.assertEqual(hl.health(d[T + 2]), 100)
+        self.assertEqual(hl.health(d[T + 3]), 0)
+        self.assertEqual(len(simlib.objs(d[T + 7], name="Blood")), 1)
+
+
+if __name__ == "__main__":
+    unittest.main()

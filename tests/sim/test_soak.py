@@ -62,8 +62,11 @@ def fake_sim(folder, body):
     path = os.path.join(folder, "fake-sim")
     with open(path, "w") as f:
         f.write("#!%s\nimport json, sys, time\n"
-                "def dump(frame, quit=False):\n"
-                "    print(json.dumps({'frame': frame, 'time': frame * 0.02, 'objects': [],\n"
+                "def dump(frame, quit=False, objects=0):\n"
+                "    o = {'name': 'o', 'id': 1, 'position': [0, 0, 0], 'localPosition': [0, 0, 0],\n"
+                "         'localScale': [1, 1, 1], 'euler': [0, 0, 0]}\n"
+                "    print(json.dumps({'frame': frame, 'time': frame * 0.02,\n"
+                "                      'objects': [o] * objects,\n"
                 "                      'camera': {'position': [0, 0, 0], 'halfHeight': 1},\n"
                 "                      'quit': quit}), flush=True)\n%s\n"
                 % (sys.executable, body))
@@ -96,6 +99,17 @@ class Driver(unittest.TestCase):
         started = time.monotonic()
         self.check("dump(0); time.sleep(600)", "no end within 2 s", timeout=2)
         self.assertLess(time.monotonic() - started, 30)
+
+    def test_objects_piling_up_fail_but_one_busy_round_does_not(self):
+        # Eight objects left behind by each of 40 rounds, against the same rounds with one
+        # round of 250 robots in the last quarter.
+        self.check("for i in range(40): dump(24 * i + 23, objects=30 + 8 * i)\ndump(999)",
+                   "live objects keeps growing")
+        with tempfile.TemporaryDirectory() as tmp:
+            r = soak.run(fake_sim(tmp, "for i in range(40): dump(24 * i + 23, "
+                                       "objects=250 if i == 35 else 30 + i % 5)\ndump(999)"),
+                         1, 1000)
+        self.assertEqual(r.problems, [])
 
     def test_memory_growing_over_the_run_fails(self):
         self.check("keep = []\nfor i in range(40):\n"

@@ -3,6 +3,7 @@ and ignored, comments and unknown lines kept, an unreadable file left alone."""
 
 import json
 import os
+import subprocess
 import tempfile
 import unittest
 
@@ -105,6 +106,37 @@ class UserSettings(unittest.TestCase):
         self.assertNotIn("towerfall", read(settings_path(self.home)))
         d, _ = first_dump(self.home)
         self.assertFalse(d["settings"]["Script_Menu.towerfall"])
+
+
+class RunnerWithoutUserFiles(unittest.TestCase):
+    """Without --user-files the runner neither reads the player's files nor writes any of them: a
+    script replays alike whoever runs it, and a replay never changes the player's settings."""
+
+    def test_the_players_files_are_neither_read_nor_changed(self):
+        with tempfile.TemporaryDirectory(prefix="tavik-player-") as home:
+            path = settings_path(home)
+            write(path, "difficulty = overload\nmute = yes\n")
+            # A round played to the death screen (a best score) and muted with "m" on the way.
+            script = (simlib.RoundScript(quiet=False).add(5, "key m").add(0, "dump")
+                      .spawn(60, 0.0, 4, "Box17").text())
+            env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+                       **simlib.user_env(home))
+            fd, script_path = tempfile.mkstemp(suffix=".script", text=True)
+            with os.fdopen(fd, "w") as f:
+                f.write(script)
+            try:
+                cmd = [simlib.sim_path(), "--frames", "400", "--scene", "round", "--script",
+                       script_path]
+                if os.environ.get("TAVIK_ASSETS"):
+                    cmd += ["--assets", os.environ["TAVIK_ASSETS"]]
+                r = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=120)
+            finally:
+                os.unlink(script_path)
+            self.assertEqual(r.returncode, 0, r.stderr)
+            d = json.loads(r.stdout.splitlines()[0])
+            self.assertNotEqual(d["settings"]["Script_Menu.difficulty"], "overload")
+            self.assertEqual(read(path), "difficulty = overload\nmute = yes\n")
+            self.assertEqual(sorted(os.listdir(home)), ["config"])
 
 
 if __name__ == "__main__":
