@@ -23,6 +23,12 @@ namespace {
 
 HostState& H() { return host::State(); }
 
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
+
 // Vertical sync is kept while the presentations it times keep the display mode's refresh rate:
 // the median of each run of this many intervals (after the first pictures, which load) within
 // this share of the period. A virtual display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz
@@ -31,8 +37,6 @@ HostState& H() { return host::State(); }
 constexpr int kVsyncSkip = 10;
 constexpr int kVsyncSamples = 60;
 constexpr double kVsyncTolerance = 0.01;
-// How much earlier than a full period after the last picture the next one may come, catching up.
-constexpr double kCatchUpPerPicture = 0.0015;
 // How often (in pictures) the refresh rate is read again, for mode changes that send no event.
 constexpr uint64_t kRefreshRateRereadPictures = 120;
 
@@ -161,6 +165,13 @@ void CheckVsync(double shown) {
   s.vsyncIntervals.clear();
   std::nth_element(sorted.begin(), sorted.begin() + kVsyncSamples / 2, sorted.end());
   const double median = sorted[kVsyncSamples / 2];
+  if constexpr (kInBrowser) {
+    // The page's animation frames are the display's refreshes, at whatever rate it runs (the
+    // browser tells none): their median interval is the period. Vertical sync stays on; off, the
+    // browser would call the loop from a timer, out of step with the display.
+    s.refreshPeriod = median;
+    return;
+  }
   // Pictures slower than the display (a heavy scene) say nothing about the sync: look again.
   if (median > 1.5 * s.refreshPeriod ||
       std::fabs(median - s.refreshPeriod) <= kVsyncTolerance * s.refreshPeriod)
@@ -171,6 +182,9 @@ void CheckVsync(double shown) {
 }
 
 #ifndef __EMSCRIPTEN__
+// How much earlier than a full period after the last picture the next one may come, catching up.
+constexpr double kCatchUpPerPicture = 0.0015;
+
 // Sleeps until `deadline` (host::Seconds) on the same monotonic clock, to the timer's own
 // resolution: no busy wait, which other processes' load would turn into late pictures.
 void SleepUntil(double deadline) {
@@ -255,7 +269,8 @@ double Seconds() {
 
 void ReadRefreshRate() {
   HostState& s = H();
-  if (!s.window) return;
+  // In a browser the refresh rate is measured from the pictures instead (CheckVsync).
+  if (!s.window || kInBrowser) return;
   const int display = SDL_GetWindowDisplayIndex(s.window);
   SDL_DisplayMode mode{};
   // An unknown rate (0) is taken for the commonest one.
