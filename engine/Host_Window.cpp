@@ -29,13 +29,14 @@ constexpr bool kInBrowser = true;
 constexpr bool kInBrowser = false;
 #endif
 
-// Vertical sync is trusted once the presentations it times keep the display mode's refresh rate:
-// measured over this many intervals (after the first pictures, which load), within this share
-// of the period. A virtual display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz mode) or a
-// driver that does not wait at all fails, and the loop paces the pictures itself.
+// Vertical sync is kept while the presentations it times keep the display mode's refresh rate:
+// the median of each run of this many intervals (after the first pictures, which load) within
+// this share of the period. A virtual display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz
+// mode, 4 % off, and jitters by more than that under load) or a driver that does not wait at all
+// fails, and the loop paces the pictures itself from then on.
 constexpr int kVsyncSkip = 10;
-constexpr int kVsyncSamples = 30;
-constexpr double kVsyncTolerance = 0.03;
+constexpr int kVsyncSamples = 60;
+constexpr double kVsyncTolerance = 0.01;
 // How often (in pictures) the refresh rate is read again, for mode changes that send no event.
 constexpr uint64_t kRefreshRateRereadPictures = 120;
 
@@ -172,12 +173,9 @@ void CheckVsync(double shown) {
     return;
   }
   // Pictures slower than the display (a heavy scene) say nothing about the sync: look again.
-  if (median > 1.5 * s.refreshPeriod) return;
-  if (std::fabs(median - s.refreshPeriod) <= kVsyncTolerance * s.refreshPeriod) {
-    s.vsyncTrusted = true;
+  if (median > 1.5 * s.refreshPeriod ||
+      std::fabs(median - s.refreshPeriod) <= kVsyncTolerance * s.refreshPeriod)
     return;
-  }
-  if (s.vsyncTrusted) return;
   SDL_RenderSetVSync(s.renderer, 0);
   s.ownPacing = true;
   s.deadline = shown;
