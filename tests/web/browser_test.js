@@ -480,6 +480,32 @@ check('a reload starts cleanly', async () => {
   assert.deepEqual(game.errors, []);
 });
 
+check('the loading bar fills while the assets arrive', async () => {
+  const page = await browser.newPage();
+  try {
+    // A line slow enough (40 Mbit/s) for the download to take a second or two.
+    const cdp = await page.createCDPSession();
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', {
+      offline: false, latency: 20, downloadThroughput: 5e6, uploadThroughput: 5e6 });
+    await page.goto(game.url, { waitUntil: 'domcontentloaded' });
+    const seen = new Set();
+    for (let i = 0; i < 200; ++i) {
+      const bar = await page.evaluate(() => [
+        getComputedStyle(document.getElementById('overlay')).display,
+        parseFloat(document.getElementById('fill').style.width) || 0,
+        typeof Module === 'object' && Module.calledRun === true]);
+      if (bar[0] !== 'none') seen.add(Math.round(bar[1]));
+      if (bar[2]) break;
+      await sleep(25);
+    }
+    const between = [...seen].filter((w) => w > 0 && w < 100);
+    assert.ok(between.length >= 2, `the bar showed its progress: ${[...seen].sort((a, b) => a - b)}`);
+  } finally {
+    await page.close();
+  }
+});
+
 check('a browser without WebAssembly or WebGL gets a message, not a blank page', async () => {
   const cases = [
     ['WebAssembly', () => { delete window.WebAssembly; }],
