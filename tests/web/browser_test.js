@@ -472,7 +472,7 @@ check('F11 and the button switch fullscreen', async () => {
 
 check('a reload starts cleanly', async () => {
   const before = await game.state();
-  game.errors.length = 0;
+  assert.deepEqual(game.errors, [], 'no console error in all the play so far');
   await game.open(() => game.page.reload({ waitUntil: 'load' }));
   const s = await game.state();
   assert.ok(s.steps < before.steps && find(s.dump, 'Script_Logo'), 'the game starts again from its logo');
