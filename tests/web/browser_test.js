@@ -1,7 +1,8 @@
 // Plays the browser build in headless Chromium: the page loads cleanly, draws the logo and the
 // title, takes presses on its drawn buttons at two window shapes and a high-DPI screen, keeps 50
-// steps a second, starts its sound with the first click, mutes on M, pauses a round while its tab
-// is hidden, and starts cleanly again after a reload.
+// steps a second (on a 144 Hz display too), starts its sound with the first click, mutes on M,
+// pauses a round while its tab is hidden, switches fullscreen, starts cleanly again after a
+// reload, fills its loading bar, and says what is missing where WebAssembly or WebGL is.
 //
 // Where a button is drawn is computed from the scene dump (the camera's position and half-height,
 // the objects' positions and scales) and the pictures' own sizes, never from the game's formulas.
