@@ -128,4 +128,12 @@ void Actions_Player::FallAndFly(float pull) {
   }
   MoveBy(m.x * firstTime + firstShift.x, m.y * firstTime + firstShift.y);
   Land(first);
+
+  // He lands upright: a somersault's turn ends here rather than in the next frame, where his box
+  // turning back could sink it into what he landed on. Come down onto its top, he stays on top.
+  self.SetLocalEuler({0, 0, 0});
+  const Rect upright = self.ColliderBounds();
+  const Rect onto = first.ColliderBounds();
+  const float top = onto.y + onto.height;
+  if (upright.y < top && upright.y + upright.height / 2 > top) MoveBy(0, top - upright.y);
 }

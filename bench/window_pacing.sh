@@ -17,7 +17,7 @@ trap 'rm -rf "$LOADDIR"' EXIT
 busy() {
   while :; do
     rm -rf "$LOADDIR/build"
-    cmake -S "$SRC" -B "$LOADDIR/build" >/dev/null 2>&1
+    cmake -S "$SRC" -B "$LOADDIR/build" >/dev/null 2>&1 || true
     cmake --build "$LOADDIR/build" -j8 >/dev/null 2>&1 || true
   done
 }

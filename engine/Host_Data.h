@@ -40,7 +40,6 @@ struct HostState {
   double refreshPeriod = 1.0 / 60;     // of the display the window is on
   bool vsync = false;                  // the renderer was made with vertical sync
   bool ownPacing = true;               // presentations are timed by the loop, not by vertical sync
-  bool vsyncTrusted = false;           // vertical sync was seen keeping the display's rate
   std::vector<double> vsyncIntervals;  // presentation intervals under vertical sync, measured
   double deadline = 0;                 // when the loop's own pacing presents the next picture
   double lastShown = 0;                // when the last picture was presented

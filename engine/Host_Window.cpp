@@ -23,15 +23,20 @@ namespace {
 
 HostState& H() { return host::State(); }
 
-// Vertical sync is trusted once the presentations it times keep the display mode's refresh rate:
-// measured over this many intervals (after the first pictures, which load), within this share
-// of the period. A virtual display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz mode) or a
-// driver that does not wait at all fails, and the loop paces the pictures itself.
+#ifdef __EMSCRIPTEN__
+constexpr bool kInBrowser = true;
+#else
+constexpr bool kInBrowser = false;
+#endif
+
+// Vertical sync is kept while the presentations it times keep the display mode's refresh rate:
+// the median of each run of this many intervals (after the first pictures, which load) within
+// this share of the period. A virtual display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz
+// mode, 4 % off, and jitters by more than that under load) or a driver that does not wait at all
+// fails, and the loop paces the pictures itself from then on.
 constexpr int kVsyncSkip = 10;
-constexpr int kVsyncSamples = 30;
-constexpr double kVsyncTolerance = 0.03;
-// How much earlier than a full period after the last picture the next one may come, catching up.
-constexpr double kCatchUpPerPicture = 0.0015;
+constexpr int kVsyncSamples = 60;
+constexpr double kVsyncTolerance = 0.01;
 // How often (in pictures) the refresh rate is read again, for mode changes that send no event.
 constexpr uint64_t kRefreshRateRereadPictures = 120;
 
@@ -160,19 +165,26 @@ void CheckVsync(double shown) {
   s.vsyncIntervals.clear();
   std::nth_element(sorted.begin(), sorted.begin() + kVsyncSamples / 2, sorted.end());
   const double median = sorted[kVsyncSamples / 2];
-  // Pictures slower than the display (a heavy scene) say nothing about the sync: look again.
-  if (median > 1.5 * s.refreshPeriod) return;
-  if (std::fabs(median - s.refreshPeriod) <= kVsyncTolerance * s.refreshPeriod) {
-    s.vsyncTrusted = true;
+  if constexpr (kInBrowser) {
+    // The page's animation frames are the display's refreshes, at whatever rate it runs (the
+    // browser tells none): their median interval is the period. Vertical sync stays on; off, the
+    // browser would call the loop from a timer, out of step with the display.
+    s.refreshPeriod = median;
     return;
   }
-  if (s.vsyncTrusted) return;
+  // Pictures slower than the display (a heavy scene) say nothing about the sync: look again.
+  if (median > 1.5 * s.refreshPeriod ||
+      std::fabs(median - s.refreshPeriod) <= kVsyncTolerance * s.refreshPeriod)
+    return;
   SDL_RenderSetVSync(s.renderer, 0);
   s.ownPacing = true;
   s.deadline = shown;
 }
 
 #ifndef __EMSCRIPTEN__
+// How much earlier than a full period after the last picture the next one may come, catching up.
+constexpr double kCatchUpPerPicture = 0.0015;
+
 // Sleeps until `deadline` (host::Seconds) on the same monotonic clock, to the timer's own
 // resolution: no busy wait, which other processes' load would turn into late pictures.
 void SleepUntil(double deadline) {
@@ -257,7 +269,8 @@ double Seconds() {
 
 void ReadRefreshRate() {
   HostState& s = H();
-  if (!s.window) return;
+  // In a browser the refresh rate is measured from the pictures instead (CheckVsync).
+  if (!s.window || kInBrowser) return;
   const int display = SDL_GetWindowDisplayIndex(s.window);
   SDL_DisplayMode mode{};
   // An unknown rate (0) is taken for the commonest one.

@@ -127,7 +127,8 @@ Color DrawnTextColor(const ObjectData& o) {
 float DrawnHalfHeight(const ObjectData& camera) {
   const float now = camera.camera ? camera.camera->halfHeight : 0;
   const float before = camera.previous.halfHeight;
-  if (!Drawing() || camera.previous.step != S().steps || !(before > 0) || !(now > 0) ||
+  // A camera that jumps (a new round) cuts its zoom with its position.
+  if (!Drawing() || !Interpolates(camera) || !(before > 0) || !(now > 0) ||
       now > before * kMaxZoomRatio || before > now * kMaxZoomRatio)
     return now;
   return Lerp(before, now, S().alpha);

@@ -149,7 +149,7 @@ class Checker:
                 fell = float("inf")  # dropped and come down on him within this one step
             # Or he came down into it riding his crate: the next contact step changes him over.
             rode = abs(hb[1] - prev[3][1]) if prev and prev[0] == hero["id"] and prev[3] else 0.0
-            if d > max(fell, rode) + TOLERANCE:
+            if d > fell + rode + TOLERANCE:  # the two close in on each other
                 self.fault(dump, f"inside crate {c['name']} ({c['id']}) by {d:.3f} "
                                  f"({'airborne' if parent is None else 'holding'}), box {hb}")
             else:

@@ -104,6 +104,25 @@ class Pictures(unittest.TestCase):
                 for a, b in zip(moves, moves[1:]):
                     self.assertLessEqual(evenness([a, b]), 1.1, moves)
 
+    def test_a_restart_cuts_instead_of_sliding(self):
+        # Two jumps carry the hero and the camera a few units right; the restart key puts a new
+        # hero at the start and the camera with him. No picture shows the way between.
+        s = rl.Script()
+        for f in (90, 100):
+            s.add(f, "pointer 1000 500").add(f, "down").add(f + 1, "up")
+        s.add(125, "trace Player").add(130, "key 0")
+        _, pictures = run_display(s, 140, 60)
+        before = [p for p in pictures if p["steps"] <= 130]
+        after = [p for p in pictures if p["steps"] > 130]
+        old_x = before[-1]["camera"][0]
+        first = after[0]
+        (hero,) = first["objects"]
+        self.assertNotIn(hero[0], [o[0] for o in before[-1]["objects"]], "a new hero")
+        simlib.assert_approx(self, first["camera"][0], hero[1])
+        self.assertGreater(old_x - first["camera"][0], 1.5)
+        # The zoom cuts with the position: the new round's camera, not a blend of the two.
+        simlib.assert_approx(self, first["camera"][2], 3.2)
+
     def test_dumps_are_the_same_whatever_the_display(self):
         s = rl.Script(quiet=False).add(90, "pointer 800 500").add(90, "down").add(91, "up")
         s.add(120, "pointer 300 200").add(120, "down2").add(150, "key 0")

@@ -11,13 +11,18 @@ mkdir -p "$cache/src" "$cache/build" "$prefix"
 export NODE_PATH=/usr/share/nodejs
 jobs="${JOBS:-$(nproc)}"
 
-# Sources come from Debian's archive: a deb-src entry for the suites the machine already uses.
-src_list=/etc/apt/sources.list.d/tavik-web-src.sources
+# Sources come from Debian's archive: deb-src entries for the archives the machine already uses
+# (the deb822 list of Debian 12's images, or the one-line sources.list of older installs).
 if ! apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1; then
   sudo_cmd=()
   if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
-  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-    "${sudo_cmd[@]}" tee "$src_list" >/dev/null
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/tavik-web-src.sources >/dev/null
+  else
+    grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/tavik-web-src.list >/dev/null
+  fi
   "${sudo_cmd[@]}" apt-get update -qq
 fi
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Tavik for the browser into BUILD_DIR/site (default build-web/site): the page, the
 # script, the wasm and the packed assets, for any static server. The libraries are built once
-# into BUILD_DIR/deps; a second run with nothing changed only relinks what changed.
+# into BUILD_DIR/deps; a second run with nothing changed only relinks what changed. Its test:
+# ctest --test-dir BUILD_DIR/game (the game played in headless Chromium).
 # Usage: tools/web/build.sh [BUILD_DIR]   (TAVIK_WERROR=ON in the environment: warnings are errors)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -30,4 +31,15 @@ emcmake cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DTAVIK_WEB_DEPS="$out/deps/prefix" \
   -DTAVIK_WEB_ASSETS="$stage" -DTAVIK_WEB_SITE="$site" -DTAVIK_WERROR="${TAVIK_WERROR:-OFF}" >/dev/null
 cmake --build "$out/game" -j"$jobs"
+# The browser test's packages (puppeteer-core), from npm's registry, again only when the lock
+# file changed.
+web_tests="$root/tests/web"
+if command -v npm >/dev/null; then
+  if ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.tavik-lock"; then
+    (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+    cp "$web_tests/package-lock.json" "$web_tests/node_modules/.tavik-lock"
+  fi
+else
+  echo "npm is missing: the browser test (ctest --test-dir $out/game) needs it" >&2
+fi
 echo "web build: $site (serve it with: python3 -m http.server -d $site 8000)"

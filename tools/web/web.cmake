@@ -37,19 +37,32 @@ target_link_options(tavik PRIVATE
   # SDL's audio needs these two JavaScript helpers; their names begin with '$', which make would
   # take for its own, so they come from a file.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library_funcs.json
-  # The page's tests read the game's pace and scene through these two.
-  "-sEXPORTED_FUNCTIONS=['_main','_TavikStepCount','_TavikSceneDump']"
+  # The page's tests read the game's pace and scene through these.
+  "-sEXPORTED_FUNCTIONS=['_main','_TavikStepCount','_TavikSceneDump','_TavikDroppedSteps']"
   "-sEXPORTED_RUNTIME_METHODS=['cwrap']"
   --preload-file ${TAVIK_WEB_ASSETS}@/assets
   --exclude-file "*CMakeFiles*")
-set_target_properties(tavik PROPERTIES SUFFIX ".js")
+# An asset changed means a new tavik.data: the packing is part of the link.
+file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${TAVIK_WEB_ASSETS}/*)
+set_target_properties(tavik PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_ASSET_FILES}")
 
-# The site: every file a static server needs, and nothing else. The game's icon is the page's.
+# The site: every file a static server needs, and nothing else; the game's icon is the page's.
+# Copied on every build (when changed), so that an edit of the page alone reaches it too.
 set(TAVIK_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the browser build's page is put in")
-add_custom_command(TARGET tavik POST_BUILD
+add_custom_target(tavik_site ALL
   COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVIK_WEB_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/tools/web/index.html
           $<TARGET_FILE_DIR:tavik>/tavik.js $<TARGET_FILE_DIR:tavik>/tavik.wasm
           $<TARGET_FILE_DIR:tavik>/tavik.data ${TAVIK_WEB_SITE}
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVIK_WEB_ASSETS}/Icons/tavik.png ${TAVIK_WEB_SITE}/favicon.png
+  DEPENDS tavik
   VERBATIM)
+
+# The browser test: the site played in headless Chromium (tests/web, its packages installed by
+# tools/web/build.sh with npm ci).
+enable_testing()
+find_program(NODE_EXECUTABLE node REQUIRED)
+add_test(NAME web.browser
+         COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.js --site ${TAVIK_WEB_SITE}
+                 --assets ${TAVIK_WEB_ASSETS} --shots ${CMAKE_BINARY_DIR}/web-shots)
+set_tests_properties(web.browser PROPERTIES TIMEOUT 300 LABELS web)
