@@ -11,7 +11,7 @@ uint32_t RendererGeneration();  // bumped whenever the renderer is recreated
 // The surface the headless software renderer draws into (null with a window), for drawing that
 // writes to it directly (engine/Draw_Blend.cpp).
 SDL_Surface* SoftwareTarget();
-bool MixerOpen();               // false: players keep their state but play nothing
+bool MixerOpen();  // false: players keep their state but play nothing
 bool Muted();
 void SetMuted(bool muted);  // and pushes the change to every player
 }  // namespace host

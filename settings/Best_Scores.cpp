@@ -71,7 +71,7 @@ void Load() {
   if (aside.empty()) {
     s.writable = false;
     Debug::Warn("tavik: " + error + "; cannot move it aside (" + asideError +
-               "), so best scores are not kept this run");
+                "), so best scores are not kept this run");
   } else {
     Debug::Warn("tavik: " + error + "; moved aside to " + aside + ", best scores start afresh");
   }

@@ -51,6 +51,16 @@ def release_large(script, x, y):
     return script.spawn(S, x, y, "Box27 - LargeEnemy")
 
 
+def release_large_below(script, hx, y, side):
+    """A large enemy crate at (hx, y) below the floor's top, overloaded at S by a tower leaning on
+    it from beside the hero's lane (`side` is +1 or -1, towards the room): its robot comes out
+    straight below him."""
+    for k in range(8):
+        script.spawn(S, hx + 0.9 * side, 1 + k)
+    script.spawn(S, hx + 0.45 * side, 9)
+    return script.spawn(S, hx, y, "Box27 - LargeEnemy")
+
+
 def release_near(script, entry, above):
     """An enemy crate hanging just above the hero's head, off to the roomy side, under `above`
     crates resting on it from one lane further over: it breaks at S and its robots come out
@@ -85,10 +95,7 @@ class Homing(unittest.TestCase):
             with self.subTest(name):
                 sc = rl.Script()
                 if name == "below":
-                    for k in range(8):
-                        sc.spawn(S, hx + 0.9 * s, 1 + k)
-                    sc.spawn(S, hx + 0.45 * s, 9)
-                    sc.spawn(S, x, y, "Box27 - LargeEnemy")
+                    release_large_below(sc, hx, y, s)
                 else:
                     release_large(sc, x, y)
                 d = sc.dump_range(S, S + 12).run(S + 12, seed=SEED)
@@ -337,10 +344,7 @@ class FacingStraightUpOrDown(unittest.TestCase):
             with self.subTest(name):
                 sc = rl.Script()
                 if name == "below":
-                    for k in range(8):
-                        sc.spawn(S, hx + 0.9 * s, 1 + k)
-                    sc.spawn(S, hx + 0.45 * s, 9)
-                    sc.spawn(S, hx, y, "Box27 - LargeEnemy")
+                    release_large_below(sc, hx, y, s)
                 else:
                     release_large(sc, hx, y)
                 d = sc.dump_range(S, S + 40).run(S + 40, seed=SEED)
