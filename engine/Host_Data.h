@@ -30,6 +30,7 @@ struct HostState {
   int targetFps = 50;
   double physicsAccumulator = 0;
   void (*frameObserver)(double seconds) = nullptr;
+  void (*stepObserver)() = nullptr;
   std::FILE* log = nullptr;  // the log file, when one was asked for
 
   // The window loop (engine/Host_Window.cpp).

@@ -475,6 +475,7 @@ int main(int argc, char** argv) {
   config.width = opt.width;
   config.height = opt.height;
   config.seed = opt.seed;
+  config.fullscreen = settings.fullscreen;  // a flag only, headless
   config.verbose = opt.verbose;
   config.assetsDir = opt.assets.empty() ? Host::ExecutableDir() + "assets/" : opt.assets;
   if (!config.assetsDir.empty() && config.assetsDir.back() != '/') config.assetsDir += '/';
@@ -484,6 +485,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ApplyUserSettings(settings);
+  Host::SetStepObserver(KeepUserSettings);
   if (opt.scene == "round")
     BuildRoundScene();
   else
@@ -505,7 +507,7 @@ int main(int argc, char** argv) {
     profiling::hooks = {};
     PrintProfile(runner.profile);
   }
-  SaveUserSettings(CurrentUserSettings(settings));
+  SaveUserSettings(CurrentUserSettings(PlayerSettings()));
   Host::Shutdown();
   return 0;
 }
