@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
 #include "settings/User_Settings.h"
