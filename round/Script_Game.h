@@ -106,6 +106,20 @@ class Script_Game : public Behaviour {
   bool newBest = false;
   std::vector<Object> bestRow;
 
+  // Cues that no death comes unseen (round/round_cues.cpp): marks at the view's top edge over
+  // crates falling out of sight onto the hero, a splash where he drops into the lava, and the
+  // death screen's line saying what ended the round.
+  void WarnOfCrates();
+  void LavaSplash();
+  void NoteDeathCause();
+  void BuildCauseLine();
+  void FollowCauseLine();
+  std::vector<Object> fallingCrates;  // the crates that fell in this frame's crate pass
+  std::vector<Object> crateWarnings;
+  bool splashed = false;
+  std::string deathCause;  // "crushed", "blast", "shot", "fell", or empty
+  Object causeLine;
+
   // Draws the falling crates' shades (round/shadow_pass.cpp); changes nothing.
   void CrateShadows();
   std::vector<Object> shaded;

@@ -40,6 +40,7 @@ void Script_Game::CratePass() {
   const Vector3 p0 = marker ? marker.Position() : Vector3{};
 
   destroyList.clear();
+  fallingCrates.clear();
   Scene::FindAllWithTag("Box", crates);
   NoteCratesOverHead();
 
@@ -62,6 +63,7 @@ void Script_Game::CratePass() {
     }
     if (!support) {
       crate.SetPosition({c.x, c.y - fall, c.z});
+      fallingCrates.push_back(crate);
       continue;
     }
 
