@@ -197,6 +197,20 @@ void Debug::Warn(const std::string& line) {
   }
 }
 
+std::string Debug::Excerpt(const std::string& text, size_t max) {
+  std::string out;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    char piece[5] = {static_cast<char>(c), 0};
+    if (c < 0x20 || c > 0x7e) std::snprintf(piece, sizeof piece, "\\x%02x", c);
+    if (out.size() + std::strlen(piece) > max) break;
+    out += piece;
+  }
+  if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
 void Debug::Log(const std::string& line) {
   HostState& s = H();
   if (s.log) {
