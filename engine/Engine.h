@@ -597,6 +597,10 @@ class Statics {
   static void Register(const std::string& name, bool* v);
   static void Register(const std::string& name, int* v);
   static void Register(const std::string& name, float* v);
+  // A number whose sane values lie in [low, high]: Set refuses any other (a floor of size 0, a
+  // jump of 1e38), as it refuses text that is no number.
+  static void Register(const std::string& name, int* v, int low, int high);
+  static void Register(const std::string& name, float* v, float low, float high);
   static void Register(const std::string& name, std::string* v);
   static void Register(const std::string& name, Vector2* v);
   static void Register(const std::string& name, Rect* v);

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -29,6 +30,8 @@
 namespace {
 
 HostState& H() { return host::State(); }
+
+void HangUpAsTerm(int) { raise(SIGTERM); }  // raise is safe in a signal handler
 
 bool DirExists(const std::string& path) {
   struct stat st;
@@ -286,6 +289,15 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   // Headless runs poll no events, so SDL's own handlers would swallow SIGINT and SIGTERM: they
   // keep their default action and end the process at once.
   if (config.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+  if (!config.headless) {
+    // SDL turns SIGINT and SIGTERM into a quit that saves the settings; a hang-up (the terminal
+    // that started the game closed, the session ending) is passed on as SIGTERM to do the same.
+    struct sigaction hangUp {};
+    hangUp.sa_handler = HangUpAsTerm;
+    sigemptyset(&hangUp.sa_mask);
+    sigaction(SIGHUP, &hangUp, nullptr);
+  }
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // Game controllers only for the window: the headless runner opens them for its virtual one.
