@@ -71,6 +71,18 @@ def peak_run(script, frames, home, scene="logo", timeout=60):
     return int(code), p.stderr, int(kb) / 1024, took
 
 
+_BASE = {}
+
+
+def memory_bound(script, frames, scene="logo"):
+    """The peak memory allowed for a run meeting a huge file: 50 MB, or 10 MB over what the same
+    run takes with no file at all where that is more (the sanitizer build's own cost)."""
+    if (script, scene) not in _BASE:
+        with tempfile.TemporaryDirectory(prefix="tavik-base-") as home:
+            _BASE[(script, scene)] = peak_run(script, frames, home, scene)[2]
+    return max(50, _BASE[(script, scene)] + 10)
+
+
 class GamesAtOnce(unittest.TestCase):
     def test_three_games_ending_rounds_in_turn_keep_every_best(self):
         """Game A reads the scores as its first round ends and keeps its copy; B and C then each
@@ -127,7 +139,7 @@ class HugeFiles(unittest.TestCase):
         sparse(scores_path(self.home), GB, b"custom 10\n")
         code, err, mb, took = peak_run(dying_round(300).text(), END, self.home, "round")
         self.assertEqual(code, 0, err)
-        self.assertLess(mb, 50)
+        self.assertLess(mb, memory_bound(dying_round(300).text(), END, "round"))
         self.assertLess(took, 20)
         lines = tavik_lines(err)
         self.assertEqual(len(lines), 1, err)
@@ -141,7 +153,7 @@ class HugeFiles(unittest.TestCase):
                 sparse(settings_path(self.home), GB, head)
                 code, err, mb, took = peak_run("0 dump\n", 2, self.home)
                 self.assertEqual(code, 0, err)
-                self.assertLess(mb, 50)
+                self.assertLess(mb, memory_bound("0 dump\n", 2))
                 self.assertLess(took, 20)
                 lines = tavik_lines(err)
                 self.assertEqual(len(lines), 1, err)
@@ -248,17 +260,15 @@ class LinksAndOddFiles(unittest.TestCase):
     def test_a_fifo_a_device_or_a_folder_in_place_of_a_file_is_reported_and_skipped(self):
         cases = [("fifo", lambda p: os.mkfifo(p)), ("folder", os.mkdir),
                  ("device", lambda p: os.symlink("/dev/zero", p))]
+        runs = {settings_path(self.home): ("0 dump\n", 2, "logo"),
+                scores_path(self.home): (dying_round(300).text(), END, "round")}
         for kind, make in cases:
-            for path, run in ((settings_path(self.home), lambda: peak_run("0 dump\n", 2,
-                                                                          self.home)),
-                              (scores_path(self.home),
-                               lambda: peak_run(dying_round(300).text(), END, self.home,
-                                                "round"))):
+            for path, (script, frames, scene) in runs.items():
                 with self.subTest(kind=kind, file=os.path.basename(path)):
                     os.makedirs(os.path.dirname(path), exist_ok=True)
                     make(path)
                     try:
-                        code, err, mb, took = run()
+                        code, err, mb, took = peak_run(script, frames, self.home, scene)
                     finally:
                         for aside in (settings_path(self.home), scores_path(self.home),
                                       settings_path(self.home) + ".bad",
@@ -269,7 +279,7 @@ class LinksAndOddFiles(unittest.TestCase):
                                 os.unlink(aside)
                     self.assertEqual(code, 0, err[:2000])
                     self.assertLess(took, 20)
-                    self.assertLess(mb, 50)
+                    self.assertLess(mb, memory_bound(script, frames, scene))
                     lines = tavik_lines(err)
                     self.assertGreaterEqual(len(lines), 1, err[:2000])
                     self.assertLessEqual(len(lines), 2, err[:2000])
