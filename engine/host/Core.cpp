@@ -23,8 +23,14 @@
 #include "engine/host/Devices.h"
 #include "engine/Internal.h"
 
+// The installed data folder, as the build's install prefix puts it and as seen from the folder of
+// the installed executable: the game finds its data from where it runs, so a copied or moved
+// install (a Flatpak, an AppImage, a tree copied elsewhere) finds it too.
 #ifndef TAVIK_DATA_DIR
 #define TAVIK_DATA_DIR "/usr/share/tavik"
+#endif
+#ifndef TAVIK_DATA_FROM_BIN
+#define TAVIK_DATA_FROM_BIN "../share/tavik"
 #endif
 
 namespace {
@@ -236,6 +242,21 @@ std::string Host::ExecutableDir() {
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
 }
 
+std::string Host::InstalledDataDir() {
+  const std::string exe = ExecutableDir();
+  // Without /proc (ExecutableDir's "./") the folder the build's prefix names.
+  if (exe == "./") return TAVIK_DATA_DIR "/";
+  // "/usr/games/" + "../share/tavik" is given as "/usr/share/tavik/".
+  std::string dir = exe;
+  std::string rest = TAVIK_DATA_FROM_BIN;
+  while (rest.rfind("../", 0) == 0 && dir.size() > 1) {
+    dir.pop_back();
+    dir.erase(dir.rfind('/') + 1);
+    rest.erase(0, 3);
+  }
+  return dir + rest + "/";
+}
+
 namespace {
 
 // Pixel buffers (textures, kept copies, decoded images) come and go with screens and rounds.
@@ -264,25 +285,23 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
-  // Assets: given, next to the executable, installed beside it, or the compiled-in folder.
+  // Assets: given (--data), named by TAVIK_DATA_DIR, the build's folder next to the executable,
+  // or the install's, found from the executable's folder.
   std::string dir = config.assetsDir;
-  if (dir.empty()) {
-    const std::string exe = ExecutableDir();
-    if (DirExists(exe + "assets"))
-      dir = exe + "assets/";
-    else if (DirExists(exe + "../share/tavik"))
-      dir = exe + "../share/tavik/";
-    else
-      dir = TAVIK_DATA_DIR;
-  }
+  const char* fromEnv = std::getenv("TAVIK_DATA_DIR");
+  if (dir.empty() && fromEnv && *fromEnv) dir = fromEnv;
+  const std::string installed = InstalledDataDir();
+  if (dir.empty())
+    dir = DirExists(ExecutableDir() + "assets") ? ExecutableDir() + "assets/" : installed;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   s.assetsDir = dir;
   if (!config.requiredAsset.empty()) {
     if (const std::string why = AssetsFault(dir, config.requiredAsset); !why.empty()) {
       if (error)
         *error = "no game assets: " + why +
-                 "; the build makes them (cmake --build build, then run build/tavik), and the "
-                 "installed game has them in " TAVIK_DATA_DIR;
+                 "; the build makes them (cmake --build build, then run build/tavik), the "
+                 "installed game has them in " +
+                 installed + ", and --data DIR or TAVIK_DATA_DIR names another folder";
       return false;
     }
   }
