@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/host/State.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
+#include "engine/host/State.h"
 
 // The installed data folder, as the build's install prefix puts it and as seen from the folder of
 // the installed executable: the game finds its data from where it runs, so a copied or moved
@@ -398,7 +398,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.frames++;
   interpolation::BeginStep();
   audio::BeginFrame();
-  render::ClearShades();
+  draw::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.
   if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end())
@@ -441,7 +441,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   if (draw) {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
     if (s.config.headless) EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
-    render::DrawFrame();
+    draw::DrawFrame();
     if (s.window) SDL_RenderPresent(s.renderer);
   }
 }
@@ -451,12 +451,12 @@ bool Host::SaveScreenshot(const std::string& pngPath) {
   if (s.config.headless) {
     EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
     if (!s.renderer) return false;
-    render::DrawFrame();
+    draw::DrawFrame();
     SDL_RenderPresent(s.renderer);
     return IMG_SavePNG(s.target, pngPath.c_str()) == 0;
   }
   if (!s.renderer) return false;
-  render::DrawFrame();
+  draw::DrawFrame();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(s.renderer, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -500,7 +500,7 @@ void Host::Shutdown() {
   s.target = nullptr;
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
-  render::CloseFonts();
+  draw::CloseFonts();
   if (s.log) std::fclose(s.log);
   s.log = nullptr;
   TTF_Quit();

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/host/State.h"
 #include "engine/Internal.h"
+#include "engine/host/State.h"
 
 namespace {
 
@@ -331,7 +331,7 @@ bool Host::RunRefresh() {
   {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
     interpolation::BeginPicture(s.steps.Alpha());
-    render::DrawFrame();
+    draw::DrawFrame();
     // OpenGL draws the picture's commands here: it counts as drawing.
     FinishDrawing();
   }

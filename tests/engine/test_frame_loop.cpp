@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/host/Input_Queue.h"
 #include "engine/Internal.h"
+#include "engine/host/Input_Queue.h"
 #include "engine/host/Step_Clock.h"
 
 namespace {
