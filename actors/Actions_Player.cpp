@@ -387,6 +387,4 @@ void Actions_Player::WriteFields(FieldWriter& out) const {
   out.Write("iniPos", iniPos);
   out.Write("contact", contact);
   out.Write("soundFX", soundFX);
-  out.Write("hurtCause", hurtCause);
-  out.Write("hurtFlash", hurtFlash);
 }

@@ -63,7 +63,12 @@ class Script_Game : public Behaviour {
   void DropCrate();
   void RiseDropper();
   void CratePass();
-  void KeepAboveFloor();  // after the ride: the hero is never carried into the floor
+  // After the ride: the hero is never carried into the floor, nor through it from above.
+  void KeepAboveFloor(float bottomBefore);
+  // Where the crate pass leaves `support` at the end of this pass, seen from the crate at
+  // `index` in the frame's array.
+  float SupportEnd(Object support, size_t index, float fall);
+  std::vector<RayHit> supportHits;
   // Notes the crates over the hero's head before the pass moves any.
   void NoteCratesOverHead();
   void CameraPass();

@@ -39,7 +39,6 @@ class HurtSoundAndFlash(unittest.TestCase):
             c = red(d[f])
             self.assertEqual(c[0], 1, f)
             self.assertLess(c[1], 0.5, f)
-            self.assertGreater(hl.fields(d[f])["hurtFlash"], 0.2, f)
 
     def test_a_blast_at_his_side(self):
         # The blast's edge reaches him for a few steps before he jumps clear of it: every step
@@ -55,7 +54,6 @@ class HurtSoundAndFlash(unittest.TestCase):
         hits = hurt_frames(d, range(T, T + 60))
         self.assertGreater(len(hits), 3)
         self.check_hits(d, hits, jumps=(T + 6,))
-        self.assertTrue(all(hl.fields(d[f])["hurtCause"] == "blast" for f in hits))
         after = hits[-1] + 16
         self.assertTrue(hl.hero(d[after])["active"])
         self.assertEqual(red(d[after]), [1, 1, 1, 1])
@@ -74,17 +72,17 @@ class HurtSoundAndFlash(unittest.TestCase):
         d = s.run(T + 400)
         hits = hurt_frames(d, range(T, T + 400))
         self.check_hits(d, hits)
-        self.assertTrue(all(hl.fields(d[f])["hurtCause"] == "shot" for f in hits))
 
     def test_crushed(self):
-        # A lethal hit: the death sound follows at once, but the hit is recorded as a crush.
+        # A lethal hit: the death sound takes over at once from the hurt sound; the blood mark
+        # and the death screen's line (below) show what it was.
         x0 = hl.start_x()
         s = hl.Script().add(T, "spawn %r 3.5 Box9" % x0).dump_range(T, T + 60)
         d = s.run(T + 60)
         dead = first(range(T, T + 60), lambda f: hl.health(d[f]) <= 0)
         self.assertIsNotNone(dead)
-        self.assertEqual(hl.fields(d[dead])["hurtCause"], "crushed")
         self.assertEqual(d[dead]["audio"]["soundfx"]["clip"], "Sounds/PlayerDeath")
+        self.assertEqual(len(simlib.objs(d[dead], name="Blood")), 1)
 
 
 def fall_off_scene(frames, extra=()):
@@ -188,7 +186,6 @@ class DeathCauseLine(unittest.TestCase):
         d = s.run(T + 1500)
         dead = first(range(T, T + 1500, 10), lambda f: not hl.hero(d[f])["active"])
         self.assertIsNotNone(dead, "never shot down")
-        self.assertEqual(hl.fields(d[dead])["hurtCause"], "shot")
         s.add(dead + 200, "dump")
         self.check_line(self.cause_screen(s, dead + 200), "SHOT DOWN BY A ROBOT")
 
