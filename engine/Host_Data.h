@@ -41,7 +41,7 @@ struct HostState {
   bool vsync = false;                  // the renderer was made with vertical sync
   bool ownPacing = true;               // presentations are timed by the loop, not by vertical sync
   std::vector<double> vsyncIntervals;  // presentation intervals under vertical sync, measured
-  double deadline = 0;                 // when the loop's own pacing presents the next picture
+  PresentPacer pacer;                  // when the loop's own pacing presents each picture
   double lastShown = 0;                // when the last picture was presented
   uint64_t pictureCount = 0;           // pictures drawn by the window loop
 };

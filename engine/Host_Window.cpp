@@ -178,13 +178,10 @@ void CheckVsync(double shown) {
     return;
   SDL_RenderSetVSync(s.renderer, 0);
   s.ownPacing = true;
-  s.deadline = shown;
+  s.pacer.Reset();
 }
 
 #ifndef __EMSCRIPTEN__
-// How much earlier than a full period after the last picture the next one may come, catching up.
-constexpr double kCatchUpPerPicture = 0.0015;
-
 // Sleeps until `deadline` (host::Seconds) on the same monotonic clock, to the timer's own
 // resolution: no busy wait, which other processes' load would turn into late pictures.
 void SleepUntil(double deadline) {
@@ -238,20 +235,14 @@ void Present() {
 #ifndef __EMSCRIPTEN__  // in a browser the page's animation frames are the refreshes
     const DeadlineWait wait;
     if (paced) {
-      // The deadlines keep whole periods from one another; a picture that came late is followed
-      // by one at most a millisecond and a half early, not by one that makes up for it all at
-      // once, so every interval stays near the period while the schedule is caught up.
-      s.deadline += s.refreshPeriod;
-      const double target =
-          std::max(s.deadline, s.lastShown + s.refreshPeriod - kCatchUpPerPicture);
+      // Whole periods from the last deadline, whatever the present takes (see PresentPacer).
+      const double target = s.pacer.Next(host::Seconds(), s.refreshPeriod);
       if (host::Seconds() < target) SleepUntil(target);
     }
 #endif
     SDL_RenderPresent(s.renderer);
   }
   const double shown = host::Seconds();
-  // After a stall the deadlines start afresh.
-  if (paced && shown - s.deadline > s.refreshPeriod) s.deadline = shown;
   if (!s.ownPacing && !hidden) CheckVsync(shown);
   s.lastShown = shown;
   if (s.frameObserver) s.frameObserver(shown);
