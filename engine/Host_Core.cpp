@@ -112,6 +112,59 @@ void OpenMixer() {
   if (s.mixerOpen) Mix_AllocateChannels(32);
 }
 
+// The render driver SDL_CreateRenderer would pick (the one SDL_RENDER_DRIVER names, else the
+// first accelerated one, else the first), and the window flag it needs: a window made without
+// SDL_WINDOW_OPENGL is destroyed and made again by SDL when an OpenGL renderer is created for
+// it (a second window mapped about 35 ms after the first). -1 when SDL lists none.
+int ChooseRenderDriver(Uint32* windowFlags) {
+  *windowFlags = 0;
+  const int n = SDL_GetNumRenderDrivers();
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  int chosen = -1;
+  SDL_RendererInfo info{};
+  for (int pass = 0; pass < 3 && chosen < 0; ++pass)
+    for (int i = 0; i < n && chosen < 0; ++i) {
+      if (SDL_GetRenderDriverInfo(i, &info) != 0 || !info.name) continue;
+      if (pass == 0 ? (hint && SDL_strcasecmp(hint, info.name) == 0)
+                    : pass == 2 || (info.flags & SDL_RENDERER_ACCELERATED) != 0)
+        chosen = i;
+    }
+  if (chosen < 0) return -1;
+  SDL_GetRenderDriverInfo(chosen, &info);
+  const std::string name = info.name;
+  if (name == "opengl") {
+    *windowFlags = SDL_WINDOW_OPENGL;
+    // The context the OpenGL renderer asks for; any other and it remakes the window.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  } else if (name == "opengles2") {
+    *windowFlags = SDL_WINDOW_OPENGL;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else if (name == "metal") {
+    *windowFlags = SDL_WINDOW_METAL;
+  } else if (name == "software") {
+    // SDL's software renderer draws into the window's surface, which SDL would otherwise give a
+    // hidden OpenGL renderer of its own, remaking the window for it: the platform's plain
+    // framebuffer instead.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+  return chosen;
+}
+
+// The first window's place: the size asked for, made smaller (keeping its shape) where it would
+// not fit the usable area of the display it opens on (the desktop less its panels), and centred
+// in that area. A desktop that tells nothing leaves the size and centres it.
+SDL_Rect FitWindow(int width, int height) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 || usable.h < 1)
+    return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  const host::WindowRect fit =
+      host::FitWindowTo(width, height, usable.x, usable.y, usable.w, usable.h);
+  return {fit.x, fit.y, fit.w, fit.h};
+}
 }  // namespace
 
 // host:: --------------------------------------------------------------------------------------
@@ -294,17 +347,20 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   if (config.headless) {
     EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
   } else {
-    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, config.width, config.height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+    Uint32 glFlags = 0;
+    const int driver = ChooseRenderDriver(&glFlags);
+    const SDL_Rect place = FitWindow(config.width, config.height);
+    s.window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | glFlags |
                                     (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!s.window) {
       if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
       SDL_Quit();
       return false;
     }
+    const uintptr_t made = host::NativeWindow(s.window);
     const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    s.renderer = SDL_CreateRenderer(s.window, driver, vsync);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | vsync);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
@@ -319,6 +375,22 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     SDL_RendererInfo info{};
     s.vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    {
+      int x = 0, y = 0, w = 0, h = 0;
+      SDL_GetWindowPosition(s.window, &x, &y);
+      SDL_GetWindowSize(s.window, &w, &h);
+      SDL_Rect usable{};
+      SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &usable);
+      const uintptr_t now = host::NativeWindow(s.window);
+      Debug::Log("window: " + std::to_string(w) + "x" + std::to_string(h) + " at " +
+                 std::to_string(x) + "," + std::to_string(y) + " in the usable area " +
+                 std::to_string(usable.w) + "x" + std::to_string(usable.h) + " at " +
+                 std::to_string(usable.x) + "," + std::to_string(usable.y) + "; renderer " +
+                 (info.name ? info.name : "?") + "; " +
+                 (made == 0 || now == 0 ? "native window unknown"
+                  : made == now         ? "made once"
+                                        : "made twice"));
+    }
     s.ownPacing = !s.vsync;
     // Pictures are due at fixed moments: ask for the priority games get (a lower nice value, or
     // through the desktop's realtime kit), so that other processes' load delays the wake-up

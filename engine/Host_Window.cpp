@@ -337,3 +337,18 @@ Vector2 host::WindowPointToPixel(int mx, int my, int windowW, int windowH, int p
                   static_cast<float>(std::max(1, windowH));
   return {x, static_cast<float>(pixelH) - y};
 }
+
+host::WindowRect host::FitWindowTo(int width, int height, int areaX, int areaY, int areaW,
+                                   int areaH) {
+  WindowRect r;
+  r.w = std::max(1, width);
+  r.h = std::max(1, height);
+  if (r.w > areaW || r.h > areaH) {
+    const double k = std::min(static_cast<double>(areaW) / r.w, static_cast<double>(areaH) / r.h);
+    r.w = std::clamp(static_cast<int>(std::floor(r.w * k)), 1, std::max(1, areaW));
+    r.h = std::clamp(static_cast<int>(std::floor(r.h * k)), 1, std::max(1, areaH));
+  }
+  r.x = areaX + (areaW - r.w) / 2;
+  r.y = areaY + (areaH - r.h) / 2;
+  return r;
+}
