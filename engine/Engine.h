@@ -478,6 +478,10 @@ class Screen {
   // The screen pixel (origin bottom left) at which the main camera draws world point (x, y):
   // the inverse of ToWorld. (0, 0) while no camera can draw.
   static Vector2 ToPixel(Vector2 world);
+  // The window covers the whole display (the desktop's own mode). Headless, only a flag that
+  // SetFullscreen sets. Any time from the engine's thread; F11 and Alt+Enter switch it too.
+  static bool Fullscreen();
+  static void SetFullscreen(bool fullscreen);
 };
 
 struct RayHit {

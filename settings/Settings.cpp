@@ -6,6 +6,7 @@
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
 #include "screens/Script_Title.h"
+#include "settings/User_Settings.h"
 
 #ifndef TAVIK_PLATFORM
 #define TAVIK_PLATFORM "WINDOWS_OS"
@@ -23,6 +24,10 @@ int Script_Logo::INPUT_METHOD = TAVIK_INPUT_METHOD;
 Material Script_Logo::fontMaterial;
 
 InputScheme HeroInputScheme() {
+  // The player's own choice comes first; the build's switches are the default.
+  const std::string& chosen = PlayerSettings().inputScheme;
+  if (chosen == "pointer") return InputScheme::Pointer;
+  if (chosen == "swipe") return InputScheme::Swipe;
   const std::string& platform = Script_Logo::PLATFORM;
   const bool desktop = platform == "WINDOWS_OS" || platform == "MAC_OSX";
   const bool mobile =
@@ -157,4 +162,5 @@ void RegisterGameStatics() {
   Statics::Register("Script_SubMenu.content", &Script_SubMenu::content);
   Statics::Register("Script_Game.roundTime", &Script_Game::roundTime);
   Statics::Register("Script_Game.scoreTotal", &Script_Game::scoreTotal);
+  RegisterUserSettings();
 }

@@ -18,8 +18,8 @@ struct FileState {
   std::string text;
   bool exists = false;
   bool writable = true;
-  bool shadow = true;
-  UserSettings read;  // the values as read
+  UserSettings read;     // the values as read, or last written
+  UserSettings inForce;  // as last applied
 };
 
 FileState& State() {
@@ -109,6 +109,13 @@ const std::vector<Key>& Keys() {
       {"crate_shadow", "yes or no",
        [](const std::string& v, UserSettings& s) { return ParseBool(v, s.crateShadow); },
        [](const UserSettings& s) { return YesNo(s.crateShadow); }},
+      {"input_scheme", "default, pointer or swipe",
+       [](const std::string& v, UserSettings& s) {
+         if (v != "default" && v != "pointer" && v != "swipe") return false;
+         s.inputScheme = v;
+         return true;
+       },
+       [](const UserSettings& s) { return s.inputScheme; }},
   };
   return keys;
 }
@@ -181,14 +188,33 @@ void ApplyUserSettings(const UserSettings& settings) {
   Mixer::SetMuted(settings.mute);
   Mixer::SetVolumes(static_cast<float>(settings.musicVolume) / 100,
                     static_cast<float>(settings.effectsVolume) / 100);
-  State().shadow = settings.crateShadow;
+  Screen::SetFullscreen(settings.fullscreen);
+  State().inForce = settings;
 }
+
+const UserSettings& PlayerSettings() { return State().inForce; }
 
 UserSettings CurrentUserSettings(UserSettings settings) {
   // A difficulty the game does not know (a test's) is not one to keep.
   if (KnownDifficulty(Script_Menu::difficulty)) settings.difficulty = Script_Menu::difficulty;
   settings.mute = Mixer::Muted();
+  settings.fullscreen = Screen::Fullscreen();
   return settings;
+}
+
+void KeepUserSettings() {
+  FileState& state = State();
+  if (!state.writable) return;
+  UserSettings now = CurrentUserSettings(state.inForce);
+  now.windowWidth = state.read.windowWidth;
+  now.windowHeight = state.read.windowHeight;
+  if (now == state.read) return;
+  state.inForce.difficulty = now.difficulty;
+  state.inForce.mute = now.mute;
+  state.inForce.fullscreen = now.fullscreen;
+  SaveUserSettings(now);
+  // A failed write is reported once, not at every step after it.
+  state.read = now;
 }
 
 void SaveUserSettings(const UserSettings& settings) {
@@ -201,8 +227,8 @@ void SaveUserSettings(const UserSettings& settings) {
   std::string text;
   if (state.text.empty())
     text =
-        "# Tavik's settings: one \"name = value\" a line; the game rewrites the values when "
-        "it ends.\n";
+        "# Tavik's settings: one \"name = value\" a line; the game rewrites the values as "
+        "they change.\n";
   for (const std::string& line : Lines(state.text)) {
     std::string value;
     const Key* key = LineKey(line, &value);
@@ -227,4 +253,8 @@ void SaveUserSettings(const UserSettings& settings) {
   state.read = settings;
 }
 
-bool CrateShadowOn() { return State().shadow; }
+bool CrateShadowOn() { return State().inForce.crateShadow; }
+
+void RegisterUserSettings() {
+  Statics::Register("UserSettings.inputScheme", &State().inForce.inputScheme);
+}

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
 #include "settings/User_Settings.h"
@@ -85,11 +85,12 @@ int main(int argc, char** argv) {
   }
   RegisterGameStatics();
   ApplyUserSettings(settings);
+  Host::SetStepObserver(KeepUserSettings);
   BuildFirstScene();
   int status = Host::RunWindowLoop();
   // The window as the player left it; a fullscreen window keeps the size it had before.
   const WindowState window = Host::GetWindowState();
-  settings = CurrentUserSettings(settings);
+  settings = CurrentUserSettings(PlayerSettings());
   settings.fullscreen = window.fullscreen;
   if (!window.fullscreen) {
     settings.windowWidth = window.width;

@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Host_Data.h"
-#include "engine/Host_State.h"
+#include "engine/host/State.h"
+#include "engine/host/Devices.h"
 #include "engine/Internal.h"
 
 #ifndef TAVIK_DATA_DIR
@@ -464,6 +464,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
     profiling::PhaseScope scope(profiling::Phase::Audio);
     audio::Update(dt);
   }
+  if (s.stepObserver) s.stepObserver();
   if (draw) {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
     if (s.config.headless) EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
@@ -504,6 +505,7 @@ WindowState Host::GetWindowState() {
 }
 
 void Host::SetFrameObserver(void (*observer)(double seconds)) { H().frameObserver = observer; }
+void Host::SetStepObserver(void (*observer)()) { H().stepObserver = observer; }
 
 void Host::Shutdown() {
   HostState& s = H();

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Host_Data.h"
+#include "engine/host/State.h"
 #include "engine/Internal.h"
 
 namespace {
@@ -48,6 +48,25 @@ void ToggleFullscreen() {
   SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   host::ReadRefreshRate();
 }
+
+}  // namespace
+
+bool Screen::Fullscreen() {
+  HostState& s = H();
+  if (!s.window) return s.config.fullscreen;
+  return (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void Screen::SetFullscreen(bool fullscreen) {
+  HostState& s = H();
+  if (!s.window) {
+    s.config.fullscreen = fullscreen;
+    return;
+  }
+  if (Fullscreen() != fullscreen) ToggleFullscreen();
+}
+
+namespace {
 
 const char* KeyName(SDL_Keycode k) {
   static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};

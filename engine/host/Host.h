@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
 // The input of one frame, as the host samples it (or a script gives it).
 struct InputFrame {
@@ -79,6 +79,9 @@ class Host {
   // Called after every picture the window loop presents, with the time of presentation in
   // seconds (CLOCK_MONOTONIC), for measuring tools; null (the default) calls nothing.
   static void SetFrameObserver(void (*observer)(double seconds));
+  // Called at the end of every frame step (RunFrame), after the end-of-frame destruction, for
+  // the program's own bookkeeping (keeping the player's settings); null calls nothing.
+  static void SetStepObserver(void (*observer)());
   // The folder the executable lives in (for finding assets), with a trailing '/'.
   static std::string ExecutableDir();
 };
