@@ -12,7 +12,7 @@ uint32_t RendererGeneration();  // bumped whenever the renderer is recreated
 // writes to it directly (engine/draw/Blend.cpp).
 SDL_Surface* SoftwareTarget();
 // The platform's own window behind an SDL window, 0 where SDL does not tell
-// (engine/Host_Native.cpp): it changes when SDL remakes the window.
+// (engine/host/Native.cpp): it changes when SDL remakes the window.
 uintptr_t NativeWindow(SDL_Window* window);
 bool MixerOpen();  // false: players keep their state but play nothing
 bool Muted();

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/Host_State.h"
+#include "engine/host/Devices.h"
 
 uintptr_t host::NativeWindow(SDL_Window* window) {
   SDL_SysWMinfo info;
