@@ -1,6 +1,5 @@
 // The clocks of a real display: frame steps at a fixed rate, pictures at the display's, and the
 // moments the loop's own pacing presents them.
-// moments the loop's own pacing presents them.
 #pragma once
 
 #include <cstdint>
