@@ -10,16 +10,19 @@
 #include <tuple>
 #include <utility>
 
-#include "engine/draw/Blend.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/draw/Blend.h"
 #include "engine/draw/Text_Pool.h"
+#include "engine/host/Devices.h"
 
 namespace {
 
 struct View {
   int width = 1, height = 1;
   float ppu = 100;  // pixels per world unit
+  // Drawn pixels per screen pixel: below 1 while the scene is drawn into a smaller internal
+  // picture; the overlay, placed in screen pixels, is scaled by it.
+  float pixelScale = 1;
   float cx = 0, cy = 0, cz = -10;
 };
 
@@ -1238,8 +1241,9 @@ void DrawCanvas(const View& v, const ObjectData& canvas) {
   for (uint32_t c : canvas.children) {
     const ObjectData* cd = scene::Get(c);
     if (!cd) continue;
-    DrawOverlayTree(v, *cd, {cd->localPosition.x, cd->localPosition.y},
-                    {cd->localScale.x, cd->localScale.y});
+    const float k = v.pixelScale;
+    DrawOverlayTree(v, *cd, {cd->localPosition.x * k, cd->localPosition.y * k},
+                    {cd->localScale.x * k, cd->localScale.y * k});
   }
 }
 
@@ -1322,6 +1326,8 @@ void DrawFrame() {
   SDL_GetRendererOutputSize(r, &v.width, &v.height);
   if (v.width < 1) v.width = 1;
   if (v.height < 1) v.height = 1;
+  if (const int screenH = host::CurrentInput().screenHeight; screenH > 0 && screenH != v.height)
+    v.pixelScale = static_cast<float>(v.height) / static_cast<float>(screenH);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   Cache().frame++;
   struct Trim {

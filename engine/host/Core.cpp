@@ -18,9 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/host/State.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
+#include "engine/host/State.h"
 
 #ifndef TAVIK_DATA_DIR
 #define TAVIK_DATA_DIR "/usr/share/tavik"
@@ -65,11 +65,12 @@ std::string DisplayFault() {
          " cannot be opened (is it running, and may we use it?)";
 }
 
-// Headless: a software renderer on a surface of the current screen size.
-void EnsureHeadlessTarget(int w, int h) {
+// Headless: a software renderer on a surface of the current screen size, or of the internal
+// picture's where that is smaller (see RenderScaleChooser).
+void EnsureHeadlessTarget(int screenW, int screenH) {
   HostState& s = H();
-  w = std::max(1, w);
-  h = std::max(1, h);
+  int w = 1, h = 1;
+  InternalPictureSize(screenW, screenH, s.renderScale.Scale(), &w, &h);
   if (s.target && s.target->w == w && s.target->h == h && s.renderer) return;
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   if (s.target) SDL_FreeSurface(s.target);
@@ -152,6 +153,29 @@ int ChooseRenderDriver(Uint32* windowFlags) {
     SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
   return chosen;
+}
+
+// What draws the window's pictures: the OpenGL renderer string (such as "llvmpipe (LLVM 15.0.6,
+// 256 bits)") for an OpenGL renderer, else the SDL renderer's name. Right after the renderer is
+// made, while its context is current.
+std::string DrawnBy(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "?";
+  const std::string name = info.name;
+  if (name != "opengl" && name != "opengles2" && name != "opengles") return name;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = get ? get(kGlRenderer) : nullptr;
+  return gl ? name + " on " + reinterpret_cast<const char*>(gl) : name;
+}
+
+// Whether pictures are drawn without a GPU: SDL's software renderer, or OpenGL on one of Mesa's
+// software rasterisers.
+bool WithoutGpu(const std::string& drawnBy) {
+  for (const char* software : {"software", "llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (drawnBy.find(software) != std::string::npos) return true;
+  return false;
 }
 
 // The first window's place: the size asked for, made smaller (keeping its shape) where it would
@@ -375,6 +399,13 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     SDL_RendererInfo info{};
     s.vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const std::string drawnBy = DrawnBy(s.renderer);
+    s.renderScale.softwareOnly = WithoutGpu(drawnBy);
+    {
+      int pw = 1, ph = 1;
+      SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
+      s.renderScale.Start(static_cast<double>(pw) * ph);
+    }
     {
       int x = 0, y = 0, w = 0, h = 0;
       SDL_GetWindowPosition(s.window, &x, &y);
@@ -390,6 +421,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
                  (made == 0 || now == 0 ? "native window unknown"
                   : made == now         ? "made once"
                                         : "made twice"));
+      Debug::Log(
+          "drawing: " + drawnBy +
+          (s.renderScale.softwareOnly ? "; no GPU: the internal picture may be smaller" : ""));
     }
     s.ownPacing = !s.vsync;
     // Pictures are due at fixed moments: ask for the priority games get (a lower nice value, or
@@ -468,10 +502,31 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   if (draw) {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
     if (s.config.headless) EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
-    render::DrawFrame();
-    if (s.window) SDL_RenderPresent(s.renderer);
+    if (s.window) {
+      host::DrawWindowPicture();
+      SDL_RenderPresent(s.renderer);
+    } else {
+      render::DrawFrame();
+    }
   }
 }
+
+namespace {
+// The headless picture at the screen's size: the target itself, or the internal picture scaled
+// to it smoothly (a new surface the caller frees).
+SDL_Surface* HeadlessShot(bool* own) {
+  HostState& s = H();
+  *own = false;
+  const int w = std::max(1, s.input.screenWidth), h = std::max(1, s.input.screenHeight);
+  if (s.target->w == w && s.target->h == h) return s.target;
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) return nullptr;
+  *own = true;
+  if (SDL_SoftStretchLinear(s.target, nullptr, shot, nullptr) != 0)
+    SDL_BlitScaled(s.target, nullptr, shot, nullptr);
+  return shot;
+}
+}  // namespace
 
 bool Host::SaveScreenshot(const std::string& pngPath) {
   HostState& s = H();
@@ -480,10 +535,14 @@ bool Host::SaveScreenshot(const std::string& pngPath) {
     if (!s.renderer) return false;
     render::DrawFrame();
     SDL_RenderPresent(s.renderer);
-    return IMG_SavePNG(s.target, pngPath.c_str()) == 0;
+    bool own = false;
+    SDL_Surface* shot = HeadlessShot(&own);
+    const bool ok = shot && IMG_SavePNG(shot, pngPath.c_str()) == 0;
+    if (own) SDL_FreeSurface(shot);
+    return ok;
   }
   if (!s.renderer) return false;
-  render::DrawFrame();
+  host::DrawWindowPicture();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(s.renderer, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);

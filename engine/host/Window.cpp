@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/host/State.h"
 #include "engine/Internal.h"
+#include "engine/host/State.h"
 
 namespace {
 
@@ -65,6 +65,17 @@ void Screen::SetFullscreen(bool fullscreen) {
   }
   if (Fullscreen() != fullscreen) ToggleFullscreen();
 }
+
+void Screen::SetRenderScale(float scale) {
+  HostState& s = H();
+  s.renderScale.fixed =
+      scale > 0 && std::isfinite(scale) ? std::clamp(scale, RenderScaleChooser::kLowest, 1.0f) : 0;
+  s.renderScale.costs.clear();
+}
+
+float Screen::RenderScale() { return H().renderScale.Scale(); }
+
+float Screen::RenderScaleSetting() { return H().renderScale.fixed; }
 
 namespace {
 
@@ -291,6 +302,39 @@ void ReadRefreshRate() {
   s.refreshPeriod = 1.0 / hz;
 }
 
+void DrawWindowPicture() {
+  HostState& s = H();
+  SDL_Renderer* r = s.renderer;
+  if (!r) return;
+  int w = 1, h = 1, iw = 1, ih = 1;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  InternalPictureSize(w, h, s.renderScale.Scale(), &iw, &ih);
+  int tw = 0, th = 0;
+  if (s.internal && (s.internalGeneration != s.rendererGeneration ||
+                     SDL_QueryTexture(s.internal, nullptr, nullptr, &tw, &th) != 0 || tw != iw ||
+                     th != ih || (iw == w && ih == h))) {
+    // A texture of an earlier renderer went with it.
+    if (s.internalGeneration == s.rendererGeneration) SDL_DestroyTexture(s.internal);
+    s.internal = nullptr;
+  }
+  if (iw == w && ih == h) {
+    render::DrawFrame();
+    return;
+  }
+  if (!s.internal) {
+    s.internal = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, iw, ih);
+    s.internalGeneration = s.rendererGeneration;
+    if (s.internal) SDL_SetTextureScaleMode(s.internal, SDL_ScaleModeLinear);
+  }
+  if (!s.internal || SDL_SetRenderTarget(r, s.internal) != 0) {
+    render::DrawFrame();  // no target textures: the picture at the window's own size
+    return;
+  }
+  render::DrawFrame();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderCopy(r, s.internal, nullptr, nullptr);
+}
+
 void UpdateWindowSize() {
   HostState& s = H();
   int w = 0, h = 0;
@@ -321,10 +365,12 @@ bool Host::RunRefresh() {
   if (s.quit) return false;
   {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
+    const double start = host::Seconds();
     interpolation::BeginPicture(s.steps.Alpha());
-    render::DrawFrame();
+    host::DrawWindowPicture();
     // OpenGL draws the picture's commands here: it counts as drawing.
     FinishDrawing();
+    s.renderScale.Note(host::Seconds() - start, s.refreshPeriod);
   }
   Present();
   return !s.quit;

@@ -6,8 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/host/Input_Queue.h"
 #include "engine/Internal.h"
+#include "engine/host/Input_Queue.h"
+#include "engine/host/Render_Scale.h"
 #include "engine/host/Step_Clock.h"
 
 namespace {
@@ -318,3 +319,57 @@ TEST_F(InterpolationTest, ReparentingFadesAndZoomCutsFollowTheRules) {
 }
 
 }  // namespace
+
+// ---- The internal picture's scale ----------------------------------------------------------
+
+namespace {
+// Feeds `pictures` pictures whose drawing costs `msAtOne` ms at scale 1, falling with the
+// internal picture's pixels; returns the scale the chooser settles on.
+float Settle(RenderScaleChooser& c, double msAtOne, int pictures) {
+  for (int i = 0; i < pictures; ++i) {
+    const double s = c.Scale();
+    c.Note(msAtOne * s * s / 1000, 1 / 60.0);
+  }
+  return c.Scale();
+}
+}  // namespace
+
+TEST(RenderScale, WithoutAGpuTheScaleFallsToWhatTheFrameBudgetAffordsAndRisesAgain) {
+  const double budgetMs = RenderScaleChooser::kBudgetShare * 1000 / 60;
+  RenderScaleChooser c;
+  c.softwareOnly = true;
+  c.Start(3840.0 * 2160);
+  EXPECT_FLOAT_EQ(c.Scale(), 0.5f);  // at first at most a 1920 x 1080 picture
+  // A 4K picture costing 38 ms: settles where the drawing fits its budget, not far below.
+  const float s = Settle(c, 38, 600);
+  EXPECT_LE(38 * s * s, budgetMs);
+  EXPECT_GE(38 * s * s, 0.45 * budgetMs);
+  // Cheap pictures (a quiet scene, a faster machine) bring it back to 1, a sixteenth at a time.
+  EXPECT_FLOAT_EQ(Settle(c, 2, 600), 1.0f);
+  // Never below a quarter, however slow.
+  EXPECT_FLOAT_EQ(Settle(c, 5000, 600), RenderScaleChooser::kLowest);
+  // A small window that is cheap from the start stays native.
+  RenderScaleChooser small;
+  small.softwareOnly = true;
+  small.Start(1136.0 * 640);
+  EXPECT_FLOAT_EQ(Settle(small, 3, 300), 1.0f);
+}
+
+TEST(RenderScale, AGpuStaysNativeAndAFixedScaleHolds) {
+  RenderScaleChooser gpu;
+  gpu.Start(3840.0 * 2160);
+  EXPECT_FLOAT_EQ(Settle(gpu, 40, 300), 1.0f);
+  RenderScaleChooser fixed;
+  fixed.softwareOnly = true;
+  fixed.fixed = 0.75f;
+  EXPECT_FLOAT_EQ(Settle(fixed, 80, 300), 0.75f);
+  fixed.fixed = 0.1f;  // out of range: the lowest
+  EXPECT_FLOAT_EQ(fixed.Scale(), RenderScaleChooser::kLowest);
+  int w = 0, h = 0;
+  InternalPictureSize(3840, 2160, 0.5f, &w, &h);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+  InternalPictureSize(1, 1, 0.25f, &w, &h);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+}
