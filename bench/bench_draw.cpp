@@ -2,7 +2,7 @@
 // draws, at the opening zoom and at the zoom of play.
 //
 // The competent side draws exactly the engine's work: its draws are recorded from the engine's own
-// plain path (every copy handed to SDL as it comes, see render::SetShortcuts), so the same images,
+// plain path (every copy handed to SDL as it comes, see draw::SetShortcuts), so the same images,
 // places, sizes, mirrors, tints, rotations, texts and overlay. It then does what a programmer who
 // knows SDL's software renderer would: each distinct image, size, mirror and tint scaled once into
 // a texture of its own and kept, so that a frame is plain copies (texts so rasterised in their
@@ -25,8 +25,8 @@
 
 #include "bench/Bench_Host.h"
 #include "bench/Reference_Round.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
 
 namespace {
 
@@ -148,11 +148,11 @@ namespace {
 std::vector<Draw> RecordFrame() {
   std::vector<Draw> draws;
   recorded = &draws;
-  render::SetShortcuts(false);
+  draw::SetShortcuts(false);
   recording = true;
-  render::DrawFrame();
+  draw::DrawFrame();
   recording = false;
-  render::SetShortcuts(true);
+  draw::SetShortcuts(true);
   recorded = nullptr;
   return draws;
 }
@@ -402,8 +402,8 @@ void BM_DrawEngine(benchmark::State& state) {
   bench::BuildReferenceRound(ZoomOf(state));
   Host::RunFrame(bench::Screen1136(), bench::kFrame, true);
   const std::vector<Draw> draws = RecordFrame();
-  render::DrawFrame();  // the cache as a still view leaves it
-  for (auto _ : state) render::DrawFrame();
+  draw::DrawFrame();  // the cache as a still view leaves it
+  for (auto _ : state) draw::DrawFrame();
   CountDraws(state, draws);
 }
 
@@ -440,7 +440,7 @@ void BM_DrawCompetent(benchmark::State& state) {
   Host::RunFrame(bench::Screen1136(), bench::kFrame, true);
   std::vector<Draw> draws = RecordFrame();
   CountDraws(state, draws);
-  render::DrawFrame();
+  draw::DrawFrame();
   const std::vector<Uint32> engine = ReadFrame();
   const Competent competent(std::move(draws));
   for (auto _ : state) competent.DrawFrame();

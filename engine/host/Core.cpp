@@ -504,7 +504,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.frames++;
   interpolation::BeginStep();
   audio::BeginFrame();
-  render::ClearShades();
+  draw::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.
   if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end())
@@ -551,7 +551,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
       host::DrawWindowPicture();
       SDL_RenderPresent(s.renderer);
     } else {
-      render::DrawFrame();
+      draw::DrawFrame();
     }
   }
 }
@@ -578,7 +578,7 @@ bool Host::SaveScreenshot(const std::string& pngPath) {
   if (s.config.headless) {
     EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
     if (!s.renderer) return false;
-    render::DrawFrame();
+    draw::DrawFrame();
     SDL_RenderPresent(s.renderer);
     bool own = false;
     SDL_Surface* shot = HeadlessShot(&own);
@@ -631,7 +631,7 @@ void Host::Shutdown() {
   s.target = nullptr;
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
-  render::CloseFonts();
+  draw::CloseFonts();
   if (s.log) std::fclose(s.log);
   s.log = nullptr;
   TTF_Quit();

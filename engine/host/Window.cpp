@@ -318,7 +318,7 @@ void DrawWindowPicture() {
     s.internal = nullptr;
   }
   if (iw == w && ih == h) {
-    render::DrawFrame();
+    draw::DrawFrame();
     return;
   }
   if (!s.internal) {
@@ -327,10 +327,10 @@ void DrawWindowPicture() {
     if (s.internal) SDL_SetTextureScaleMode(s.internal, SDL_ScaleModeLinear);
   }
   if (!s.internal || SDL_SetRenderTarget(r, s.internal) != 0) {
-    render::DrawFrame();  // no target textures: the picture at the window's own size
+    draw::DrawFrame();  // no target textures: the picture at the window's own size
     return;
   }
-  render::DrawFrame();
+  draw::DrawFrame();
   SDL_SetRenderTarget(r, nullptr);
   SDL_RenderCopy(r, s.internal, nullptr, nullptr);
 }

@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/host/Host.h"
 #include "engine/Internal.h"
+#include "engine/host/Host.h"
 
 namespace {
 
