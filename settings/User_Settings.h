@@ -15,12 +15,17 @@ struct UserSettings {
   // The hero's input scheme the player chose: "pointer", "swipe", or "default" for the build's
   // own (which a touch screen may turn to swipe).
   std::string inputScheme = "default";
+  // The internal picture's scale in percent of the window's pixels each way, 25 to 100; 0 lets
+  // the engine choose (smaller only where a window without a GPU would miss the display's rate).
+  int renderScale = 0;
   bool operator==(const UserSettings&) const = default;
 };
 
-// Reads the settings file. A missing file gives the defaults; every unknown or bad line is
-// reported in one line naming the file and the line, and ignored. Remembers the file's text
-// for SaveUserSettings. Call once at start, before the window opens.
+// Reads the settings file. A missing file gives the defaults; an unknown or bad line is
+// reported in one line naming the file and the line (the first five; the rest are counted in
+// one more line), quoting a short printable excerpt, and ignored. A file larger than any
+// settings file (512 KB) is reported and moved aside like a corrupt one. Remembers the file's
+// text for SaveUserSettings. Call once at start, before the window opens.
 UserSettings LoadUserSettings();
 
 // Puts the game's part in force: the difficulty, mute, the two volumes, the crate shadow and the

@@ -35,9 +35,9 @@
 
 #include "engine/Dump.h"
 #include "engine/Engine.h"
+#include "engine/Internal.h"
 #include "engine/host/Host.h"
 #include "engine/host/Input_Queue.h"
-#include "engine/Internal.h"
 #include "engine/host/Step_Clock.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
@@ -169,8 +169,8 @@ std::vector<Command> ReadScript(const std::string& file) {
   text << in.rdbuf();
   ScriptFault fault;
   if (sim::ParseScript(text.str(), commands, &fault) != 0) {
-    std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), fault.line, fault.why.c_str(),
-                 fault.text.c_str());
+    std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), fault.line,
+                 Debug::Excerpt(fault.why, 120).c_str(), Debug::Excerpt(fault.text, 80).c_str());
     std::exit(2);
   }
   return commands;
