@@ -349,6 +349,8 @@ void AppendSceneLine(std::string& out, uint64_t frame, double time, bool quit) {
   AppendInt(out, static_cast<int64_t>(frame));
   out += ",\"time\":";
   AppendNumber(out, time);
+  out += ",\"seed\":";
+  AppendInt(out, static_cast<int64_t>(Random::LastSeed()));
   out += ",\"objects\":[";
   bool firstObject = true;
   for (const ObjectData* d : scene::All()) {

@@ -501,6 +501,7 @@ class Physics {
 class Random {
  public:
   static void Seed(uint32_t seed);
+  static uint32_t LastSeed();  // the seed given last, so that a run can be replayed
   static int Int(int minInclusive, int maxExclusive);          // [a, b); a when b <= a
   static float Float(float minInclusive, float maxInclusive);  // [a, b], both ends included
 };

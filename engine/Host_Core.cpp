@@ -338,6 +338,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     }
   }
   Random::Seed(config.seed);
+  Debug::Log("random seed " + std::to_string(config.seed));
   physics::Init();
   s.initialised = true;
   return true;
