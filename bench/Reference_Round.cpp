@@ -5,7 +5,7 @@
 #include "actors/Actions_Projectile.h"
 #include "actors/Damage_Number.h"
 #include "bench/Bench_Host.h"
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "engine/Internal.h"
 #include "round/Crate_Factory.h"
 #include "round/Script_Game.h"

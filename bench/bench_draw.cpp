@@ -23,7 +23,7 @@
 
 #include "bench/Bench_Host.h"
 #include "bench/Reference_Round.h"
-#include "engine/Host_State.h"
+#include "engine/host/Devices.h"
 #include "engine/Internal.h"
 
 namespace {

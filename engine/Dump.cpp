@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/Float_Text.h"
-#include "engine/Host_State.h"
+#include "engine/host/Devices.h"
 #include "engine/Internal.h"
 
 namespace dump {

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Engine.h"
-#include "Host.h"
+#include "engine/Engine.h"
+#include "engine/host/Host.h"
 
 // ---------------------------------------------------------------------------------------------
 // Assets (the SDL pointers are kept as void* so that this header stays free of SDL)
@@ -160,7 +160,7 @@ struct ObjectData {
 
   std::vector<std::unique_ptr<Behaviour>> behaviours;
 
-  // Drawing between frame steps (engine/Interpolation.cpp): the state before the last step, and
+  // Drawing between frame steps (engine/draw/Interpolation.cpp): the state before the last step, and
   // the drawn world transform of the current picture.
   struct Pose {
     Vector3 localPosition, localEuler, localScale;
@@ -183,7 +183,7 @@ struct SceneAccess {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The scene (engine/Scene.cpp)
+// The scene (engine/scene/Scene.cpp)
 // ---------------------------------------------------------------------------------------------
 
 namespace scene {
@@ -206,7 +206,7 @@ void Clear();
 }  // namespace scene
 
 // ---------------------------------------------------------------------------------------------
-// Drawing between frame steps (engine/Interpolation.cpp)
+// Drawing between frame steps (engine/draw/Interpolation.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // A display faster than the frame steps is drawn with each object interpolated between its state
@@ -230,7 +230,7 @@ float DrawnHalfHeight(const ObjectData& camera);
 }  // namespace interpolation
 
 // ---------------------------------------------------------------------------------------------
-// Physics (engine/Physics.cpp, Box2D)
+// Physics (engine/physics/Physics.cpp, Box2D)
 // ---------------------------------------------------------------------------------------------
 
 namespace physics {
@@ -335,7 +335,7 @@ void MuteOneShots(bool muted);  // sets the volume of the one-shots that are sou
 }  // namespace audio
 
 // ---------------------------------------------------------------------------------------------
-// Physics additions (engine/Physics.cpp)
+// Physics additions (engine/physics/Physics.cpp)
 // ---------------------------------------------------------------------------------------------
 
 namespace physics {

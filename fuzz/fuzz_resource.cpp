@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "engine/Internal.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "engine/Dump.h"
 #include "engine/Engine.h"
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "engine/Internal.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"

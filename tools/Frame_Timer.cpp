@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Host.h"
-#include "engine/Host_Data.h"
-#include "engine/Host_State.h"
+#include "engine/host/Host.h"
+#include "engine/host/State.h"
+#include "engine/host/Devices.h"
 #include "engine/Internal.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"

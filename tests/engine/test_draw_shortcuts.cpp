@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "engine/Internal.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Input_Queue.h"
+#include "engine/host/Input_Queue.h"
 #include "engine/Internal.h"
-#include "engine/Step_Clock.h"
+#include "engine/host/Step_Clock.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "engine/Internal.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "engine/Internal.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Host_Data.h"
-#include "engine/Host_State.h"
+#include "engine/host/State.h"
+#include "engine/host/Devices.h"
 #include "engine/Internal.h"
 
 #ifndef TAVIK_DATA_DIR

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Host_Data.h"
+#include "engine/host/State.h"
 #include "engine/Internal.h"
 
 namespace {

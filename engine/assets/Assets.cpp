@@ -11,9 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/Host_State.h"
+#include "engine/host/Devices.h"
 #include "engine/Internal.h"
-#include "engine/Text_Pool.h"
+#include "engine/draw/Text_Pool.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Host.h"
-#include "engine/Input_Queue.h"
-#include "engine/Step_Clock.h"
+#include "engine/host/Host.h"
+#include "engine/host/Input_Queue.h"
+#include "engine/host/Step_Clock.h"
 
 struct HostState {
   HostConfig config;
@@ -32,7 +32,7 @@ struct HostState {
   void (*frameObserver)(double seconds) = nullptr;
   std::FILE* log = nullptr;  // the log file, when one was asked for
 
-  // The window loop (engine/Host_Window.cpp).
+  // The window loop (engine/host/Window.cpp).
   InputQueue events;
   StepClock steps;
   PictureClock pictures;

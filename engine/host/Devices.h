@@ -9,7 +9,7 @@ namespace host {
 SDL_Renderer* Renderer();       // null until Init; the window's or the headless one
 uint32_t RendererGeneration();  // bumped whenever the renderer is recreated
 // The surface the headless software renderer draws into (null with a window), for drawing that
-// writes to it directly (engine/Draw_Blend.cpp).
+// writes to it directly (engine/draw/Blend.cpp).
 SDL_Surface* SoftwareTarget();
 bool MixerOpen();  // false: players keep their state but play nothing
 bool Muted();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
 // The input of one frame, as the host samples it (or a script gives it).
 struct InputFrame {

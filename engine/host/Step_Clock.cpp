@@ -1,6 +1,6 @@
 // Fixed frame steps against the display's refresh: how many steps a picture needs, and where it
 // lies between them.
-#include "engine/Step_Clock.h"
+#include "engine/host/Step_Clock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/Dump.h"
-#include "engine/Host_Data.h"
+#include "engine/host/State.h"
 #include "engine/Internal.h"
 
 extern "C" {

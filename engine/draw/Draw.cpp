@@ -10,10 +10,10 @@
 #include <tuple>
 #include <utility>
 
-#include "engine/Draw_Blend.h"
-#include "engine/Host_State.h"
+#include "engine/draw/Blend.h"
+#include "engine/host/Devices.h"
 #include "engine/Internal.h"
-#include "engine/Text_Pool.h"
+#include "engine/draw/Text_Pool.h"
 
 namespace {
 

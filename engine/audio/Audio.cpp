@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Host_State.h"
+#include "engine/host/Devices.h"
 #include "engine/Internal.h"
 
 namespace {
