@@ -259,7 +259,7 @@ void Actions_Player::HoldingBranch() {
     self.SetLocalScale(s);
     // A chime for every ten points healed.
     if (FloorToInt(s.z / 10) > FloorToInt(before / 10))
-      Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/Heal"));
+      Audio::Play(SoundSource::Hero, Resources::LoadAudioClip("Sounds/Heal"));
   }
 }
 
@@ -321,9 +321,9 @@ void Actions_Player::WrapCounter(const std::vector<Sprite>& images) {
   if (Floor(currentFrame) >= static_cast<float>(images.size())) currentFrame -= Floor(currentFrame);
 }
 
+// On the hero's own channels: a throw leaves a jump's sound playing; a new jump restarts it.
 void Actions_Player::Play(const char* clip) {
-  soundFX.SetClip(Resources::LoadAudioClip(clip));
-  soundFX.Play();
+  Audio::Play(SoundSource::Hero, Resources::LoadAudioClip(clip));
 }
 
 void Actions_Player::NewMarker() {

@@ -388,6 +388,21 @@ void AppendSceneLine(std::string& out, uint64_t frame, double time, bool quit) {
     if (i) out += ',';
     AppendString(out, Audio::OneShotsThisFrame()[i]);
   }
+  out += "],\"sounding\":[";
+  bool firstVoice = true;
+  for (const Audio::Voice& v : Audio::Sounding()) {
+    if (!firstVoice) out += ',';
+    firstVoice = false;
+    out += "{\"source\":";
+    AppendString(out, SoundSourceName(v.source));
+    out += ",\"clip\":";
+    AppendString(out, v.clip);
+    out += ",\"time\":";
+    AppendNumber(out, v.time);
+    out += ",\"volume\":";
+    AppendNumber(out, v.volume);
+    out += '}';
+  }
   out += ']';
   out += "},\"quit\":";
   AppendBool(out, quit);

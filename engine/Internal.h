@@ -330,8 +330,10 @@ void Apply(ObjectData& o);  // pushes a player's state to the mixer
 void Apply(AudioComp& a);
 void OnObjectDestroyed(ObjectData& o);
 void SetPaused(bool paused);
-void BeginFrame();              // forgets the previous frame's one-shots
-void MuteOneShots(bool muted);  // sets the volume of the one-shots that are sounding
+void BeginFrame();            // forgets the previous frame's requests of the sources' sounds
+void UpdateSources();         // forgets the sources' sounds that have ended
+void ApplySourceVolumes();    // the sources' sounding channels take the volumes and mute now
+void OnMixerOpened(int rate, int channels);  // groups the sources' channels, hooks the master
 }  // namespace audio
 
 // ---------------------------------------------------------------------------------------------

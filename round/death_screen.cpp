@@ -34,8 +34,7 @@ void Script_Game::DeathDetection() {
 void Script_Game::PlayerDead() {
   if (!player.ActiveSelf()) return;
   player.SetActive(false);
-  Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/PlayerDeath"));
-  Script_Menu::soundfx.Play();
+  Audio::Play(SoundSource::Hero, Resources::LoadAudioClip("Sounds/PlayerDeath"));
   Script_Menu::music.Stop();
   KeepBestScore();
 
@@ -187,5 +186,9 @@ void Script_Game::BuildDeathScreen() {
 
   Script_Menu::music.SetClip(Resources::LoadAudioClip("Music/Sad Tetris"));
   Script_Menu::music.Play();
+  // The round goes on behind the screen without a sound: only the death music and the menus'
+  // clicks are heard.
+  Audio::SetSourceGain(SoundSource::Round, 0);
+  Audio::SetSourceGain(SoundSource::Projectile, 0);
   deathWait = 1;
 }
