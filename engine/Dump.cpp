@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/Float_Text.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
 
 namespace dump {
 
@@ -387,6 +387,15 @@ void AppendSceneLine(std::string& out, uint64_t frame, double time, bool quit) {
   for (size_t i = 0; i < Audio::OneShotsThisFrame().size(); ++i) {
     if (i) out += ',';
     AppendString(out, Audio::OneShotsThisFrame()[i]);
+  }
+  out += "],\"started\":[";
+  for (size_t i = 0; i < Audio::AskedThisFrame().size(); ++i) {
+    if (i) out += ',';
+    out += "{\"source\":";
+    AppendString(out, SoundSourceName(Audio::AskedThisFrame()[i].first));
+    out += ",\"clip\":";
+    AppendString(out, Audio::AskedThisFrame()[i].second);
+    out += '}';
   }
   out += "],\"sounding\":[";
   bool firstVoice = true;

@@ -377,6 +377,8 @@ class Audio {
     float volume;  // as it sounds now: its own, the effects volume and the source's gain
   };
   static std::vector<Voice> Sounding();
+  // Every source's clips asked for in the current frame, in the order asked (for dumps).
+  static const std::vector<std::pair<SoundSource, std::string>>& AskedThisFrame();
   static constexpr int kMaxOneShots = 16;  // the round's channels
 };
 

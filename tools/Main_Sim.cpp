@@ -41,9 +41,9 @@
 
 #include "engine/Dump.h"
 #include "engine/Engine.h"
+#include "engine/Internal.h"
 #include "engine/host/Host.h"
 #include "engine/host/Input_Queue.h"
-#include "engine/Internal.h"
 #include "engine/host/Step_Clock.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
@@ -509,7 +509,8 @@ int main(int argc, char** argv) {
     runner.RunDisplay();
   else
     for (long frame = 0; frame < opt.frames && !runner.quit; ++frame) {
-      if (opt.realTime) std::this_thread::sleep_until(start + std::chrono::duration<double>(host::Now()));
+      if (opt.realTime)
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(host::Now()));
       runner.RunStep(frame);
     }
   std::fflush(stdout);

@@ -55,7 +55,8 @@ float MasterStage::TruePeak(const float* frame) {
     peak = std::max(peak, std::abs(history[static_cast<size_t>((kTaps / 2) * channels + ch)]));
     for (const auto& phase : f.c) {
       float v = 0;
-      for (int k = 0; k < kTaps; ++k) v += phase[k] * history[static_cast<size_t>(k * channels + ch)];
+      for (int k = 0; k < kTaps; ++k)
+        v += phase[k] * history[static_cast<size_t>(k * channels + ch)];
       peak = std::max(peak, std::abs(v));
     }
   }

@@ -19,9 +19,9 @@ struct SourceSpec {
 
 // The first 32 mixer channels, reserved so that the audio players never take them.
 constexpr SourceSpec kSources[] = {
-    {0, 6, true},                       // the hero
-    {6, 6, false},                      // the projectiles
-    {12, Audio::kMaxOneShots, false},   // the round's events
+    {0, 6, true},                         // the hero
+    {6, 6, false},                        // the projectiles
+    {12, Audio::kMaxOneShots, false},     // the round's events
     {12 + Audio::kMaxOneShots, 4, true},  // the menus
 };
 constexpr int kSourceChannels = 12 + Audio::kMaxOneShots + 4;
@@ -162,10 +162,15 @@ void Audio::RestoreSourceGains() {
 
 const std::vector<std::string>& Audio::OneShotsThisFrame() { return S().roundThisFrame; }
 
+const std::vector<std::pair<SoundSource, std::string>>& Audio::AskedThisFrame() {
+  return S().thisFrame;
+}
+
 std::vector<Audio::Voice> Audio::Sounding() {
   std::vector<Voice> out;
   for (const Playing& v : S().voices) {
-    const float g = host::Muted() ? 0 : v.volume * Mixer::EffectsVolume() * S().gain[Index(v.source)];
+    const float g =
+        host::Muted() ? 0 : v.volume * Mixer::EffectsVolume() * S().gain[Index(v.source)];
     out.push_back({v.source, v.clip, static_cast<float>(host::Now() - v.start), g});
   }
   return out;
@@ -198,8 +203,8 @@ void OnMixerOpened(int rate, int channels) {
   Mix_AllocateChannels(kSourceChannels + kPlayerChannels);
   Mix_ReserveChannels(kSourceChannels);
   for (size_t i = 0; i < std::size(kSources); ++i)
-    Mix_GroupChannels(kSources[i].firstChannel,
-                      kSources[i].firstChannel + kSources[i].channels - 1, static_cast<int>(i) + 1);
+    Mix_GroupChannels(kSources[i].firstChannel, kSources[i].firstChannel + kSources[i].channels - 1,
+                      static_cast<int>(i) + 1);
   int freq = 0, outChannels = 0;
   Uint16 format = 0;
   if (!Mix_QuerySpec(&freq, &format, &outChannels) || format != AUDIO_F32SYS) return;

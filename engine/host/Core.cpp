@@ -18,9 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/host/State.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
+#include "engine/host/State.h"
 
 #ifndef TAVIK_DATA_DIR
 #define TAVIK_DATA_DIR "/usr/share/tavik"

@@ -97,7 +97,7 @@ class Dumps(unittest.TestCase):
         cam = simlib.obj(d, "Main Camera")
         self.assertEqual(d["camera"]["position"], cam["position"])
         self.assertIsInstance(d["camera"]["halfHeight"], (int, float))
-        self.assertEqual(sorted(d["audio"]), ["music", "muted", "oneShots", "sounding", "soundfx"])
+        self.assertEqual(sorted(d["audio"]), ["music", "muted", "oneShots", "soundfx", "sounding", "started"])
         music = d["audio"]["music"]
         self.assertEqual(sorted(music), ["clip", "loop", "playing", "time", "volume"])
 
