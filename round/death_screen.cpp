@@ -117,8 +117,16 @@ void Script_Game::DeathScreenFade() {
   SetVeilOpacity(deathVeil, 1 - deathWait);
   FollowBestScoreRow();
 
-  // The buttons take presses only once the screen is fully shown.
-  if (deathWait != 0 || !Input::PrimaryPressed()) return;
+  // The buttons take presses only once the screen is fully shown; Esc then goes to the menu,
+  // as its button does.
+  if (deathWait != 0) return;
+  if (Input::KeyPressed("escape") && !Script_Menu::IsChanging) {
+    PlayClick();
+    Debug::Log("Menu");
+    Script_Menu::IsChanging = true;
+    return;
+  }
+  if (!Input::PrimaryPressed()) return;
   // The pointer where it is drawn, and each button's 3 x 0.8 design units around its centre.
   const Vector2 p = Screen::ToWorld(Input::PointerPosition());
   const float k = DesignScale(cameraLens.OrthographicSize(), ScreenAspect());
