@@ -4,7 +4,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <memory>
 
 #include "engine/Internal.h"
 #include "engine/audio/Master_Stage.h"
@@ -68,8 +67,10 @@ void Silence(const Playing& v) {
   if (Mix_Playing(c) && Mix_GetChunk(c) == v.chunk) Mix_HaltChannel(c);
 }
 
-std::unique_ptr<audio::MasterStage>& Master() {
-  static std::unique_ptr<audio::MasterStage> stage;
+// Made when the mixer opens and never freed while its thread may run (not even at exit, when
+// the mixer's thread may outlive the statics): replaced only with the post-mix hook unset.
+audio::MasterStage*& Master() {
+  static audio::MasterStage* stage = nullptr;
   return stage;
 }
 
@@ -208,8 +209,10 @@ void OnMixerOpened(int rate, int channels) {
   int freq = 0, outChannels = 0;
   Uint16 format = 0;
   if (!Mix_QuerySpec(&freq, &format, &outChannels) || format != AUDIO_F32SYS) return;
+  Mix_SetPostMix(nullptr, nullptr);  // waits for the mixer's thread to leave the hook
+  delete Master();
   MixChannels() = std::max(1, channels);
-  Master() = std::make_unique<MasterStage>(rate, MixChannels());
+  Master() = new MasterStage(rate, MixChannels());
   Mix_SetPostMix(PostMix, nullptr);
 }
 
