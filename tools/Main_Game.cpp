@@ -18,7 +18,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavik [--help] [--version] [--verbose] [--log FILE] [--no-vsync] [--seed N]\n";
+    "usage: tavik [--help] [--version] [--verbose] [--log FILE] [--no-vsync] [--data DIR]\n"
+    "             [--seed N]\n";
 
 void PrintHelp() {
   std::fputs(kUsage, stdout);
@@ -31,6 +32,8 @@ void PrintHelp() {
       "                 the lowest latency, at the risk of tearing\n"
       "      --verbose  write the game's diagnostic lines to standard error\n"
       "      --log FILE append the game's diagnostic lines to FILE\n"
+      "      --data DIR the game's images, sounds and fonts from DIR instead of the installed\n"
+      "                 folder (also TAVIK_DATA_DIR=DIR in the environment)\n"
       "      --seed N   replay the rounds of a launch: its random seed (0 to 4294967295),\n"
       "                 which --verbose shows; by default every launch takes a new one\n"
       "\n"
@@ -48,6 +51,7 @@ void PrintHelp() {
       "Best scores: $XDG_DATA_HOME/tavik/scores (else ~/.local/share/tavik/scores)\n"
       "Settings:    $XDG_CONFIG_HOME/tavik/settings (else ~/.config/tavik/settings)\n",
       stdout);
+  std::printf("Game data:   %s (installed)\n", Host::InstalledDataDir().c_str());
 }
 
 // A new seed at every launch: the system's entropy, mixed with the clock where it is poor.
@@ -94,6 +98,10 @@ int main(int argc, char** argv) {
       config.logFile = argv[++i];
       continue;
     }
+    if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+      config.assetsDir = argv[++i];
+      continue;
+    }
     std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);
     return 2;
   }
@@ -109,11 +117,12 @@ int main(int argc, char** argv) {
   }
   RegisterGameStatics();
   ApplyUserSettings(settings);
+  Host::SetStepObserver(KeepUserSettings);
   BuildFirstScene();
   int status = Host::RunWindowLoop();
   // The window as the player left it; a fullscreen window keeps the size it had before.
   const WindowState window = Host::GetWindowState();
-  settings = CurrentUserSettings(settings);
+  settings = CurrentUserSettings(PlayerSettings());
   settings.fullscreen = window.fullscreen;
   if (!window.fullscreen) {
     settings.windowWidth = window.width;

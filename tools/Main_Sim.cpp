@@ -178,8 +178,8 @@ std::vector<Command> ReadScript(const std::string& file) {
   text << in.rdbuf();
   ScriptFault fault;
   if (sim::ParseScript(text.str(), commands, &fault) != 0) {
-    std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), fault.line, fault.why.c_str(),
-                 fault.text.c_str());
+    std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), fault.line,
+                 Debug::Excerpt(fault.why, 120).c_str(), Debug::Excerpt(fault.text, 80).c_str());
     std::exit(2);
   }
   return commands;
@@ -484,6 +484,7 @@ int main(int argc, char** argv) {
   config.width = opt.width;
   config.height = opt.height;
   config.seed = opt.seed;
+  config.fullscreen = settings.fullscreen;  // a flag only, headless
   config.verbose = opt.verbose;
   config.assetsDir = opt.assets.empty() ? Host::ExecutableDir() + "assets/" : opt.assets;
   if (!config.assetsDir.empty() && config.assetsDir.back() != '/') config.assetsDir += '/';
@@ -493,6 +494,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ApplyUserSettings(settings);
+  Host::SetStepObserver(KeepUserSettings);
   if (opt.scene == "round")
     BuildRoundScene();
   else
@@ -519,7 +521,7 @@ int main(int argc, char** argv) {
     profiling::hooks = {};
     PrintProfile(runner.profile);
   }
-  SaveUserSettings(CurrentUserSettings(settings));
+  SaveUserSettings(CurrentUserSettings(PlayerSettings()));
   Host::Shutdown();
   return 0;
 }
