@@ -4,6 +4,7 @@ be replayed. The runner keeps its fixed default seed, so that its scripts replay
 
 import os
 import re
+import shutil
 import signal
 import subprocess
 import tempfile
@@ -15,16 +16,36 @@ import simlib
 from test_command_line import game
 
 
-def launch_seed(*args):
+class Display:
+    """An Xvfb of the test's own, for as long as the object lives."""
+
+    def __enter__(self):
+        if not shutil.which("Xvfb"):
+            raise unittest.SkipTest("needs Xvfb")
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                      "1280x800x24", "-nolisten", "tcp"], pass_fds=(write,),
+                                     stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as r:
+            self.name = ":" + r.readline().strip()
+        return self
+
+    def __exit__(self, *exc):
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+def launch_seed(display, *args):
     """The seed a windowed launch of the game reports, from a run stopped after its first
-    second (on the dummy video and sound drivers, in a home of its own)."""
+    seconds (in a home of its own, with SDL's software renderer and no sound)."""
     with tempfile.TemporaryDirectory(prefix="tavik-seed-") as home:
-        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        env.update(simlib.user_env(home))
-        cmd = [game(), "--verbose"] + list(args)
-        proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                text=True)
-        time.sleep(1.5)
+        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
+        env.update(DISPLAY=display.name, SDL_AUDIODRIVER="dummy", SDL_RENDER_DRIVER="software",
+                   SDL_FRAMEBUFFER_ACCELERATION="0", **simlib.user_env(home))
+        proc = subprocess.Popen([game(), "--verbose"] + list(args), env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        time.sleep(2)
         proc.send_signal(signal.SIGTERM)
         _, err = proc.communicate(timeout=60)
     seeds = re.findall(r"^random seed (\d+)$", err, re.M)
@@ -42,10 +63,11 @@ def first_crates(seed):
 
 class LaunchSeed(unittest.TestCase):
     def test_two_launches_differ_and_a_given_seed_repeats(self):
-        first, second = launch_seed(), launch_seed()
-        self.assertNotEqual(first, second)
-        self.assertEqual([launch_seed("--seed", "4021"), launch_seed("--seed", "4021")],
-                         [4021, 4021])
+        with Display() as display:
+            first, second = launch_seed(display), launch_seed(display)
+            self.assertNotEqual(first, second)
+            self.assertEqual([launch_seed(display, "--seed", "4021"),
+                              launch_seed(display, "--seed", "4021")], [4021, 4021])
         # Two seeds give two different rounds; a seed replays its round.
         seed_a, crates_a = first_crates(first)
         seed_b, crates_b = first_crates(second)
