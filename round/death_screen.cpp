@@ -33,6 +33,7 @@ void Script_Game::DeathDetection() {
 
 void Script_Game::PlayerDead() {
   if (!player.ActiveSelf()) return;
+  NoteDeathCause();
   player.SetActive(false);
   Audio::Play(SoundSource::Hero, Resources::LoadAudioClip("Sounds/PlayerDeath"));
   Script_Menu::music.Stop();
@@ -116,6 +117,7 @@ void Script_Game::DeathScreenFade() {
   }
   SetVeilOpacity(deathVeil, 1 - deathWait);
   FollowBestScoreRow();
+  FollowCauseLine();
 
   // The buttons take presses only once the screen is fully shown; Esc then goes to the menu,
   // as its button does.
@@ -191,6 +193,7 @@ void Script_Game::BuildDeathScreen() {
   }
 
   BuildBestScoreRow();
+  BuildCauseLine();
 
   Script_Menu::music.SetClip(Resources::LoadAudioClip("Music/Sad Tetris"));
   Script_Menu::music.Play();
