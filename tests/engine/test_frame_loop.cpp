@@ -346,8 +346,8 @@ TEST(RenderScale, WithoutAGpuTheScaleFallsToWhatTheFrameBudgetAffordsAndRisesAga
   EXPECT_GE(38 * s * s, 0.45 * budgetMs);
   // Cheap pictures (a quiet scene, a faster machine) bring it back to 1, a sixteenth at a time.
   EXPECT_FLOAT_EQ(Settle(c, 2, 600), 1.0f);
-  // Never below a quarter, however slow.
-  EXPECT_FLOAT_EQ(Settle(c, 5000, 600), RenderScaleChooser::kLowest);
+  // Never below half, however slow (the player may fix it lower).
+  EXPECT_FLOAT_EQ(Settle(c, 5000, 600), RenderScaleChooser::kLowestAutomatic);
   // A small window that is cheap from the start stays native.
   RenderScaleChooser small;
   small.softwareOnly = true;
