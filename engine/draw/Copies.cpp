@@ -255,6 +255,7 @@ struct ScaledEntry {
   uint64_t lastFrame = 0;
   size_t bytes = 0;
   bool partial = false;  // the part on screen of a large image
+  bool rotated = false;  // a rotated copy (see KeptQuad)
   // A rotated copy's rows: the columns [first, second) that are not wholly transparent, so that
   // drawing it blends only those (a thin trail turned 45 degrees fills a tenth of its box).
   std::vector<std::pair<uint16_t, uint16_t>> rows;
@@ -263,17 +264,20 @@ struct ScaledEntry {
 // size for every crate on screen); of larger ones only the part on screen.
 constexpr int64_t kWholePixels = 512 * 512;
 // Beyond this the entries not drawn in the current frame are let go, oldest first, and a copy
-// that would not fit is not kept. 5 MB holds the lava's part on screen, every crate size and the
-// rotated trails of twenty shurikens; the large opaque pictures and the panels at their own size
-// need no kept copy.
-constexpr size_t kCacheBudget = 5u << 20;
+// that would not fit is not kept. 3 MB holds the lava's part on screen and every crate size; the
+// large opaque pictures and the panels at their own size need no kept copy.
+constexpr size_t kCacheBudget = 3u << 20;
+// Rotated copies have a budget of their own: the reference round's twenty shurikens' trails
+// take 1.8 MB at its opening zoom.
+constexpr size_t kRotatedBudget = 2u << 20;
 
 struct ScaledCache {
   std::map<ScaledKey, ScaledEntry> entries;
   // Copies made through the scratch texture, by the frame they were last made in: a copy is
   // kept once it repeats unchanged, not while it changes every frame.
   std::map<ScaledKey, uint64_t> seen;
-  size_t bytes = 0;
+  size_t bytes = 0;         // of the scaled copies
+  size_t rotatedBytes = 0;  // of the rotated copies
   uint64_t frame = 0;
   // Screen-wide bands for copies drawn once: with an alpha channel, and without (see DrawUniform).
   struct Scratch {
@@ -290,7 +294,7 @@ ScaledCache& Cache() {
 void DropEntry(ScaledCache& c, std::map<ScaledKey, ScaledEntry>::iterator it) {
   if (it->second.texture && it->second.generation == host::RendererGeneration())
     SDL_DestroyTexture(it->second.texture);
-  c.bytes -= it->second.bytes;
+  (it->second.rotated ? c.rotatedBytes : c.bytes) -= it->second.bytes;
   c.entries.erase(it);
 }
 
@@ -308,18 +312,21 @@ bool Zooming(const ScaledCache& c, const SpriteAsset* asset, int w, int h) {
   return false;
 }
 
-// Lets the copies not drawn in the current frame go, oldest first, until `bytes` more fit in
-// the budget or none is left.
-void MakeRoom(ScaledCache& c, size_t bytes) {
-  while (c.bytes + bytes > kCacheBudget) {
+// Lets the copies (scaled, or with `rotated` the rotated ones) not drawn in the current frame go,
+// oldest first, until `bytes` more fit in their budget or none is left. True when they fit.
+bool MakeRoom(ScaledCache& c, size_t bytes, bool rotated = false) {
+  const size_t& used = rotated ? c.rotatedBytes : c.bytes;
+  const size_t budget = rotated ? kRotatedBudget : kCacheBudget;
+  while (used + bytes > budget) {
     auto oldest = c.entries.end();
     for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
-      if (it->second.lastFrame < c.frame &&
+      if (it->second.rotated == rotated && it->second.lastFrame < c.frame &&
           (oldest == c.entries.end() || it->second.lastFrame < oldest->second.lastFrame))
         oldest = it;
     if (oldest == c.entries.end()) break;
     DropEntry(c, oldest);
   }
+  return used + bytes <= budget;
 }
 
 // Called after each frame: keeps the cache within its budget without dropping what is in use.
@@ -338,6 +345,7 @@ void TrimCache() {
     it = next;
   }
   MakeRoom(c, 0);
+  MakeRoom(c, 0, true);
 }
 
 // Copies drawn once go through the scratch texture this many rows at a time, so that it stays
@@ -618,10 +626,7 @@ bool KeptQuad(const Image& image, const SpriteAsset* asset, const SDL_Rect& src,
   if (it == c.entries.end()) {
     auto seen = c.seen.find(key);
     bool repeated = seen != c.seen.end() && seen->second + 1 >= c.frame;
-    if (repeated && c.bytes + bytes > kCacheBudget) {
-      MakeRoom(c, bytes);
-      repeated = c.bytes + bytes <= kCacheBudget;
-    }
+    if (repeated) repeated = MakeRoom(c, bytes, true);
     if (!repeated) {
       c.seen[key] = c.frame;
       return false;
@@ -657,7 +662,8 @@ bool KeptQuad(const Image& image, const SpriteAsset* asset, const SDL_Rect& src,
     e.generation = host::RendererGeneration();
     e.bytes = bytes;
     e.rows = std::move(rows);
-    c.bytes += bytes;
+    e.rotated = true;
+    c.rotatedBytes += bytes;
     it = c.entries.emplace(key, e).first;
   }
   it->second.lastFrame = c.frame;
