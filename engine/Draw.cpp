@@ -1243,19 +1243,35 @@ void DrawCanvas(const View& v, const ObjectData& canvas) {
   }
 }
 
-// The speaker the host shows in the top right corner while the sound is muted, in front of
-// everything, 48 pixels wide on a 640-pixel-high screen.
-void DrawMutedIcon(const View& v) {
-  const Sprite icon = Resources::LoadSprite("Gui/Muted");  // cached by the store
+// One of the host's own pictures (the muted speaker, the touch controls) at `dst`, in front of
+// everything.
+void DrawHostIcon(const char* path, const SDL_FRect& dst) {
+  const Sprite icon = Resources::LoadSprite(path);  // cached by the store
   if (icon.Empty()) return;
   const SpriteAsset& a = *icon.asset;
   SDL_Texture* tex = OwnPixels(a) ? nullptr : TextureOf(a);
   if (!tex && !OwnPixels(a)) return;
-  const float k = static_cast<float>(v.height) / 640;
-  const float w = 48 * k, h = w * static_cast<float>(icon.PixelHeight()) /
-                              static_cast<float>(std::max(1, icon.PixelWidth()));
-  const SDL_FRect dst{static_cast<float>(v.width) - 16 * k - w, 16 * k, w, h};
   Copy(tex, &a, nullptr, dst, SDL_FLIP_NONE, Color{});
+}
+
+SDL_FRect ToFRect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
+
+// While touch is in use, the sound switch (the speaker, crossed out while muted) and the pause
+// control the game offers, at the size a finger needs; otherwise the muted speaker alone while
+// the sound is muted, 48 pixels wide on a 640-pixel-high screen, in the top right corner.
+void DrawHostIcons(const View& v) {
+  if (touchcontrols::SoundShown()) {
+    const float ppp = touchcontrols::PixelsPerPoint();
+    DrawHostIcon(host::Muted() ? "Gui/Muted" : "Gui/Sound",
+                 ToFRect(touchcontrols::SoundRect(v.width, v.height, ppp)));
+    if (touchcontrols::PauseShown())
+      DrawHostIcon("Gui/Pause", ToFRect(touchcontrols::PauseRect(v.width, v.height, ppp)));
+    return;
+  }
+  if (!host::Muted()) return;
+  const float k = static_cast<float>(v.height) / 640;
+  const float w = 48 * k;
+  DrawHostIcon("Gui/Muted", {static_cast<float>(v.width) - 16 * k - w, 16 * k, w, w});
 }
 
 // Shades --------------------------------------------------------------------------------------
@@ -1386,7 +1402,7 @@ void DrawFrame() {
         break;
     }
   }
-  if (host::Muted()) DrawMutedIcon(v);
+  DrawHostIcons(v);
 }
 
 }  // namespace render

@@ -156,7 +156,13 @@ bool Input::KeyPressed(const std::string& name) {
   const auto& keys = H().input.keys;
   return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
+bool Input::AnyKeyPressed() {
+  const auto& keys = H().input.keys;
+  return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return k != "m"; });
+}
 bool Input::FocusLost() { return H().input.focusLost; }
+bool Input::TouchInUse() { return H().touchInUse; }
+void Input::OfferPauseControl() { H().pauseOffered = true; }
 
 int Screen::Width() { return H().input.screenWidth; }
 int Screen::Height() { return H().input.screenHeight; }
@@ -274,6 +280,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   if (config.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // Touches come as finger events only (the window loop makes the first finger the primary
+  // button), not also as SDL's imitation of a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // Game controllers only for the window: the headless runner opens them for its virtual one.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER |
                (config.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
@@ -326,6 +335,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     host::ReadRefreshRate();
     host::UpdateWindowSize();
+#ifdef __EMSCRIPTEN__
+    s.touchInUse = webhost::PrimaryPointerIsTouch();
+#endif
   }
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
@@ -353,6 +365,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.frames++;
   interpolation::BeginStep();
   audio::BeginFrame();
+  s.pauseOffered = false;  // until a frame step asks for it again
   render::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.

@@ -1,4 +1,6 @@
 // The player's files kept between runs: where they live (XDG folders) and atomic replacement.
+// (A page keeps them in the browser's storage instead: engine/User_Files_Web.cpp.)
+#ifndef __EMSCRIPTEN__
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -168,3 +170,4 @@ std::string UserFiles::SetAside(Folder folder, const std::string& name, std::str
   if (error) *error = "cannot move aside " + path + ": too many earlier ones";
   return {};
 }
+#endif
