@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Script_Menu.h"
 #include "settings/Settings.h"

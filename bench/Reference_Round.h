@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/Engine.h"
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 
 namespace bench {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench/Bench_Host.h"
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "round/Crate_Factory.h"
 #include "round/Round_Test_Scene.h"
 #include "round/Script_Game.h"

@@ -13,7 +13,7 @@
 
 #include "bench/Bench_Host.h"
 #include "bench/Reference_Round.h"
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "screens/Game_Entry.h"
 
 namespace {

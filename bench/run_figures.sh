@@ -132,7 +132,7 @@ if [ "$BUSY" = "--busy" ]; then
   echo "== window under Xvfb beside a parallel build (eight compilers at once): $S s"
   pids=""
   for i in 1 2 3 4 5 6 7 8; do
-    (while :; do c++ -std=c++20 -O2 -I"$HERE" -I/usr/include/SDL2 -c "$HERE/engine/Draw.cpp" \
+    (while :; do c++ -std=c++20 -O2 -I"$HERE" -I/usr/include/SDL2 -c "$HERE/engine/draw/Draw.cpp" \
       -o "$OUT/busy$i.o" 2>/dev/null || true; done) &
     pids="$pids $!"
   done

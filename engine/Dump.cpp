@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/Float_Text.h"
-#include "engine/Host_State.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
 
 namespace dump {
 

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Engine.h"
-#include "Host.h"
+#include "engine/Engine.h"
+#include "engine/host/Host.h"
 
 // ---------------------------------------------------------------------------------------------
 // Assets (the SDL pointers are kept as void* so that this header stays free of SDL)
@@ -160,8 +160,8 @@ struct ObjectData {
 
   std::vector<std::unique_ptr<Behaviour>> behaviours;
 
-  // Drawing between frame steps (engine/Interpolation.cpp): the state before the last step, and
-  // the drawn world transform of the current picture.
+  // Drawing between frame steps (engine/draw/Interpolation.cpp): the state before the last step,
+  // and the drawn world transform of the current picture.
   struct Pose {
     Vector3 localPosition, localEuler, localScale;
     Vector3 worldPosition;
@@ -183,7 +183,7 @@ struct SceneAccess {
 };
 
 // ---------------------------------------------------------------------------------------------
-// The scene (engine/Scene.cpp)
+// The scene (engine/scene/Scene.cpp)
 // ---------------------------------------------------------------------------------------------
 
 namespace scene {
@@ -206,7 +206,7 @@ void Clear();
 }  // namespace scene
 
 // ---------------------------------------------------------------------------------------------
-// Drawing between frame steps (engine/Interpolation.cpp)
+// Drawing between frame steps (engine/draw/Interpolation.cpp)
 // ---------------------------------------------------------------------------------------------
 
 // A display faster than the frame steps is drawn with each object interpolated between its state
@@ -230,7 +230,7 @@ float DrawnHalfHeight(const ObjectData& camera);
 }  // namespace interpolation
 
 // ---------------------------------------------------------------------------------------------
-// Physics (engine/Physics.cpp, Box2D)
+// Physics (engine/physics/Physics.cpp, Box2D)
 // ---------------------------------------------------------------------------------------------
 
 namespace physics {
@@ -265,16 +265,23 @@ int& TargetFrameRate();
 // (origin bottom left), the pixels the screen size, the drawing and every press use: on a
 // high-DPI screen a point covers several pixels.
 Vector2 WindowPointToPixel(int mx, int my, int windowW, int windowH, int pixelW, int pixelH);
+// A window of `width` x `height` points made to fit the usable area at (areaX, areaY) of
+// areaW x areaH points: as it is where it fits, else made smaller keeping its shape (at least
+// one point each way), and centred in the area.
+struct WindowRect {
+  int x = 0, y = 0, w = 1, h = 1;
+};
+WindowRect FitWindowTo(int width, int height, int areaX, int areaY, int areaW, int areaH);
 }  // namespace host
 
-// What only a page does (engine/Host_Web.cpp, in the browser build alone).
+// What only a page does (engine/host/Web.cpp, in the browser build alone).
 namespace webhost {
 bool PrimaryPointerIsTouch();  // the device's primary pointer is a touch screen
 void LeaveGame();              // what quitting means in a page: the page starts again
 }  // namespace webhost
 
-// The host's touch controls (engine/Touch_Controls.cpp): while touch is in use, a sound switch in
-// the top right corner, and the pause control left of it while the game offers one.
+// The host's touch controls (engine/host/Touch_Controls.cpp): while touch is in use, a sound switch
+// in the top right corner, and the pause control left of it while the game offers one.
 namespace touchcontrols {
 enum class Control { None, Sound, Pause };
 // Where each is drawn on a w x h pixel screen, in pixels with the origin at the top left: at
@@ -329,7 +336,7 @@ std::string SoundFault(const std::string& file);
 void ReportRefused(const std::string& file, const std::string& why);
 }  // namespace resources
 
-namespace render {
+namespace draw {
 // Draws the scene as seen by the main camera into the current render target.
 void DrawFrame();
 // For ~SpriteAsset: forget an asset that goes.
@@ -341,7 +348,7 @@ void CloseFonts();
 void SetShortcuts(bool enabled);
 // Forgets the shades of the previous frame step (at the start of every step).
 void ClearShades();
-}  // namespace render
+}  // namespace draw
 namespace memory {
 // Called by the host after each frame's destruction phase, with the frame's count: now and
 // then gives the freed heap's pages back to the system.
@@ -358,7 +365,7 @@ void MuteOneShots(bool muted);  // sets the volume of the one-shots that are sou
 }  // namespace audio
 
 // ---------------------------------------------------------------------------------------------
-// Physics additions (engine/Physics.cpp)
+// Physics additions (engine/physics/Physics.cpp)
 // ---------------------------------------------------------------------------------------------
 
 namespace physics {
@@ -379,6 +386,8 @@ namespace statics {
 bool Known(const std::string& name);
 // Whether `value` would be accepted by Statics::Set for that static, without changing it.
 bool Parses(const std::string& name, const std::string& value);
+// The range a number was registered with ("1 to 200"), or empty.
+std::string Range(const std::string& name);
 // Registered names in registration order.
 std::vector<std::string> Names();
 // Forgets every registration (tests only).

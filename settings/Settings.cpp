@@ -6,6 +6,7 @@
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
 #include "screens/Script_Title.h"
+#include "settings/User_Settings.h"
 
 #ifndef TAVIK_PLATFORM
 #define TAVIK_PLATFORM "WINDOWS_OS"
@@ -23,6 +24,10 @@ int Script_Logo::INPUT_METHOD = TAVIK_INPUT_METHOD;
 Material Script_Logo::fontMaterial;
 
 InputScheme HeroInputScheme() {
+  // The player's own choice comes first; the build's switches are the default.
+  const std::string& chosen = PlayerSettings().inputScheme;
+  if (chosen == "pointer") return InputScheme::Pointer;
+  if (chosen == "swipe") return InputScheme::Swipe;
   const std::string& platform = Script_Logo::PLATFORM;
   const bool desktop = platform == "WINDOWS_OS" || platform == "MAC_OSX";
   const bool mobile =
@@ -115,6 +120,8 @@ void MakeCrateGroups() {
   Script_Menu::iniPowerups = Script_Menu::Powerups;
 }
 
+// The gameplay numbers take only values the round can be played with (a floor of size 0 or a
+// jump of 1e38 makes the world's transforms NaN); the rest of the statics take any value.
 void RegisterGameStatics() {
   Statics::Register("Script_Logo.PLATFORM", &Script_Logo::PLATFORM);
   Statics::Register("Script_Logo.MASS_PRODUCTION", &Script_Logo::MASS_PRODUCTION);
@@ -140,14 +147,14 @@ void RegisterGameStatics() {
   Statics::Register("Script_Menu.iniEnemies", &Script_Menu::iniEnemies);
   Statics::Register("Script_Menu.iniPowerups", &Script_Menu::iniPowerups);
   Statics::Register("Script_Menu.difficulty", &Script_Menu::difficulty);
-  Statics::Register("Script_Menu.deathAsymptope", &Script_Menu::deathAsymptope);
-  Statics::Register("Script_Menu.floorSize", &Script_Menu::floorSize);
-  Statics::Register("Script_Menu.swipeMax", &Script_Menu::swipeMax);
-  Statics::Register("Script_Menu.movementSpeed", &Script_Menu::movementSpeed);
-  Statics::Register("Script_Menu.playerSpeed", &Script_Menu::playerSpeed);
-  Statics::Register("Script_Menu.playerFall", &Script_Menu::playerFall);
-  Statics::Register("Script_Menu.dropDelay", &Script_Menu::dropDelay);
-  Statics::Register("Script_Menu.specialPropability", &Script_Menu::specialPropability);
+  Statics::Register("Script_Menu.deathAsymptope", &Script_Menu::deathAsymptope, 1, 100);
+  Statics::Register("Script_Menu.floorSize", &Script_Menu::floorSize, 1, 200);
+  Statics::Register("Script_Menu.swipeMax", &Script_Menu::swipeMax, 0, 1000);
+  Statics::Register("Script_Menu.movementSpeed", &Script_Menu::movementSpeed, 0.0f, 50.0f);
+  Statics::Register("Script_Menu.playerSpeed", &Script_Menu::playerSpeed, 0.0f, 50.0f);
+  Statics::Register("Script_Menu.playerFall", &Script_Menu::playerFall, 0.0f, 10.0f);
+  Statics::Register("Script_Menu.dropDelay", &Script_Menu::dropDelay, 0.001f, 1e6f);
+  Statics::Register("Script_Menu.specialPropability", &Script_Menu::specialPropability, 1, 1000000);
   Statics::Register("Script_Menu.buttonNames", &Script_Menu::buttonNames);
   Statics::Register("Script_Menu.iniPositions", &Script_Menu::iniPositions);
   Statics::Register("Script_Menu.DoorStatus", &Script_Menu::DoorStatus);
@@ -159,4 +166,5 @@ void RegisterGameStatics() {
   Statics::Register("Script_SubMenu.content", &Script_SubMenu::content);
   Statics::Register("Script_Game.roundTime", &Script_Game::roundTime);
   Statics::Register("Script_Game.scoreTotal", &Script_Game::scoreTotal);
+  RegisterUserSettings();
 }

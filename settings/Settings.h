@@ -28,9 +28,10 @@ Sprite RandomCrateSprite();
 // Script_Menu::iniHazards present and leave all six as they are.
 void MakeCrateGroups();
 
-// The hero's input scheme, chosen by the build switches PLATFORM and INPUT_METHOD: the pointer
-// scheme on the desktop with method 0 (click to jump, right-click to throw), the swipe scheme on
-// phones or on the desktop with method 1 (swipe to jump, tap to throw), otherwise none.
+// The hero's input scheme: the one the player chose in the settings (input_scheme), else the
+// build switches PLATFORM and INPUT_METHOD decide: the pointer scheme on the desktop with
+// method 0 (click to jump, right-click to throw), the swipe scheme on phones or on the desktop
+// with method 1 (swipe to jump, tap to throw), otherwise none.
 enum class InputScheme { None, Pointer, Swipe };
 InputScheme HeroInputScheme();
 

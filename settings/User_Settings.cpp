@@ -12,14 +12,18 @@
 namespace {
 
 constexpr const char* kFile = "settings";
+// A settings file is a few hundred bytes; one past this bound is not a settings file.
+constexpr size_t kLimit = 512 * 1024;
+// Faulty lines reported one by one; the rest are counted in one more line.
+constexpr size_t kReportedLines = 5;
 
 // The file as read: its text (empty when missing), and whether it may be written over.
 struct FileState {
   std::string text;
   bool exists = false;
   bool writable = true;
-  bool shadow = true;
-  UserSettings read;  // the values as read
+  UserSettings read;     // the values as read, or last written
+  UserSettings inForce;  // as last applied
 };
 
 FileState& State() {
@@ -109,6 +113,25 @@ const std::vector<Key>& Keys() {
       {"crate_shadow", "yes or no",
        [](const std::string& v, UserSettings& s) { return ParseBool(v, s.crateShadow); },
        [](const UserSettings& s) { return YesNo(s.crateShadow); }},
+      {"input_scheme", "default, pointer or swipe",
+       [](const std::string& v, UserSettings& s) {
+         if (v != "default" && v != "pointer" && v != "swipe") return false;
+         s.inputScheme = v;
+         return true;
+       },
+       [](const UserSettings& s) { return s.inputScheme; }},
+      {"render_scale", "auto or a percentage from 25 to 100",
+       [](const std::string& v, UserSettings& s) {
+         if (v == "auto") {
+           s.renderScale = 0;
+           return true;
+         }
+         const std::string n = !v.empty() && v.back() == '%' ? v.substr(0, v.size() - 1) : v;
+         return ParseInt(n, 25, 100, s.renderScale);
+       },
+       [](const UserSettings& s) {
+         return s.renderScale > 0 ? std::to_string(s.renderScale) : std::string("auto");
+       }},
   };
   return keys;
 }
@@ -142,36 +165,52 @@ UserSettings LoadUserSettings() {
   FileState& state = State();
   UserSettings settings;
   std::string error;
-  if (!UserFiles::Read(UserFiles::Folder::Config, kFile, state.text, &error)) {
+  const UserFiles::Status status =
+      UserFiles::Read(UserFiles::Folder::Config, kFile, kLimit, state.text, &error);
+  if (status == UserFiles::Status::TooLarge) {
+    // No settings file is that large: kept aside like a corrupt one, and a fresh one made.
+    const std::string aside = UserFiles::SetAside(UserFiles::Folder::Config, kFile, nullptr);
+    if (aside.empty()) state.writable = false;
+    Debug::Warn("tavik: " + error + "; " +
+                (aside.empty() ? std::string("cannot move it aside") : "moved aside to " + aside) +
+                ", playing with the default settings");
+    return settings;
+  }
+  if (status != UserFiles::Status::Read) {
     // Unreadable: played on the defaults and never written over; missing: made at exit.
-    if (!error.empty()) {
+    if (status == UserFiles::Status::Unreadable) {
       Debug::Warn("tavik: " + error + "; playing with the default settings");
       state.writable = false;
     }
-    state.text.clear();
     return settings;
   }
   state.exists = true;
   const std::string path = UserFiles::Path(UserFiles::Folder::Config, kFile);
   const std::vector<std::string> lines = Lines(state.text);
+  size_t faults = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string line = Trim(lines[i]);
     if (line.empty() || line[0] == '#') continue;
-    const std::string where = "tavik: " + path + ":" + std::to_string(i + 1) + ": ";
     std::string value;
     const Key* key = LineKey(line, &value);
+    std::string why;
     if (line.find('=') == std::string::npos) {
-      Debug::Warn(where + "not a \"name = value\" line, ignored");
+      why = "not a \"name = value\" line, ignored";
     } else if (!key) {
-      Debug::Warn(where + "unknown setting \"" + Trim(line.substr(0, line.find('='))) +
-                  "\", ignored");
+      why = "unknown setting \"" + Debug::Excerpt(Trim(line.substr(0, line.find('=')))) +
+            "\", ignored";
     } else if (!key->parse(value, settings)) {
-      std::string why = where + "bad " + key->name;
-      why += " \"" + value + "\" (want ";
-      why += std::string(key->want) + "), ignored";
-      Debug::Warn(why);
+      why = std::string("bad ") + key->name + " \"" + Debug::Excerpt(value) + "\" (want " +
+            key->want + "), ignored";
     }
+    if (why.empty()) continue;
+    // A few lines tell the player what is wrong; a flood of them would hide everything else.
+    if (++faults <= kReportedLines)
+      Debug::Warn("tavik: " + path + ":" + std::to_string(i + 1) + ": " + why);
   }
+  if (faults > kReportedLines)
+    Debug::Warn("tavik: " + path + ": and " + std::to_string(faults - kReportedLines) +
+                " more lines like these, ignored");
   state.read = settings;
   return settings;
 }
@@ -181,14 +220,38 @@ void ApplyUserSettings(const UserSettings& settings) {
   Mixer::SetMuted(settings.mute);
   Mixer::SetVolumes(static_cast<float>(settings.musicVolume) / 100,
                     static_cast<float>(settings.effectsVolume) / 100);
-  State().shadow = settings.crateShadow;
+  Screen::SetFullscreen(settings.fullscreen);
+  Screen::SetRenderScale(static_cast<float>(settings.renderScale) / 100);
+  State().inForce = settings;
 }
+
+const UserSettings& PlayerSettings() { return State().inForce; }
 
 UserSettings CurrentUserSettings(UserSettings settings) {
   // A difficulty the game does not know (a test's) is not one to keep.
   if (KnownDifficulty(Script_Menu::difficulty)) settings.difficulty = Script_Menu::difficulty;
   settings.mute = Mixer::Muted();
+  settings.fullscreen = Screen::Fullscreen();
   return settings;
+}
+
+void KeepUserSettings() {
+  FileState& state = State();
+  // The render scale as the Options screen or a script left it, put in force (cheap).
+  if (const float scale = static_cast<float>(state.inForce.renderScale) / 100;
+      scale != Screen::RenderScaleSetting())
+    Screen::SetRenderScale(scale);
+  if (!state.writable) return;
+  UserSettings now = CurrentUserSettings(state.inForce);
+  now.windowWidth = state.read.windowWidth;
+  now.windowHeight = state.read.windowHeight;
+  if (now == state.read) return;
+  state.inForce.difficulty = now.difficulty;
+  state.inForce.mute = now.mute;
+  state.inForce.fullscreen = now.fullscreen;
+  SaveUserSettings(now);
+  // A failed write is reported once, not at every step after it.
+  state.read = now;
 }
 
 void SaveUserSettings(const UserSettings& settings) {
@@ -201,8 +264,8 @@ void SaveUserSettings(const UserSettings& settings) {
   std::string text;
   if (state.text.empty())
     text =
-        "# Tavik's settings: one \"name = value\" a line; the game rewrites the values when "
-        "it ends.\n";
+        "# Tavik's settings: one \"name = value\" a line; the game rewrites the values as "
+        "they change.\n";
   for (const std::string& line : Lines(state.text)) {
     std::string value;
     const Key* key = LineKey(line, &value);
@@ -227,4 +290,9 @@ void SaveUserSettings(const UserSettings& settings) {
   state.read = settings;
 }
 
-bool CrateShadowOn() { return State().shadow; }
+bool CrateShadowOn() { return State().inForce.crateShadow; }
+
+void RegisterUserSettings() {
+  Statics::Register("UserSettings.inputScheme", &State().inForce.inputScheme);
+  Statics::Register("UserSettings.renderScale", &State().inForce.renderScale);
+}

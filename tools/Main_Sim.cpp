@@ -35,10 +35,10 @@
 
 #include "engine/Dump.h"
 #include "engine/Engine.h"
-#include "engine/Host.h"
-#include "engine/Input_Queue.h"
 #include "engine/Internal.h"
-#include "engine/Step_Clock.h"
+#include "engine/host/Host.h"
+#include "engine/host/Input_Queue.h"
+#include "engine/host/Step_Clock.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
@@ -169,8 +169,8 @@ std::vector<Command> ReadScript(const std::string& file) {
   text << in.rdbuf();
   ScriptFault fault;
   if (sim::ParseScript(text.str(), commands, &fault) != 0) {
-    std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), fault.line, fault.why.c_str(),
-                 fault.text.c_str());
+    std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), fault.line,
+                 Debug::Excerpt(fault.why, 120).c_str(), Debug::Excerpt(fault.text, 80).c_str());
     std::exit(2);
   }
   return commands;
@@ -475,6 +475,7 @@ int main(int argc, char** argv) {
   config.width = opt.width;
   config.height = opt.height;
   config.seed = opt.seed;
+  config.fullscreen = settings.fullscreen;  // a flag only, headless
   config.verbose = opt.verbose;
   config.assetsDir = opt.assets.empty() ? Host::ExecutableDir() + "assets/" : opt.assets;
   if (!config.assetsDir.empty() && config.assetsDir.back() != '/') config.assetsDir += '/';
@@ -484,6 +485,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ApplyUserSettings(settings);
+  Host::SetStepObserver(KeepUserSettings);
   if (opt.scene == "round")
     BuildRoundScene();
   else
@@ -505,7 +507,7 @@ int main(int argc, char** argv) {
     profiling::hooks = {};
     PrintProfile(runner.profile);
   }
-  SaveUserSettings(CurrentUserSettings(settings));
+  SaveUserSettings(CurrentUserSettings(PlayerSettings()));
   Host::Shutdown();
   return 0;
 }

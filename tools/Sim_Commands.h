@@ -1,7 +1,7 @@
 // Carrying out the headless runner's script commands that act before their frame's steps.
 #pragma once
 
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 #include "tools/Sim_Script.h"
 
 namespace sim {

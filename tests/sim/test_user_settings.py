@@ -1,11 +1,16 @@
-"""The settings file: written when the game ends, read back at the next start, bad lines reported
-and ignored, comments and unknown lines kept, an unreadable file left alone."""
+"""The settings file: written as a setting changes, read back at the next start, bad lines
+reported and ignored, comments and unknown lines kept, an unreadable file left alone; the hero's
+input scheme chosen there."""
 
 import json
 import os
+import signal
 import subprocess
 import tempfile
+import time
 import unittest
+
+import herolib as hl
 
 import menu_path as mp
 import simlib
@@ -88,7 +93,8 @@ class UserSettings(unittest.TestCase):
                          ["mute = yes", "difficulty = impossible"])
         # The settings the file did not give are added at its end.
         self.assertEqual([l.split(" = ")[0] for l in after[10:]],
-                         ["fullscreen", "effects_volume", "crate_shadow"])
+                         ["fullscreen", "effects_volume", "crate_shadow", "input_scheme",
+                          "render_scale"])
 
     def test_an_unreadable_file_gives_the_defaults_and_is_left_alone(self):
         os.makedirs(settings_path(self.home))  # a folder where the file should be
@@ -106,6 +112,98 @@ class UserSettings(unittest.TestCase):
         self.assertNotIn("towerfall", read(settings_path(self.home)))
         d, _ = first_dump(self.home)
         self.assertFalse(d["settings"]["Script_Menu.towerfall"])
+
+
+class KeptAtOnce(unittest.TestCase):
+    """A change is in the file while the game still runs: a game killed after it (a crash, a
+    phone's browser closing the tab) keeps it."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="tavik-settings-")
+        self.home = self.tmp.name
+
+    def tearDown(self):
+        self.tmp.cleanup()
+
+    def run_until_killed(self, script, wanted):
+        """Runs the game on `script` for far more frames than it needs, waits until the settings
+        file holds the line `wanted`, kills the game with SIGKILL and returns the file's text."""
+        path = settings_path(self.home)
+        fd, script_path = tempfile.mkstemp(suffix=".script", text=True)
+        with os.fdopen(fd, "w") as f:
+            f.write(script)
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+                   **simlib.user_env(self.home))
+        cmd = [simlib.sim_path(), "--frames", "100000000", "--script", script_path,
+               "--user-files"]
+        if os.environ.get("TAVIK_ASSETS"):
+            cmd += ["--assets", os.environ["TAVIK_ASSETS"]]
+        proc = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 60
+            text = ""
+            while time.monotonic() < deadline and proc.poll() is None:
+                if os.path.exists(path):
+                    text = read(path)
+                    if wanted in text.splitlines():
+                        break
+                time.sleep(0.05)
+            self.assertIsNone(proc.poll(), "the game ended by itself")
+        finally:
+            proc.send_signal(signal.SIGKILL)
+            proc.wait()
+        return text
+
+    def test_a_difficulty_chosen_survives_a_kill(self):
+        s = mp.open_sub(mp.to_menu(), F + 2, mp.PLAY)
+        s.press(F + 4, 3.98, -3.5).press(F + 6, 2.98, -5)  # Difficulty, then Overload
+        text = self.run_until_killed(s.text(), "difficulty = overload")
+        self.assertIn("difficulty = overload", text.splitlines())
+        d, lines = first_dump(self.home)
+        self.assertEqual(lines, [])
+        self.assertEqual(d["settings"]["Script_Menu.difficulty"], "overload")
+
+    def test_mute_survives_a_kill(self):
+        text = self.run_until_killed("30 key m\n", "mute = yes")
+        self.assertIn("mute = yes", text.splitlines())
+
+    def test_nothing_changed_writes_nothing_before_the_end(self):
+        # The first run makes the file at its end, not at its first step.
+        path = settings_path(self.home)
+        simlib.run("", 5, home=self.home)
+        self.assertTrue(os.path.exists(path))
+        write(path, "# mine\n")
+        simlib.run("", 30, home=self.home)
+        self.assertEqual(read(path), "# mine\n")
+
+
+class ChosenInputScheme(unittest.TestCase):
+    """The input scheme the player chose holds over the build's switches; "default" leaves them
+    to decide."""
+
+    def round_with(self, scheme, platform="WINDOWS_OS"):
+        with tempfile.TemporaryDirectory(prefix="tavik-scheme-") as home:
+            write(settings_path(home), "input_scheme = %s\n" % scheme)
+            s = hl.Script()
+            s.add(0, "set Script_Logo.PLATFORM %s" % platform)
+            # A press and release at one point, well above and right of the hero.
+            s.add(hl.SETTLE, "pointer 700 500").add(hl.SETTLE, "down")
+            s.add(hl.SETTLE + 1, "up")
+            s.dump_range(hl.SETTLE, hl.SETTLE + 3)
+            return s.run(hl.SETTLE + 3, home=home)
+
+    def test_each_choice_against_each_platform(self):
+        # Pointer: the press jumps. Swipe: the press does nothing, its release (a tap) throws.
+        cases = [("pointer", "ANDROID_OS", "jumping"), ("swipe", "WINDOWS_OS", "standing_attack"),
+                 ("default", "WINDOWS_OS", "jumping"), ("default", "ANDROID_OS",
+                                                        "standing_attack")]
+        for scheme, platform, after in cases:
+            with self.subTest(scheme=scheme, platform=platform):
+                d = self.round_with(scheme, platform)
+                last = d[hl.SETTLE + 2]
+                self.assertEqual(last["settings"]["UserSettings.inputScheme"], scheme)
+                self.assertEqual(hl.state(last), after)
 
 
 class RunnerWithoutUserFiles(unittest.TestCase):

@@ -14,7 +14,7 @@ set(WEB_LIBS ${TAVIK_WEB_DEPS}/lib/libSDL2_mixer.a ${TAVIK_WEB_DEPS}/lib/libSDL2
              ${TAVIK_WEB_DEPS}/lib/libbox2d.a ${TAVIK_WEB_DEPS}/lib/libSDL2.a)
 set(WEB_INCLUDES ${TAVIK_WEB_DEPS}/include/SDL2 ${TAVIK_WEB_DEPS}/include)
 
-file(GLOB ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
+file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
 add_library(tavik_engine STATIC ${ENGINE_SOURCES})
 target_include_directories(tavik_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(tavik_engine PRIVATE ${WEB_INCLUDES})

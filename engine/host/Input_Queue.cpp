@@ -1,5 +1,5 @@
 // Handing the window's input events to frame steps, each event to exactly one step.
-#include "engine/Input_Queue.h"
+#include "engine/host/Input_Queue.h"
 
 #include <algorithm>
 

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -18,17 +19,25 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/Host_Data.h"
-#include "engine/Host_State.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
+#include "engine/host/State.h"
 
+// The installed data folder, as the build's install prefix puts it and as seen from the folder of
+// the installed executable: the game finds its data from where it runs, so a copied or moved
+// install (a Flatpak, an AppImage, a tree copied elsewhere) finds it too.
 #ifndef TAVIK_DATA_DIR
 #define TAVIK_DATA_DIR "/usr/share/tavik"
+#endif
+#ifndef TAVIK_DATA_FROM_BIN
+#define TAVIK_DATA_FROM_BIN "../share/tavik"
 #endif
 
 namespace {
 
 HostState& H() { return host::State(); }
+
+void HangUpAsTerm(int) { raise(SIGTERM); }  // raise is safe in a signal handler
 
 bool DirExists(const std::string& path) {
   struct stat st;
@@ -65,11 +74,12 @@ std::string DisplayFault() {
          " cannot be opened (is it running, and may we use it?)";
 }
 
-// Headless: a software renderer on a surface of the current screen size.
-void EnsureHeadlessTarget(int w, int h) {
+// Headless: a software renderer on a surface of the current screen size, or of the internal
+// picture's where that is smaller (see RenderScaleChooser).
+void EnsureHeadlessTarget(int screenW, int screenH) {
   HostState& s = H();
-  w = std::max(1, w);
-  h = std::max(1, h);
+  int w = 1, h = 1;
+  InternalPictureSize(screenW, screenH, s.renderScale.Scale(), &w, &h);
   if (s.target && s.target->w == w && s.target->h == h && s.renderer) return;
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   if (s.target) SDL_FreeSurface(s.target);
@@ -112,6 +122,82 @@ void OpenMixer() {
   if (s.mixerOpen) Mix_AllocateChannels(32);
 }
 
+// The render driver SDL_CreateRenderer would pick (the one SDL_RENDER_DRIVER names, else the
+// first accelerated one, else the first), and the window flag it needs: a window made without
+// SDL_WINDOW_OPENGL is destroyed and made again by SDL when an OpenGL renderer is created for
+// it (a second window mapped about 35 ms after the first). -1 when SDL lists none.
+int ChooseRenderDriver(Uint32* windowFlags) {
+  *windowFlags = 0;
+  const int n = SDL_GetNumRenderDrivers();
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  int chosen = -1;
+  SDL_RendererInfo info{};
+  for (int pass = 0; pass < 3 && chosen < 0; ++pass)
+    for (int i = 0; i < n && chosen < 0; ++i) {
+      if (SDL_GetRenderDriverInfo(i, &info) != 0 || !info.name) continue;
+      if (pass == 0 ? (hint && SDL_strcasecmp(hint, info.name) == 0)
+                    : pass == 2 || (info.flags & SDL_RENDERER_ACCELERATED) != 0)
+        chosen = i;
+    }
+  if (chosen < 0) return -1;
+  SDL_GetRenderDriverInfo(chosen, &info);
+  const std::string name = info.name;
+  if (name == "opengl") {
+    *windowFlags = SDL_WINDOW_OPENGL;
+    // The context the OpenGL renderer asks for; any other and it remakes the window.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  } else if (name == "opengles2") {
+    *windowFlags = SDL_WINDOW_OPENGL;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else if (name == "metal") {
+    *windowFlags = SDL_WINDOW_METAL;
+  } else if (name == "software") {
+    // SDL's software renderer draws into the window's surface, which SDL would otherwise give a
+    // hidden OpenGL renderer of its own, remaking the window for it: the platform's plain
+    // framebuffer instead.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+  return chosen;
+}
+
+// What draws the window's pictures: the OpenGL renderer string (such as "llvmpipe (LLVM 15.0.6,
+// 256 bits)") for an OpenGL renderer, else the SDL renderer's name. Right after the renderer is
+// made, while its context is current.
+std::string DrawnBy(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "?";
+  const std::string name = info.name;
+  if (name != "opengl" && name != "opengles2" && name != "opengles") return name;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = get ? get(kGlRenderer) : nullptr;
+  return gl ? name + " on " + reinterpret_cast<const char*>(gl) : name;
+}
+
+// Whether pictures are drawn without a GPU: SDL's software renderer, or OpenGL on one of Mesa's
+// software rasterisers.
+bool WithoutGpu(const std::string& drawnBy) {
+  for (const char* software : {"software", "llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (drawnBy.find(software) != std::string::npos) return true;
+  return false;
+}
+
+// The first window's place: the size asked for, made smaller (keeping its shape) where it would
+// not fit the usable area of the display it opens on (the desktop less its panels), and centred
+// in that area. A desktop that tells nothing leaves the size and centres it.
+SDL_Rect FitWindow(int width, int height) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 || usable.h < 1)
+    return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  const host::WindowRect fit =
+      host::FitWindowTo(width, height, usable.x, usable.y, usable.w, usable.h);
+  return {fit.x, fit.y, fit.w, fit.h};
+}
 }  // namespace
 
 // host:: --------------------------------------------------------------------------------------
@@ -203,6 +289,20 @@ void Debug::Warn(const std::string& line) {
   }
 }
 
+std::string Debug::Excerpt(const std::string& text, size_t max) {
+  std::string out;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    char piece[5] = {static_cast<char>(c), 0};
+    if (c < 0x20 || c > 0x7e) std::snprintf(piece, sizeof piece, "\\x%02x", c);
+    if (out.size() + std::strlen(piece) > max) break;
+    out += piece;
+  }
+  if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
 void Debug::Log(const std::string& line) {
   HostState& s = H();
   if (s.log) {
@@ -223,6 +323,21 @@ std::string Host::ExecutableDir() {
   std::string path(buffer);
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+std::string Host::InstalledDataDir() {
+  const std::string exe = ExecutableDir();
+  // Without /proc (ExecutableDir's "./") the folder the build's prefix names.
+  if (exe == "./") return TAVIK_DATA_DIR "/";
+  // "/usr/games/" + "../share/tavik" is given as "/usr/share/tavik/".
+  std::string dir = exe;
+  std::string rest = TAVIK_DATA_FROM_BIN;
+  while (rest.rfind("../", 0) == 0 && dir.size() > 1) {
+    dir.pop_back();
+    dir.erase(dir.rfind('/') + 1);
+    rest.erase(0, 3);
+  }
+  return dir + rest + "/";
 }
 
 namespace {
@@ -253,31 +368,38 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
-  // Assets: given, next to the executable, installed beside it, or the compiled-in folder.
+  // Assets: given (--data), named by TAVIK_DATA_DIR, the build's folder next to the executable,
+  // or the install's, found from the executable's folder.
   std::string dir = config.assetsDir;
-  if (dir.empty()) {
-    const std::string exe = ExecutableDir();
-    if (DirExists(exe + "assets"))
-      dir = exe + "assets/";
-    else if (DirExists(exe + "../share/tavik"))
-      dir = exe + "../share/tavik/";
-    else
-      dir = TAVIK_DATA_DIR;
-  }
+  const char* fromEnv = std::getenv("TAVIK_DATA_DIR");
+  if (dir.empty() && fromEnv && *fromEnv) dir = fromEnv;
+  const std::string installed = InstalledDataDir();
+  if (dir.empty())
+    dir = DirExists(ExecutableDir() + "assets") ? ExecutableDir() + "assets/" : installed;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   s.assetsDir = dir;
   if (!config.requiredAsset.empty()) {
     if (const std::string why = AssetsFault(dir, config.requiredAsset); !why.empty()) {
       if (error)
         *error = "no game assets: " + why +
-                 "; the build makes them (cmake --build build, then run build/tavik), and the "
-                 "installed game has them in " TAVIK_DATA_DIR;
+                 "; the build makes them (cmake --build build, then run build/tavik), the "
+                 "installed game has them in " +
+                 installed + ", and --data DIR or TAVIK_DATA_DIR names another folder";
       return false;
     }
   }
   // Headless runs poll no events, so SDL's own handlers would swallow SIGINT and SIGTERM: they
   // keep their default action and end the process at once.
   if (config.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+  if (!config.headless) {
+    // SDL turns SIGINT and SIGTERM into a quit that saves the settings; a hang-up (the terminal
+    // that started the game closed, the session ending) is passed on as SIGTERM to do the same.
+    struct sigaction hangUp {};
+    hangUp.sa_handler = HangUpAsTerm;
+    sigemptyset(&hangUp.sa_mask);
+    sigaction(SIGHUP, &hangUp, nullptr);
+  }
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // Touches come as finger events only (the window loop makes the first finger the primary
@@ -303,17 +425,20 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   if (config.headless) {
     EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
   } else {
-    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, config.width, config.height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+    Uint32 glFlags = 0;
+    const int driver = ChooseRenderDriver(&glFlags);
+    const SDL_Rect place = FitWindow(config.width, config.height);
+    s.window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | glFlags |
                                     (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!s.window) {
       if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
       SDL_Quit();
       return false;
     }
+    const uintptr_t made = host::NativeWindow(s.window);
     const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    s.renderer = SDL_CreateRenderer(s.window, driver, vsync);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | vsync);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
@@ -328,6 +453,32 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     SDL_RendererInfo info{};
     s.vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const std::string drawnBy = DrawnBy(s.renderer);
+    s.renderScale.softwareOnly = WithoutGpu(drawnBy);
+    {
+      int pw = 1, ph = 1;
+      SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
+      s.renderScale.Start(static_cast<double>(pw) * ph);
+    }
+    {
+      int x = 0, y = 0, w = 0, h = 0;
+      SDL_GetWindowPosition(s.window, &x, &y);
+      SDL_GetWindowSize(s.window, &w, &h);
+      SDL_Rect usable{};
+      SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &usable);
+      const uintptr_t now = host::NativeWindow(s.window);
+      Debug::Log("window: " + std::to_string(w) + "x" + std::to_string(h) + " at " +
+                 std::to_string(x) + "," + std::to_string(y) + " in the usable area " +
+                 std::to_string(usable.w) + "x" + std::to_string(usable.h) + " at " +
+                 std::to_string(usable.x) + "," + std::to_string(usable.y) + "; renderer " +
+                 (info.name ? info.name : "?") + "; " +
+                 (made == 0 || now == 0 ? "native window unknown"
+                  : made == now         ? "made once"
+                                        : "made twice"));
+      Debug::Log(
+          "drawing: " + drawnBy +
+          (s.renderScale.softwareOnly ? "; no GPU: the internal picture may be smaller" : ""));
+    }
     s.ownPacing = !s.vsync;
     // Pictures are due at fixed moments: ask for the priority games get (a lower nice value, or
     // through the desktop's realtime kit), so that other processes' load delays the wake-up
@@ -366,7 +517,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   interpolation::BeginStep();
   audio::BeginFrame();
   s.pauseOffered = false;  // until a frame step asks for it again
-  render::ClearShades();
+  draw::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.
   if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end())
@@ -405,25 +556,51 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
     profiling::PhaseScope scope(profiling::Phase::Audio);
     audio::Update(dt);
   }
+  if (s.stepObserver) s.stepObserver();
   if (draw) {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
     if (s.config.headless) EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
-    render::DrawFrame();
-    if (s.window) SDL_RenderPresent(s.renderer);
+    if (s.window) {
+      host::DrawWindowPicture();
+      SDL_RenderPresent(s.renderer);
+    } else {
+      draw::DrawFrame();
+    }
   }
 }
+
+namespace {
+// The headless picture at the screen's size: the target itself, or the internal picture scaled
+// to it smoothly (a new surface the caller frees).
+SDL_Surface* HeadlessShot(bool* own) {
+  HostState& s = H();
+  *own = false;
+  const int w = std::max(1, s.input.screenWidth), h = std::max(1, s.input.screenHeight);
+  if (s.target->w == w && s.target->h == h) return s.target;
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) return nullptr;
+  *own = true;
+  if (SDL_SoftStretchLinear(s.target, nullptr, shot, nullptr) != 0)
+    SDL_BlitScaled(s.target, nullptr, shot, nullptr);
+  return shot;
+}
+}  // namespace
 
 bool Host::SaveScreenshot(const std::string& pngPath) {
   HostState& s = H();
   if (s.config.headless) {
     EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
     if (!s.renderer) return false;
-    render::DrawFrame();
+    draw::DrawFrame();
     SDL_RenderPresent(s.renderer);
-    return IMG_SavePNG(s.target, pngPath.c_str()) == 0;
+    bool own = false;
+    SDL_Surface* shot = HeadlessShot(&own);
+    const bool ok = shot && IMG_SavePNG(shot, pngPath.c_str()) == 0;
+    if (own) SDL_FreeSurface(shot);
+    return ok;
   }
   if (!s.renderer) return false;
-  render::DrawFrame();
+  host::DrawWindowPicture();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(s.renderer, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -445,6 +622,7 @@ WindowState Host::GetWindowState() {
 }
 
 void Host::SetFrameObserver(void (*observer)(double seconds)) { H().frameObserver = observer; }
+void Host::SetStepObserver(void (*observer)()) { H().stepObserver = observer; }
 
 void Host::Shutdown() {
   HostState& s = H();
@@ -466,7 +644,7 @@ void Host::Shutdown() {
   s.target = nullptr;
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
-  render::CloseFonts();
+  draw::CloseFonts();
   if (s.log) std::fclose(s.log);
   s.log = nullptr;
   TTF_Quit();

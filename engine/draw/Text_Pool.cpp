@@ -1,13 +1,13 @@
 // Rasterised texts kept a while after their text object goes: rasterising a bold, outlined
 // title costs more than a whole frame's drawing, and the same titles come back.
-#include "engine/Text_Pool.h"
+#include "engine/draw/Text_Pool.h"
 
 #include <SDL.h>
 
 #include <map>
 
-#include "engine/Host_State.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Blending straight into the software renderer's target, four pixels at a time where the CPU has
 // SSE2, for the translucent layers that SDL's own blitter would blend a pixel at a time.
-#include "engine/Draw_Blend.h"
+#include "engine/draw/Blend.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "engine/Host_State.h"
+#include "engine/host/Devices.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

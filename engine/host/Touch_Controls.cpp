@@ -1,7 +1,7 @@
 // The host's touch controls: where they stand and which one a finger went down on.
 #include <algorithm>
 
-#include "engine/Host_Data.h"
+#include "engine/host/State.h"
 #include "engine/Internal.h"
 
 namespace {

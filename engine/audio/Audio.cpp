@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Host_State.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
 
 namespace {
 

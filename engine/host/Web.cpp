@@ -7,22 +7,24 @@
 #include <string>
 
 #include "engine/Dump.h"
-#include "engine/Host_Data.h"
 #include "engine/Internal.h"
+#include "engine/host/State.h"
 
 namespace {
 
-EM_JS(int, PrimaryPointerCoarse, (),
-      { return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0; });
+// The JavaScript below is kept as written: clang-format would split its operators.
+// clang-format off
+EM_JS(int, PrimaryPointerCoarse, (), {
+  return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+});
 
 // A page cannot close itself: it starts again from the beginning, with the page's own way when it
 // has one (Module.onQuit), else by loading itself again.
 EM_JS(void, StartPageAgain, (), {
-  if (typeof Module.onQuit == = 'function')
-    Module.onQuit();
-  else
-    window.location.reload();
+  if (typeof Module.onQuit === 'function') Module.onQuit();
+  else window.location.reload();
 });
+// clang-format on
 
 }  // namespace
 

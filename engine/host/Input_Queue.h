@@ -5,7 +5,7 @@
 #include <deque>
 #include <string>
 
-#include "engine/Host.h"
+#include "engine/host/Host.h"
 
 // Events arrive at every display refresh; frame steps come at their own rate, sometimes none in a
 // refresh, sometimes two. Each press, release and key goes to exactly one step: a step takes the

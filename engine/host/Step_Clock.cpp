@@ -1,6 +1,6 @@
 // Fixed frame steps against the display's refresh: how many steps a picture needs, and where it
 // lies between them.
-#include "engine/Step_Clock.h"
+#include "engine/host/Step_Clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -39,4 +39,18 @@ double PictureClock::Advance(double now, double period) {
   const double next = shown + period;
   shown = std::fabs(now - next) <= period / 2 ? next : now;
   return shown - previous;
+}
+
+double PresentPacer::Next(double now, double period) {
+  if (!started || !(period > 0)) {
+    started = true;
+    deadline = lastStart = now;
+    return now;
+  }
+  deadline += period;
+  // Missed by more than a period (a stall, a long load): the periods gone are skipped whole.
+  if (now - deadline > period) deadline += std::floor((now - deadline) / period) * period;
+  const double start = std::max({now, deadline, lastStart + period - catchUp});
+  lastStart = start;
+  return start;
 }
