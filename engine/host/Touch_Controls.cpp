@@ -1,8 +1,8 @@
 // The host's touch controls: where they stand and which one a finger went down on.
 #include <algorithm>
 
-#include "engine/host/State.h"
 #include "engine/Internal.h"
+#include "engine/host/State.h"
 
 namespace {
 

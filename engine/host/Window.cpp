@@ -314,11 +314,10 @@ void Present() {
   // A window nobody sees gets no vertical sync to wait for: the timer paces it.
   const bool hidden =
       (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-  const bool paced = s.ownPacing || hidden;
   {
 #ifndef __EMSCRIPTEN__  // in a browser the page's animation frames are the refreshes
     const DeadlineWait wait;
-    if (paced) {
+    if (s.ownPacing || hidden) {
       // Whole periods from the last deadline, whatever the present takes (see PresentPacer).
       const double target = s.pacer.Next(host::Seconds(), s.refreshPeriod);
       if (host::Seconds() < target) SleepUntil(target);

@@ -65,7 +65,9 @@ const pausePanel = (s) => {
   const resume = find(s.dump, 'buttonResume');
   return resume && resume.visible;
 };
-const projectiles = (s) => s.dump.objects.filter((o) => o.tag === 'Projectile');
+// The hero's shurikens (the robots' plasma shots are projectiles too).
+const projectiles = (s) => s.dump.objects.filter((o) => o.tag === 'Projectile' &&
+                                                        o.name.includes('Shuriken'));
 const angle = ([x, y]) => Math.atan2(y, x) * 180 / Math.PI;
 const turnShown = () => game.read(() => getComputedStyle(document.getElementById('turn')).display);
 
@@ -226,6 +228,37 @@ check('a tap throws a shuriken towards it', async () => {
             `thrown at ${heading.toFixed(1)} degrees towards a tap at ${aimed.toFixed(1)}`);
 });
 
+check('two fingers neither zoom, scroll nor select the page, and only the first one presses',
+      async () => {
+  const s = await game.state();
+  const before = new Set(projectiles(s).map((o) => o.id));
+  const [hx, hy] = s.view.px(...hero(s).position.slice(0, 2));
+  // The first finger holds still (a tap, so a throw towards it); the second pinches outwards.
+  const first = [Math.min(hx + 0.25 * s.w, 0.8 * s.w), Math.min(hy + 0.2 * s.h, 0.6 * s.h)];
+  const [fx, fy] = game.css(s, first);
+  const touch = (type, points) => game.cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  await touch('touchStart', [[fx, fy]]);
+  await touch('touchStart', [[fx, fy], [200, 200]]);
+  for (let i = 1; i <= 5; ++i) {
+    await sleep(20);
+    await touch('touchMove', [[fx, fy], [200 - 30 * i, 200 + 25 * i]]);
+  }
+  await touch('touchEnd', [[fx, fy]]);  // the second finger lifts
+  await sleep(40);
+  await touch('touchEnd', []);
+  const thrown = await game.waitFor('a shuriken', (st) =>
+    projectiles(st).some((o) => !before.has(o.id)), 3);
+  const fresh = projectiles(thrown).filter((o) => !before.has(o.id));
+  assert.equal(fresh.length, 1, 'one throw, by the first finger');
+  const aimed = angle([first[0] - hx, first[1] - hy]);
+  assert.ok(Math.abs(fresh[0].localScale[2] - aimed) < 20, 'towards the first finger');
+  const page = await game.read(() => ({
+    scale: window.visualViewport.scale, x: window.scrollX, y: window.scrollY,
+    selected: String(window.getSelection()) }));
+  assert.deepEqual(page, { scale: 1, x: 0, y: 0, selected: '' });
+});
+
 check('the pause control pauses and resumes, and the tap on Resume throws nothing', async () => {
   const s = await game.state();
   const controls = await game.touchControls();
@@ -243,7 +276,7 @@ check('the pause control pauses and resumes, and the tap on Resume throws nothin
   await game.waitFor('the round going on', (st) => roundTime(st) > roundTime(still), 3);
   await sleep(400);
   const after = await game.state();
-  assert.ok(!projectiles(after).some((o) => !before.has(o.id) && o.name.includes('Shuriken')),
+  assert.ok(!projectiles(after).some((o) => !before.has(o.id)),
             'the tap on Resume threw no shuriken');
   await assertNoMouse();
 });
@@ -280,7 +313,9 @@ check('a best score is kept in the browser\'s storage in the desktop\'s format',
 
 check('after a reload the best score and the mute are still there', async () => {
   await openAndSkipLogo(() => game.page.reload({ waitUntil: 'load' }));
-  // The sound switch's mute as well, once settings are written when they change.
+  assert.equal((await game.state()).dump.audio.muted, true, 'still muted by the sound switch');
+  const settings = await game.read(() => localStorage.getItem('tavik/config/settings'));
+  assert.match(settings, /^mute = yes$/m, `the settings file: ${settings}`);
   await tapIntoRound();
   const dead = await fallOffTheFloor();
   const [title, best] = bestRow(dead);
