@@ -89,7 +89,42 @@ void Actions_Player::Update() {
   if (!animator) return;
   FacingRotationFrame();
   StateBranches();
+  FlashStep();
   lastBounds = GetObject().ColliderBounds();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hurt cues
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kFlashSeconds = 0.3f;
+constexpr const char* kHurtClip = "Sounds/Hurt";
+
+}  // namespace
+
+void Actions_Player::Hurt(const char* cause) {
+  hurtCause = cause;
+  hurtFlash = kFlashSeconds;
+  // Every hit sounds; a blast's burn, a hit in every physics step, sounds as one long hit
+  // rather than restarting the sound fifty times a second.
+  bool sounding = false;
+  for (const Audio::Voice& v : Audio::Sounding())
+    sounding = sounding || (v.source == SoundSource::Hero && v.clip == kHurtClip);
+  if (!sounding) Play(kHurtClip);
+  spriteRenderer.SetSpriteColor({1, 0.25f, 0.25f, 1});
+}
+
+void Actions_Player::FlashStep() {
+  if (hurtFlash <= 0) return;
+  hurtFlash -= Time::DeltaTime();
+  if (hurtFlash < 0) hurtFlash = 0;
+  // Red at the hit, back to his own colours as the flash runs out; his dark clothes take a red
+  // tint only faintly, so he also blinks, every twentieth of a second.
+  const float red = hurtFlash / kFlashSeconds;
+  const bool faint = hurtFlash > 0 && FloorToInt(hurtFlash / 0.05f) % 2 == 1;
+  spriteRenderer.SetSpriteColor({1, 1 - 0.75f * red, 1 - 0.75f * red, faint ? 0.4f : 1});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,7 +294,7 @@ void Actions_Player::HoldingBranch() {
     self.SetLocalScale(s);
     // A chime for every ten points healed.
     if (FloorToInt(s.z / 10) > FloorToInt(before / 10))
-      Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/Heal"));
+      Audio::Play(SoundSource::Hero, Resources::LoadAudioClip("Sounds/Heal"));
   }
 }
 
@@ -321,9 +356,9 @@ void Actions_Player::WrapCounter(const std::vector<Sprite>& images) {
   if (Floor(currentFrame) >= static_cast<float>(images.size())) currentFrame -= Floor(currentFrame);
 }
 
+// On the hero's own channels: a throw leaves a jump's sound playing; a new jump restarts it.
 void Actions_Player::Play(const char* clip) {
-  soundFX.SetClip(Resources::LoadAudioClip(clip));
-  soundFX.Play();
+  Audio::Play(SoundSource::Hero, Resources::LoadAudioClip(clip));
 }
 
 void Actions_Player::NewMarker() {

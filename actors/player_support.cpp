@@ -1,4 +1,5 @@
 // Tavik holding on: marker recovery, climbing and riding crates, the floor, and pointer input.
+#include <algorithm>
 #include <cstdlib>
 
 #include "actors/Actions_Player.h"
@@ -12,6 +13,14 @@ constexpr Vector2 kDown{0, -1};
 
 // Half a crate beyond this frame's crate fall: the same probe the crate pass uses.
 float ProbeLength() { return Time::DeltaTime() * 0.1f * 60 * Script_Menu::movementSpeed + 0.5f; }
+
+// The transfer up a tower reaches a crate resting on his support (or just arriving on it), as
+// at the game's own 50 frames a second, however long the frame: a long frame's probe would
+// reach crates still falling far above and hand him over to them.
+float TransferReach() {
+  const float dt = std::min(Time::DeltaTime(), 0.02f);
+  return dt * 0.1f * 60 * Script_Menu::movementSpeed + 0.5f;
+}
 
 // The frame index of a climbing image picked from an offset; halves round to even.
 float PoseFrame(float base, float offset, float perUnit) {
@@ -60,6 +69,7 @@ void Actions_Player::RideFallingCrate(Object support) {
 
   if (dy() > 0.9f) {
     SetState("standing");
+    SlideOntoCrate(support);
   } else {
     if ((dx() < -0.2f && !FacingRight()) || (dx() > 0.2f && FacingRight())) NegateFacing();
     if (dy() < 0)
@@ -88,7 +98,7 @@ void Actions_Player::ClimbRestingCrate(Object support) {
 
   // A crate resting on this one takes over, so he climbs the whole tower to its top.
   const Vector3 sc = support.Position();
-  Physics::RayCastAll({sc.x, sc.y}, kUp, ProbeLength(), hits);
+  Physics::RayCastAll({sc.x, sc.y}, kUp, TransferReach(), hits);
   int boxes = 0;
   for (const RayHit& hit : hits) {
     if (hit.object.Tag() != "Box") continue;
@@ -104,6 +114,7 @@ void Actions_Player::ClimbRestingCrate(Object support) {
 
   if (dy() > 0.9f) {
     SetState("standing");
+    SlideOntoCrate(support);
   } else if (dy() <= 0.2f) {
     if (dx() <= -0.2f) {
       if (!FacingRight()) NegateFacing();
@@ -128,7 +139,7 @@ void Actions_Player::FloorSupport(Object support) {
   const float c = Script_Menu::movementSpeed / 10;
   Object self = GetObject();
 
-  Physics::RayCastAll({self.Position().x, support.Position().y}, kUp, ProbeLength(), hits);
+  Physics::RayCastAll({self.Position().x, support.Position().y}, kUp, TransferReach(), hits);
   int boxes = 0;
   for (const RayHit& hit : hits) {
     if (hit.object.Tag() != "Box") continue;
@@ -149,9 +160,34 @@ void Actions_Player::FloorSupport(Object support) {
   // Keep him within the support's width (half the floor less half a unit; 0 on a crate).
   const float w = support.LocalScale().x * 1.25f - 0.5f;
   const float sx = support.Position().x;
-  // Not into a crate, though: one that came down at the floor's end stops the push.
-  if (self.Position().x <= sx - 0.2f - w && !RunsIntoCrate(c)) MoveBy(c, 0);
-  if (self.Position().x >= sx + 0.2f + w && !RunsIntoCrate(-c)) MoveBy(-c, 0);
+  // Not into a crate, though: one that came down at the floor's end stops the push. Nor into
+  // the floor itself: caught by its end face below its top, he climbs up in front of the face
+  // and is pushed in only once he is above it.
+  if (self.Position().x <= sx - 0.2f - w && !RunsIntoCrate(c) && !RunsIntoSlab(support, c))
+    MoveBy(c, 0);
+  if (self.Position().x >= sx + 0.2f + w && !RunsIntoCrate(-c) && !RunsIntoSlab(support, -c))
+    MoveBy(-c, 0);
+}
+
+void Actions_Player::SlideOntoCrate(Object support) {
+  // Standing with no part of his body over the crate (a dive's wide sword box caught its
+  // corner), he slides at once onto its edge, half his body over it; the shuffle then takes him
+  // on to its middle as from any landing at its edge.
+  constexpr float kBeside = 0.5f + 0.2f;  // half a crate and half his body
+  const float dx = GetObject().Position().x - support.Position().x;
+  if (dx > kBeside) MoveBy(0.5f - dx, 0);
+  if (dx < -kBeside) MoveBy(-0.5f - dx, 0);
+}
+
+bool Actions_Player::RunsIntoSlab(Object floor, float dx) {
+  // The standing snap leaves his feet a rounding error inside the top: that is not inside.
+  constexpr float kSkin = 1e-3f;
+  Rect moved = GetObject().ColliderBounds();
+  moved.x += dx;
+  const Rect f = floor.ColliderBounds();
+  const float across = std::min(moved.x + moved.width, f.x + f.width) - std::max(moved.x, f.x);
+  const float down = std::min(moved.y + moved.height, f.y + f.height) - std::max(moved.y, f.y);
+  return across > 0 && down > kSkin;
 }
 
 bool Actions_Player::RunsIntoCrate(float dx) {

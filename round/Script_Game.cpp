@@ -63,6 +63,7 @@ std::string FormatClock(float seconds) {
 
 void Script_Game::Start() {
   SetUpSettings();
+  Audio::RestoreSourceGains();
 
   if (Object top = Scene::Find("TransDoorTop")) {
     doorTop = top;
@@ -276,7 +277,9 @@ void Script_Game::Update() {
     CrateShadows();
     FadeParticles();
     CameraPass();
+    WarnOfCrates();
     HealthBar();
+    LavaSplash();
     DeathDetection();
   }
   // A game controller's stick points around the hero, as the pointer does for a jump.
