@@ -160,8 +160,8 @@ struct ObjectData {
 
   std::vector<std::unique_ptr<Behaviour>> behaviours;
 
-  // Drawing between frame steps (engine/draw/Interpolation.cpp): the state before the last step, and
-  // the drawn world transform of the current picture.
+  // Drawing between frame steps (engine/draw/Interpolation.cpp): the state before the last step,
+  // and the drawn world transform of the current picture.
   struct Pose {
     Vector3 localPosition, localEuler, localScale;
     Vector3 worldPosition;
@@ -301,6 +301,14 @@ bool PlausiblePng(const std::vector<unsigned char>& file, std::string* why);
 // Why a sound file may not be decoded (not a PCM or float WAV, nor Ogg Vorbis; channels, rate or
 // length out of bounds), or an empty string for a file that may.
 std::string SoundFault(const std::string& file);
+// Whether an asset's path holds a plain file, looked at without opening it (a FIFO opened for
+// reading waits for a writer for ever). Something else there (a FIFO, a device, a folder) is
+// reported once and counts as missing.
+bool PlainFile(const std::string& path);
+// A plain file's bytes, at most `limit` of them: opened without blocking and checked before a
+// byte is read. False with the reason in `why` (if given).
+bool ReadPlainFile(const std::string& path, size_t limit, std::vector<unsigned char>& out,
+                   std::string* why);
 // One line on standard error naming an asset file that exists but is not loaded, and why; only
 // the first time for each file.
 void ReportRefused(const std::string& file, const std::string& why);

@@ -10,10 +10,10 @@
 #include <tuple>
 #include <utility>
 
-#include "engine/draw/Blend.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/draw/Blend.h"
 #include "engine/draw/Text_Pool.h"
+#include "engine/host/Devices.h"
 
 namespace {
 
@@ -950,18 +950,40 @@ void DrawFill(const View& v, const ObjectData& o) {
 
 // Text ---------------------------------------------------------------------------------------
 
-// Opened fonts by file and pixel size, kept until the host shuts down. Never destroyed, so a
-// process that ends without Shutdown still holds its fonts instead of leaking them.
-std::map<std::pair<std::string, int>, TTF_Font*>& OpenFonts() {
-  static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>;
+// A font file's bytes, read once for all its sizes: no font keeps a file open, however many
+// sizes a soak of resizes asks for. Empty for a file that cannot be read (reported once). Never
+// destroyed, like the fonts made from them.
+constexpr size_t kMaxFontFileBytes = 64u << 20;
+std::map<std::string, std::vector<unsigned char>>& FaceFiles() {
+  static auto* faces = new std::map<std::string, std::vector<unsigned char>>;
+  return *faces;
+}
+
+const std::vector<unsigned char>& FaceFile(const std::string& file) {
+  auto& faces = FaceFiles();
+  auto it = faces.find(file);
+  if (it != faces.end()) return it->second;
+  std::vector<unsigned char> bytes;
+  std::string why;
+  if (!resources::ReadPlainFile(file, kMaxFontFileBytes, bytes, &why))
+    resources::ReportRefused(file, why);
+  return faces.emplace(file, std::move(bytes)).first->second;
+}
+
+// Fonts opened by file and pixel size, the least recently used closed past kMaxOpenSizes: every
+// size of a face is made from its one copy in memory. A font is used only within the call
+// that asked for it, so closing one later is safe.
+constexpr size_t kMaxOpenSizes = 24;
+struct OpenFont {
+  TTF_Font* font = nullptr;  // null: refused, not tried again while it stays here
+  uint64_t lastUse = 0;
+};
+std::map<std::pair<std::string, int>, OpenFont>& OpenFonts() {
+  static auto* fonts = new std::map<std::pair<std::string, int>, OpenFont>;
   return *fonts;
 }
 
-bool FileExists(const std::string& path) {
-  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-  if (f) SDL_RWclose(f);
-  return f != nullptr;
-}
+bool FileExists(const std::string& path) { return resources::PlainFile(path); }
 
 // The family's own bold face, lying next to the regular one ("Arimo_Regular.ttf" ->
 // "Arimo_Bold.ttf"), or an empty string when there is none.
@@ -981,12 +1003,28 @@ std::string BoldFaceFile(const std::string& file) {
 }
 
 TTF_Font* OpenFontAt(const std::string& file, int px) {
+  static uint64_t uses = 0;
   auto& fonts = OpenFonts();
   auto key = std::make_pair(file, px);
   auto it = fonts.find(key);
-  if (it != fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
-  if (!f) resources::ReportRefused(file, std::string("a damaged font (") + TTF_GetError() + ")");
+  if (it != fonts.end()) {
+    it->second.lastUse = ++uses;
+    return it->second.font;
+  }
+  if (fonts.size() >= kMaxOpenSizes) {
+    auto oldest = fonts.begin();
+    for (auto o = fonts.begin(); o != fonts.end(); ++o)
+      if (o->second.lastUse < oldest->second.lastUse) oldest = o;
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    fonts.erase(oldest);
+  }
+  const std::vector<unsigned char>& bytes = FaceFile(file);
+  TTF_Font* f = nullptr;
+  if (!bytes.empty()) {
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    f = in ? TTF_OpenFontRW(in, 1, px) : nullptr;
+    if (!f) resources::ReportRefused(file, std::string("a damaged font (") + TTF_GetError() + ")");
+  }
   // A font's own metrics decide the size of every text surface: a line many times the size
   // asked for is a damaged (or hostile) font, refused once (the table keeps the null).
   if (f) {
@@ -999,7 +1037,7 @@ TTF_Font* OpenFontAt(const std::string& file, int px) {
       f = nullptr;
     }
   }
-  fonts.emplace(key, f);
+  fonts.emplace(key, OpenFont{f, ++uses});
   return f;
 }
 
@@ -1406,7 +1444,8 @@ void render::SetShortcuts(bool enabled) {
 }
 
 void render::CloseFonts() {
-  for (auto& [key, font] : OpenFonts())
-    if (font) TTF_CloseFont(font);
+  for (auto& [key, open] : OpenFonts())
+    if (open.font) TTF_CloseFont(open.font);
   OpenFonts().clear();
+  FaceFiles().clear();
 }
