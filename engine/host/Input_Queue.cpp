@@ -10,11 +10,38 @@ void InputQueue::Pointer(Vector2 p) {
   else
     events.push_back({Kind::Pointer, p, {}});
 }
-void InputQueue::PrimaryDown() { events.push_back({Kind::PrimaryDown, {}, {}}); }
-void InputQueue::PrimaryUp() { events.push_back({Kind::PrimaryUp, {}, {}}); }
-void InputQueue::SecondaryDown() { events.push_back({Kind::SecondaryDown, {}, {}}); }
-void InputQueue::Key(const std::string& name) { events.push_back({Kind::Key, {}, name}); }
-void InputQueue::FocusLost() { events.push_back({Kind::FocusLost, {}, {}}); }
+size_t InputQueue::Waiting(Kind kind, const std::string& key) const {
+  size_t n = 0;
+  for (const Event& e : events) n += e.kind == kind && e.key == key;
+  return n;
+}
+
+bool InputQueue::Room(Kind kind, const std::string& key) {
+  return events.size() < kMaxEvents && Waiting(kind, key) < kMaxWaiting;
+}
+
+void InputQueue::PrimaryDown() {
+  // A press past the bound goes with its release: a storm faster than the steps is cut short,
+  // so that what comes after it (an Escape) is not held up behind it.
+  dropPrimaryUp = !Room(Kind::PrimaryDown, {});
+  if (!dropPrimaryUp) events.push_back({Kind::PrimaryDown, {}, {}});
+}
+void InputQueue::PrimaryUp() {
+  if (dropPrimaryUp) {
+    dropPrimaryUp = false;
+    return;
+  }
+  events.push_back({Kind::PrimaryUp, {}, {}});  // no more of them than of presses kept
+}
+void InputQueue::SecondaryDown() {
+  if (Room(Kind::SecondaryDown, {})) events.push_back({Kind::SecondaryDown, {}, {}});
+}
+void InputQueue::Key(const std::string& name) {
+  if (Room(Kind::Key, name)) events.push_back({Kind::Key, {}, name});
+}
+void InputQueue::FocusLost() {
+  if (Room(Kind::FocusLost, {})) events.push_back({Kind::FocusLost, {}, {}});
+}
 
 void InputQueue::TakeStep(InputFrame& out) {
   out.primaryPressed = out.primaryReleased = out.secondaryPressed = false;

@@ -12,6 +12,9 @@
 // events in order until one would repeat what it already holds (a second press, a press after a
 // release, the same key again), which waits for the next step. The pointer a step sees is where
 // it was at the last event the step took. Owned by the window loop (or a runner imitating it).
+// The queue is bounded: at most kMaxWaiting presses of a button (or of one key) wait, and
+// kMaxEvents events in all; a press past that is dropped with its release, so a storm of
+// clicks faster than the steps delays what follows it by two steps at most.
 class InputQueue {
  public:
   void Pointer(Vector2 p);
@@ -25,6 +28,10 @@ class InputQueue {
   // queue; the screen size is left as it is.
   void TakeStep(InputFrame& out);
   bool Empty() const { return events.empty(); }
+  size_t Size() const { return events.size(); }
+
+  static constexpr size_t kMaxWaiting = 2;
+  static constexpr size_t kMaxEvents = 64;
 
  private:
   enum class Kind { Pointer, PrimaryDown, PrimaryUp, SecondaryDown, Key, FocusLost };
@@ -33,6 +40,9 @@ class InputQueue {
     Vector2 pointer;
     std::string key;
   };
+  size_t Waiting(Kind kind, const std::string& key) const;
+  bool Room(Kind kind, const std::string& key);
   std::deque<Event> events;
-  Vector2 pointer;  // where the pointer was after the last event handed out
+  bool dropPrimaryUp = false;  // the press it belongs to was dropped
+  Vector2 pointer;             // where the pointer was after the last event handed out
 };

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/host/Input_Queue.h"
 #include "engine/Internal.h"
+#include "engine/host/Input_Queue.h"
 #include "engine/host/Step_Clock.h"
 
 namespace {
@@ -142,6 +142,34 @@ TEST(InputQueue, AReleaseThenAPressGoToTwoSteps) {
   EXPECT_TRUE(f.focusLost && !f.primaryPressed);
   q.TakeStep(f);
   EXPECT_FALSE(f.focusLost);
+}
+
+// A storm of 10,000 clicks, and an Escape behind it, between two steps: the queue stays small,
+// the Escape acts in the second step, and what a step takes stays in order.
+TEST(InputQueue, AClickStormIsCutShortAndAnEscapeBehindItActsAtOnce) {
+  InputQueue q;
+  for (int i = 0; i < 10000; ++i) {
+    q.Pointer({static_cast<float>(i), 0});
+    q.PrimaryDown();
+    q.PrimaryUp();
+    q.SecondaryDown();
+    q.Key("space");
+    EXPECT_LE(q.Size(), InputQueue::kMaxEvents);
+  }
+  q.Key("escape");
+  const std::vector<Taken> t = TakeSteps(q, 4);
+  EXPECT_TRUE(t[0].down && t[0].up && t[0].down2);
+  EXPECT_EQ(t[0].keys, std::vector<std::string>{"space"});
+  EXPECT_TRUE(t[1].down && t[1].up && t[1].down2);
+  EXPECT_EQ(t[1].keys, (std::vector<std::string>{"space", "escape"}));
+  // Nothing of the storm is left over for later steps.
+  EXPECT_TRUE(!t[2].down && !t[2].up && !t[2].down2 && t[2].keys.empty());
+  EXPECT_TRUE(q.Empty());
+  // The pointer is where it last went; a click after the storm is taken as usual.
+  EXPECT_EQ(t[3].x, 9999);
+  q.PrimaryDown();
+  q.PrimaryUp();
+  EXPECT_TRUE(TakeSteps(q, 1)[0].down);
 }
 
 // ---- Interpolation --------------------------------------------------------------------------
