@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "engine/Float_Text.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
 
 namespace dump {
 

@@ -35,9 +35,9 @@
 
 #include "engine/Dump.h"
 #include "engine/Engine.h"
+#include "engine/Internal.h"
 #include "engine/host/Host.h"
 #include "engine/host/Input_Queue.h"
-#include "engine/Internal.h"
 #include "engine/host/Step_Clock.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"

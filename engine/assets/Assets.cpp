@@ -107,7 +107,7 @@ bool Opaque(SDL_Surface* s) {
 SpriteAsset::~SpriteAsset() {
   // Textures belong to their renderer, which frees them when it goes; only the pixels are ours.
   if (surface) SDL_FreeSurface(static_cast<SDL_Surface*>(surface));
-  render::ForgetSprite(this);
+  draw::ForgetSprite(this);
 }
 
 AudioAsset::~AudioAsset() {
