@@ -21,8 +21,7 @@ bool InputQueue::Room(Kind kind, const std::string& key) {
 }
 
 void InputQueue::PrimaryDown() {
-  // A press past the bound goes with its release: a storm faster than the steps is cut short,
-  // so that what comes after it (an Escape) is not held up behind it.
+  // A press past the bound goes with its release: a storm faster than the steps is cut short.
   dropPrimaryUp = !Room(Kind::PrimaryDown, {});
   if (!dropPrimaryUp) events.push_back({Kind::PrimaryDown, {}, {}});
 }
@@ -90,6 +89,17 @@ void InputQueue::TakeStep(InputFrame& out) {
     takenPointer = movedPointer;
   }
   events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(taken));
+  // Behind a backlog of clicks (a storm faster than the steps), keys do not wait their turn:
+  // an Escape pressed after it acts in this step.
+  if (std::max(Waiting(Kind::PrimaryDown, {}), Waiting(Kind::SecondaryDown, {})) >
+      kOrderedBacklog) {
+    for (auto e = events.begin(); e != events.end();) {
+      const bool fits = e->kind == Kind::Key &&
+                        std::find(out.keys.begin(), out.keys.end(), e->key) == out.keys.end();
+      if (fits) out.keys.push_back(e->key);
+      e = fits ? events.erase(e) : e + 1;
+    }
+  }
   pointer = takenPointer;
   out.pointer = pointer;
 }

@@ -13,8 +13,9 @@
 // release, the same key again), which waits for the next step. The pointer a step sees is where
 // it was at the last event the step took. Owned by the window loop (or a runner imitating it).
 // The queue is bounded: at most kMaxWaiting presses of a button (or of one key) wait, and
-// kMaxEvents events in all; a press past that is dropped with its release, so a storm of
-// clicks faster than the steps delays what follows it by two steps at most.
+// kMaxEvents events in all; a press past that is dropped with its release. Behind more than
+// kOrderedBacklog waiting presses (a storm of clicks faster than the steps) a key does not wait
+// its turn, so that an Escape after a storm acts in the next step.
 class InputQueue {
  public:
   void Pointer(Vector2 p);
@@ -30,8 +31,9 @@ class InputQueue {
   bool Empty() const { return events.empty(); }
   size_t Size() const { return events.size(); }
 
-  static constexpr size_t kMaxWaiting = 2;
-  static constexpr size_t kMaxEvents = 64;
+  static constexpr size_t kMaxWaiting = 32;
+  static constexpr size_t kMaxEvents = 256;
+  static constexpr size_t kOrderedBacklog = 2;
 
  private:
   enum class Kind { Pointer, PrimaryDown, PrimaryUp, SecondaryDown, Key, FocusLost };

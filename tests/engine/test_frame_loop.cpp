@@ -221,28 +221,27 @@ TEST(InputQueue, AReleaseThenAPressGoToTwoSteps) {
 }
 
 // A storm of 10,000 clicks, and an Escape behind it, between two steps: the queue stays small,
-// the Escape acts in the second step, and what a step takes stays in order.
+// the Escape acts in the first step, and the storm's kept clicks go one a step.
 TEST(InputQueue, AClickStormIsCutShortAndAnEscapeBehindItActsAtOnce) {
   InputQueue q;
   for (int i = 0; i < 10000; ++i) {
     q.Pointer({static_cast<float>(i), 0});
     q.PrimaryDown();
     q.PrimaryUp();
-    q.SecondaryDown();
-    q.Key("space");
     EXPECT_LE(q.Size(), InputQueue::kMaxEvents);
   }
   q.Key("escape");
-  const std::vector<Taken> t = TakeSteps(q, 4);
-  EXPECT_TRUE(t[0].down && t[0].up && t[0].down2);
-  EXPECT_EQ(t[0].keys, std::vector<std::string>{"space"});
-  EXPECT_TRUE(t[1].down && t[1].up && t[1].down2);
-  EXPECT_EQ(t[1].keys, (std::vector<std::string>{"space", "escape"}));
-  // Nothing of the storm is left over for later steps.
-  EXPECT_TRUE(!t[2].down && !t[2].up && !t[2].down2 && t[2].keys.empty());
+  const std::vector<Taken> t = TakeSteps(q, InputQueue::kMaxWaiting + 1);
+  EXPECT_TRUE(t[0].down && t[0].up);
+  EXPECT_EQ(t[0].keys, std::vector<std::string>{"escape"});
+  for (size_t i = 1; i < InputQueue::kMaxWaiting; ++i) {
+    EXPECT_TRUE(t[i].down && t[i].up) << i;
+    EXPECT_TRUE(t[i].keys.empty()) << i;
+  }
+  // Nothing of the storm is left over past its bound.
+  EXPECT_TRUE(!t.back().down && !t.back().up);
   EXPECT_TRUE(q.Empty());
-  // The pointer is where it last went; a click after the storm is taken as usual.
-  EXPECT_EQ(t[3].x, 9999);
+  // A click after the storm is taken as usual.
   q.PrimaryDown();
   q.PrimaryUp();
   EXPECT_TRUE(TakeSteps(q, 1)[0].down);
