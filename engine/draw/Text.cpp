@@ -111,6 +111,12 @@ TTF_Font* OpenFontAt(const std::string& file, int px) {
 // faked strokes make neighbouring letters touch.
 TTF_Font* FontAt(const Font& font, int px, FontStyle style) {
   if (font.Empty()) return nullptr;
+  // The family's bold face is read with the regular one, at the first text: its one copy in
+  // memory is then there from the start, not taken on in the middle of play.
+  if (FaceFiles().count(font.asset->file) == 0) {
+    FaceFile(font.asset->file);
+    if (const std::string bold = BoldFaceFile(font.asset->file); !bold.empty()) FaceFile(bold);
+  }
   if (style == FontStyle::Bold) {
     const std::string bold = BoldFaceFile(font.asset->file);
     if (TTF_Font* f = bold.empty() ? nullptr : OpenFontAt(bold, px)) {
