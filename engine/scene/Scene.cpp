@@ -538,6 +538,11 @@ void Object::SetSpriteColor(Color c) const {
   if (d && d->sprite) d->sprite->color = c;
 }
 
+void Object::SetSpriteSlices(int border) const {
+  ObjectData* d = scene::Get(id);
+  if (d && d->sprite) d->sprite->slices = std::max(0, border);
+}
+
 // Texts --------------------------------------------------------------------------------------
 
 namespace {
