@@ -267,6 +267,13 @@ int& TargetFrameRate();
 // (origin bottom left), the pixels the screen size, the drawing and every press use: on a
 // high-DPI screen a point covers several pixels.
 Vector2 WindowPointToPixel(int mx, int my, int windowW, int windowH, int pixelW, int pixelH);
+// A window of `width` x `height` points made to fit the usable area at (areaX, areaY) of
+// areaW x areaH points: as it is where it fits, else made smaller keeping its shape (at least
+// one point each way), and centred in the area.
+struct WindowRect {
+  int x = 0, y = 0, w = 1, h = 1;
+};
+WindowRect FitWindowTo(int width, int height, int areaX, int areaY, int areaW, int areaH);
 }  // namespace host
 
 // ---------------------------------------------------------------------------------------------

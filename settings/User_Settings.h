@@ -15,6 +15,9 @@ struct UserSettings {
   // The hero's input scheme the player chose: "pointer", "swipe", or "default" for the build's
   // own (which a touch screen may turn to swipe).
   std::string inputScheme = "default";
+  // The internal picture's scale in percent of the window's pixels each way, 25 to 100; 0 lets
+  // the engine choose (smaller only where a window without a GPU would miss the display's rate).
+  int renderScale = 0;
   bool operator==(const UserSettings&) const = default;
 };
 

@@ -51,8 +51,9 @@ void DrawCanvas(const View& v, const ObjectData& canvas) {
   for (uint32_t c : canvas.children) {
     const ObjectData* cd = scene::Get(c);
     if (!cd) continue;
-    DrawOverlayTree(v, *cd, {cd->localPosition.x, cd->localPosition.y},
-                    {cd->localScale.x, cd->localScale.y});
+    const float k = v.pixelScale;
+    DrawOverlayTree(v, *cd, {cd->localPosition.x * k, cd->localPosition.y * k},
+                    {cd->localScale.x * k, cd->localScale.y * k});
   }
 }
 
@@ -126,6 +127,8 @@ void DrawFrame() {
   SDL_GetRendererOutputSize(r, &v.width, &v.height);
   if (v.width < 1) v.width = 1;
   if (v.height < 1) v.height = 1;
+  if (const int screenH = host::CurrentInput().screenHeight; screenH > 0 && screenH != v.height)
+    v.pixelScale = static_cast<float>(v.height) / static_cast<float>(screenH);
   SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
   FrameCount()++;
   struct Trim {

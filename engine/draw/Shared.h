@@ -13,6 +13,9 @@ namespace draw {
 struct View {
   int width = 1, height = 1;
   float ppu = 100;  // pixels per world unit
+  // Drawn pixels per screen pixel: below 1 while the scene is drawn into a smaller internal
+  // picture; the overlay, placed in screen pixels, is scaled by it.
+  float pixelScale = 1;
   float cx = 0, cy = 0, cz = -10;
 };
 

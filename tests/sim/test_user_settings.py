@@ -93,7 +93,8 @@ class UserSettings(unittest.TestCase):
                          ["mute = yes", "difficulty = impossible"])
         # The settings the file did not give are added at its end.
         self.assertEqual([l.split(" = ")[0] for l in after[10:]],
-                         ["fullscreen", "effects_volume", "crate_shadow", "input_scheme"])
+                         ["fullscreen", "effects_volume", "crate_shadow", "input_scheme",
+                          "render_scale"])
 
     def test_an_unreadable_file_gives_the_defaults_and_is_left_alone(self):
         os.makedirs(settings_path(self.home))  # a folder where the file should be
