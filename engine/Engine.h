@@ -222,6 +222,11 @@ class Object {
   void SetSprite(Sprite sprite) const;
   Color SpriteColor() const;  // default opaque white
   void SetSpriteColor(Color c) const;
+  // Draws a world sprite in nine slices: the image's corners of `border` pixels keep their shape
+  // at any scale (scaled by the smaller of the object's two scales), its edges stretch along
+  // themselves and its middle both ways, so a panel keeps round corners at every shape. 0 (the
+  // default) stretches the whole image. Rotated or mirrored, the sprite is drawn whole.
+  void SetSpriteSlices(int border) const;
 
   // Text: world-space text (0.1 units per font pixel before scaling) or, with
   // AddOverlayText, an overlay text element (font pixels, default size 14), laid out from the

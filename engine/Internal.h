@@ -72,6 +72,7 @@ struct SpriteComp {
   Sprite sprite;
   Color color;
   bool overlay = false;
+  int slices = 0;  // nine-slice border in image pixels; 0: the image stretches whole
 };
 struct TextComp {
   std::string text;

@@ -161,6 +161,7 @@ void Script_Game::BuildDeathScreen() {
     Object o = Scene::Create(piece.name);
     if (piece.sprite) {
       o.AddSprite(Resources::LoadSprite(piece.sprite));
+      if (std::string(piece.sprite) == "Menu/MenuBack") o.SetSpriteSlices(kPanelSlices);
     } else {
       // Titles on the left, anchored at their left ends; values on the right, at their right.
       const bool left = text % 2 == 0;

@@ -52,6 +52,7 @@ void Script_Game::Pause() {
     Object o = Scene::Create(piece.name);
     o.SetTag("UI");  // cleared with the round's overlay by a restart or the way back
     o.AddSprite(Resources::LoadSprite(piece.sprite));
+    if (&piece == &kPanel[0]) o.SetSpriteSlices(kPanelSlices);
     o.SetSpriteColor(kBaseColor);
     pausePanel.push_back(o);
   }

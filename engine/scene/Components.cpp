@@ -1,5 +1,6 @@
 // The components an object handle adds and reads: sprites, texts, planes, fills, materials, the
 // camera and canvas, audio players, colliders and behaviours.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,11 @@ Color Object::SpriteColor() const {
 void Object::SetSpriteColor(Color c) const {
   ObjectData* d = scene::Get(id);
   if (d && d->sprite) d->sprite->color = c;
+}
+
+void Object::SetSpriteSlices(int border) const {
+  ObjectData* d = scene::Get(id);
+  if (d && d->sprite) d->sprite->slices = std::max(0, border);
 }
 
 // Texts --------------------------------------------------------------------------------------
