@@ -204,6 +204,8 @@ void FlushDestroyed();    // end-of-frame destruction
 void DeliverContact(uint32_t self, const Contact& c, bool begin);
 // Drops every object (between tests, at shutdown).
 void Clear();
+// For AttachBehaviour: gives the behaviour its place in the frame steps' order.
+void Schedule(Behaviour* b);
 }  // namespace scene
 
 // ---------------------------------------------------------------------------------------------
@@ -338,6 +340,14 @@ std::string SoundFault(const std::string& file, double* decodable = nullptr);
 // A clip decoded whole (one shorter than its stream threshold) whose packets could decode to
 // more than this is refused: its memory stays bounded (28 MB of float stereo at 44.1 kHz).
 constexpr double kMaxDecodedSeconds = 80;
+// Whether an asset's path holds a plain file, looked at without opening it (a FIFO opened for
+// reading waits for a writer for ever). Something else there (a FIFO, a device, a folder) is
+// reported once and counts as missing.
+bool PlainFile(const std::string& path);
+// A plain file's bytes, at most `limit` of them: opened without blocking and checked before a
+// byte is read. False with the reason in `why` (if given).
+bool ReadPlainFile(const std::string& path, size_t limit, std::vector<unsigned char>& out,
+                   std::string* why);
 // One line on standard error naming an asset file that exists but is not loaded, and why; only
 // the first time for each file.
 void ReportRefused(const std::string& file, const std::string& why);

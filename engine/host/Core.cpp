@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -49,13 +50,18 @@ bool DirExists(const std::string& path) {
 std::string AssetsFault(const std::string& dir, const std::string& required) {
   if (!DirExists(dir)) return "there is no folder " + dir;
   const std::string file = dir + required;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return "the folder " + dir + " holds no readable " + required;
+  // Opened without blocking and looked at before a byte is read: a FIFO there would stall the
+  // start for ever.
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "the folder " + dir + " holds no readable " + required;
+  struct stat st;
+  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   unsigned char head[8] = {};
-  const size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
+  const ssize_t n = plain ? read(fd, head, sizeof head) : 0;
+  close(fd);
+  if (!plain) return "the folder " + dir + " holds a " + required + " that is not a plain file";
   static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (n != sizeof head || std::memcmp(head, png, sizeof head) != 0)
+  if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, png, sizeof head) != 0)
     return "the folder " + dir + " holds a damaged " + required;
   return {};
 }
@@ -443,6 +449,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
       SDL_Quit();
       return false;
     }
+    host::KeepXErrorsFromEnding();
     const uintptr_t made = host::NativeWindow(s.window);
     const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     s.renderer = SDL_CreateRenderer(s.window, driver, vsync);
