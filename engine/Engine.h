@@ -349,18 +349,44 @@ class AudioSource {
   Object object;
 };
 
+// Who a sound effect belongs to. Each source has mixer channels of its own, so that one source's
+// sounds never cut or crowd out another's.
+enum class SoundSource { Hero, Projectile, Round, Menu };
+const char* SoundSourceName(SoundSource source);  // "hero", "projectile", "round", "menu"
+
 // Sound effects that play beside the audio players. Call from the engine's thread.
 class Audio {
  public:
-  // Plays the clip once, from its start, on a mixer channel of its own: it cuts off no audio
-  // player and no other one-shot. The same clip asked for again in the same frame plays once
-  // (ten crates landing together make one thud); at most kMaxOneShots sound at a time, and a
-  // request beyond that is dropped. An empty clip plays nothing. They take the effects volume
-  // (Mixer) as they start; muting silences them.
+  // Plays the clip once, from its start, on a channel of the source's: it cuts off no audio
+  // player and no other source's sound. The hero's and the menus' sounds are cut only by a
+  // newer one of the same clip from the same source (a new jump restarts the jump's sound, a
+  // throw leaves it playing); when all their channels sound, the oldest gives way. The
+  // projectiles' and the round's sounds overlap freely and a request beyond their channels is
+  // dropped. The same clip asked for again in the same frame by the same source plays once (ten
+  // crates landing together make one thud). An empty clip plays nothing. They take the effects
+  // volume (Mixer) and the source's gain; muting silences them.
+  static void Play(SoundSource source, const AudioClip& clip, float volume = 1);
+  // A round's event: Play(SoundSource::Round, ...).
   static void PlayOneShot(const AudioClip& clip, float volume = 1);
-  // The clips started by PlayOneShot in the current frame, in the order asked (for dumps).
+  // A source's gain, 0 to 1 (1 at start): ducks or silences its sounding and later sounds, as
+  // behind the pause panel and the death screen.
+  static void SetSourceGain(SoundSource source, float gain);
+  static float SourceGain(SoundSource source);
+  static void RestoreSourceGains();  // every source's gain back to 1
+  // The round's clips started in the current frame, in the order asked (for dumps).
   static const std::vector<std::string>& OneShotsThisFrame();
-  static constexpr int kMaxOneShots = 16;
+  // A sound still within its length, as the engine keeps time for it (with or without a
+  // device): for dumps and tests.
+  struct Voice {
+    SoundSource source;
+    std::string clip;
+    float time;    // seconds since it started
+    float volume;  // as it sounds now: its own, the effects volume and the source's gain
+  };
+  static std::vector<Voice> Sounding();
+  // Every source's clips asked for in the current frame, in the order asked (for dumps).
+  static const std::vector<std::pair<SoundSource, std::string>>& AskedThisFrame();
+  static constexpr int kMaxOneShots = 16;  // the round's channels
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -465,6 +491,8 @@ class Input {
   static bool SecondaryPressed();  // secondary button went down this frame
   // A key went down this frame: "0" to "9" (top row), "escape", "m", "p".
   static bool KeyPressed(const std::string& name);
+  // Any key went down this frame, but for the host's own mute key "m".
+  static bool AnyKeyPressed();
   // A game controller's left stick moves the pointer: around this screen pixel (origin bottom
   // left) in the next frame when it is set in this frame's step, like a mouse across the screen
   // otherwise. Call in every frame step it should hold (a round: the hero's pixel).
@@ -472,6 +500,14 @@ class Input {
   // The window lost the keyboard focus (or was minimised or hidden) this frame; never set
   // headless unless the runner's script says so.
   static bool FocusLost();
+  // The player plays by touch: the device's primary pointer is a touch screen (as the browser
+  // tells at start) or the last press came from a finger; a mouse button makes it false again.
+  // Presses by touch arrive as the primary button's, from the first finger only. Any time.
+  static bool TouchInUse();
+  // Asks for the host's pause control: drawn in the top right corner while touch is in use, a tap
+  // on it arrives as the key "p" and is no press of the primary button. Holds for the picture and
+  // the input after this frame step: call it in every frame step it should show.
+  static void OfferPauseControl();
 };
 
 class Screen {
@@ -522,6 +558,7 @@ class Physics {
 class Random {
  public:
   static void Seed(uint32_t seed);
+  static uint32_t LastSeed();  // the seed given last, so that a run can be replayed
   static int Int(int minInclusive, int maxExclusive);          // [a, b); a when b <= a
   static float Float(float minInclusive, float maxInclusive);  // [a, b], both ends included
 };

@@ -46,6 +46,9 @@ void Script_Game::Pause() {
       }
     }
   }
+  // The round's sounds stop behind the panel; the music plays on quietly.
+  for (SoundSource source : {SoundSource::Hero, SoundSource::Projectile, SoundSource::Round})
+    Audio::SetSourceGain(source, 0);
   pausedMusicVolume = Script_Menu::music.Volume();
   Script_Menu::music.SetVolume(pausedMusicVolume * kPausedMusic);
   for (const PanelPiece& piece : kPanel) {
@@ -79,6 +82,9 @@ void Script_Game::ClosePausePanel() {
   for (Object o : pausePanel) Scene::Destroy(o);
   pausePanel.clear();
   Script_Menu::music.SetVolume(pausedMusicVolume);
+  if (!leavingPaused)
+    for (SoundSource source : {SoundSource::Hero, SoundSource::Projectile, SoundSource::Round})
+      Audio::SetSourceGain(source, 1);
 }
 
 bool Script_Game::PauseStep() {
@@ -94,8 +100,10 @@ bool Script_Game::PauseStep() {
   }
   if (!paused) {
     // Only a live round pauses: the death screen and the doors have their own ways on.
-    if ((toggle || Input::FocusLost()) && player.ActiveSelf() && !Script_Menu::IsChanging && !ended)
-      Pause();
+    const bool live = player.ActiveSelf() && !Script_Menu::IsChanging && !ended;
+    if (live && (toggle || Input::FocusLost())) Pause();
+    // On a touch screen the host draws a pause control, which taps as the key P.
+    if (live && !paused) Input::OfferPauseControl();
     return paused;
   }
   if (leavingPaused) return true;
@@ -119,9 +127,9 @@ bool Script_Game::PauseStep() {
       ClosePausePanel();
       resuming = true;
     } else if (Contains(name, "Menu")) {
-      // The round's own way back, doors and all; the round stays frozen behind them.
-      ClosePausePanel();
+      // The round's own way back, doors and all; the round stays frozen and silent behind them.
       leavingPaused = true;
+      ClosePausePanel();
       Script_Menu::IsChanging = true;
     } else if (Contains(name, "Quit")) {
       Application::Quit();

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -49,13 +50,18 @@ bool DirExists(const std::string& path) {
 std::string AssetsFault(const std::string& dir, const std::string& required) {
   if (!DirExists(dir)) return "there is no folder " + dir;
   const std::string file = dir + required;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return "the folder " + dir + " holds no readable " + required;
+  // Opened without blocking and looked at before a byte is read: a FIFO there would stall the
+  // start for ever.
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "the folder " + dir + " holds no readable " + required;
+  struct stat st;
+  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   unsigned char head[8] = {};
-  const size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
+  const ssize_t n = plain ? read(fd, head, sizeof head) : 0;
+  close(fd);
+  if (!plain) return "the folder " + dir + " holds a " + required + " that is not a plain file";
   static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (n != sizeof head || std::memcmp(head, png, sizeof head) != 0)
+  if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, png, sizeof head) != 0)
     return "the folder " + dir + " holds a damaged " + required;
   return {};
 }
@@ -110,16 +116,23 @@ void OpenMixer() {
     std::fprintf(stderr, "tavik: no sound device; playing silently\n");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+  // Mixed in float, so that sounds adding past full scale reach the master stage unclipped;
+  // the device gets the format it plays.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0) {
     s.mixerOpen = true;
   } else {
     std::fprintf(stderr, "tavik: no sound device (%s); playing silently\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0)
       s.mixerOpen = true;
   }
-  if (s.mixerOpen) Mix_AllocateChannels(32);
+  if (s.mixerOpen) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    audio::OnMixerOpened(rate, channels);
+  }
 }
 
 // The render driver SDL_CreateRenderer would pick (the one SDL_RENDER_DRIVER names, else the
@@ -223,7 +236,7 @@ void SetMuted(bool muted) {
   H().muted = muted;
   for (ObjectData* d : scene::All())
     if (d->audio) audio::Apply(*d);
-  audio::MuteOneShots(muted);
+  audio::ApplySourceVolumes();
 }
 }  // namespace host
 
@@ -242,7 +255,13 @@ bool Input::KeyPressed(const std::string& name) {
   const auto& keys = H().input.keys;
   return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
+bool Input::AnyKeyPressed() {
+  const auto& keys = H().input.keys;
+  return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return k != "m"; });
+}
 bool Input::FocusLost() { return H().input.focusLost; }
+bool Input::TouchInUse() { return H().touchInUse; }
+void Input::OfferPauseControl() { H().pauseOffered = true; }
 
 int Screen::Width() { return H().input.screenWidth; }
 int Screen::Height() { return H().input.screenHeight; }
@@ -396,6 +415,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   }
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // Touches come as finger events only (the window loop makes the first finger the primary
+  // button), not also as SDL's imitation of a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // Game controllers only for the window: the headless runner opens them for its virtual one.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER |
                (config.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
@@ -427,6 +449,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
       SDL_Quit();
       return false;
     }
+    host::KeepXErrorsFromEnding();
     const uintptr_t made = host::NativeWindow(s.window);
     const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     s.renderer = SDL_CreateRenderer(s.window, driver, vsync);
@@ -482,6 +505,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     host::ReadRefreshRate();
     host::UpdateWindowSize();
+#ifdef __EMSCRIPTEN__
+    s.touchInUse = webhost::PrimaryPointerIsTouch();
+#endif
   }
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
@@ -494,6 +520,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     }
   }
   Random::Seed(config.seed);
+  Debug::Log("random seed " + std::to_string(config.seed));
   physics::Init();
   s.initialised = true;
   return true;
@@ -509,6 +536,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.frames++;
   interpolation::BeginStep();
   audio::BeginFrame();
+  s.pauseOffered = false;  // until a frame step asks for it again
   draw::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.
@@ -547,6 +575,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   {
     profiling::PhaseScope scope(profiling::Phase::Audio);
     audio::Update(dt);
+    audio::UpdateSources();
   }
   if (s.stepObserver) s.stepObserver();
   if (draw) {
