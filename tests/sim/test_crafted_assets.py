@@ -84,7 +84,10 @@ class ImageBudget(unittest.TestCase):
         self.assertTrue(refused, err[-2000:])
         self.assertEqual(len(refused), len(set(refused)))
         _, _, _, baseline_mb, _ = simlib.run_measured(script, 301, scene="round")
-        self.assertLess(mb, baseline_mb + 150, "peak resident MB")
+        # The sanitizer build keeps up to 256 MB of freed memory (each picture's decoded copy)
+        # in quarantine before reusing it.
+        quarantine = 256 if "ASAN_OPTIONS" in os.environ else 0
+        self.assertLess(mb, baseline_mb + 150 + quarantine, "peak resident MB")
         self.assertLess(seconds, 60)
 
 
