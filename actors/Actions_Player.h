@@ -95,6 +95,10 @@ class Actions_Player : public Behaviour {
   void Land(Object support);
   // True when moving his box by dx would take it into a crate it is not in already.
   bool RunsIntoCrate(float dx);
+  // Standing on a crate with his body beside it: slides him onto its edge.
+  void SlideOntoCrate(Object support);
+  // True when moving his box by dx would take it into the floor's slab, below its top.
+  bool RunsIntoSlab(Object floor, float dx);
   // Crushing by a crate that reaches him from above while he stands (a contact step's part).
   void Crush(const Contact& contactReport);
   void StandingSnap();
@@ -112,4 +116,8 @@ class Actions_Player : public Behaviour {
   Vector2 diveVelocity;
   // His collider's bounds at the end of his last frame step: what he already overlapped then.
   Rect lastBounds;
+  // The swipe scheme's press that he saw go down, and the frame of his last input phase: a press
+  // made while the round stood paused (the tap on Resume) has no release for him to act on.
+  bool swipeHeld = false;
+  uint64_t lastInputFrame = 0;
 };
