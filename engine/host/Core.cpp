@@ -255,7 +255,13 @@ bool Input::KeyPressed(const std::string& name) {
   const auto& keys = H().input.keys;
   return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
+bool Input::AnyKeyPressed() {
+  const auto& keys = H().input.keys;
+  return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return k != "m"; });
+}
 bool Input::FocusLost() { return H().input.focusLost; }
+bool Input::TouchInUse() { return H().touchInUse; }
+void Input::OfferPauseControl() { H().pauseOffered = true; }
 
 int Screen::Width() { return H().input.screenWidth; }
 int Screen::Height() { return H().input.screenHeight; }
@@ -409,6 +415,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   }
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // Touches come as finger events only (the window loop makes the first finger the primary
+  // button), not also as SDL's imitation of a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // Game controllers only for the window: the headless runner opens them for its virtual one.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER |
                (config.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
@@ -459,6 +468,11 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     s.vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     const std::string drawnBy = DrawnBy(s.renderer);
+    // Pictures scaled smoothly where the renderer filters in its texture units (OpenGL, on a GPU
+    // or not): the vector art shows no pixel steps at a close zoom or on a large screen. SDL's
+    // software renderer keeps nearest-pixel copies, which the engine's own copies match.
+    if (info.name && std::string(info.name) != "software")
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     s.renderScale.softwareOnly = WithoutGpu(drawnBy);
     {
       int pw = 1, ph = 1;
@@ -491,6 +505,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     host::ReadRefreshRate();
     host::UpdateWindowSize();
+#ifdef __EMSCRIPTEN__
+    s.touchInUse = webhost::PrimaryPointerIsTouch();
+#endif
   }
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
@@ -519,6 +536,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.frames++;
   interpolation::BeginStep();
   audio::BeginFrame();
+  s.pauseOffered = false;  // until a frame step asks for it again
   draw::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.
