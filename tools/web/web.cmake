@@ -20,7 +20,7 @@ target_include_directories(tavik_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(tavik_engine PRIVATE ${WEB_INCLUDES})
 target_compile_definitions(tavik_engine PRIVATE TAVIK_DATA_DIR="/assets")
 
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS settings/*.cpp screens/*.cpp round/*.cpp actors/*.cpp)
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS settings/*.cpp ui/*.cpp screens/*.cpp round/*.cpp actors/*.cpp)
 add_library(tavik_game STATIC ${GAME_SOURCES})
 target_link_libraries(tavik_game PUBLIC tavik_engine)
 set_source_files_properties(settings/Settings.cpp PROPERTIES COMPILE_DEFINITIONS
@@ -60,6 +60,17 @@ add_custom_target(tavik_site ALL
           -DSOURCE=${CMAKE_SOURCE_DIR}/tools/web -DICONS=${TAVIK_WEB_ICONS}
           -P ${CMAKE_SOURCE_DIR}/tools/web/site.cmake
   DEPENDS tavik
+  VERBATIM)
+
+# The site carries the game's licences, and the font's (Arimo, packed into tavik.data, under the
+# SIL Open Font License 1.1, which asks for its notice and text beside every copy).
+add_custom_target(tavik_site_licences ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVIK_WEB_SITE}/licences
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/LICENSE
+          ${CMAKE_SOURCE_DIR}/LICENSES/Apache-2.0.txt ${CMAKE_SOURCE_DIR}/LICENSES/CC0-1.0.txt
+          ${TAVIK_WEB_SITE}/licences
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/doc/fonts-croscore/copyright
+          ${TAVIK_WEB_SITE}/licences/fonts-croscore.txt
   VERBATIM)
 
 # The browser test: the site played in headless Chromium (tests/web, its packages installed by
