@@ -8,6 +8,8 @@
 # the tests left out (the nocheck profile, so -DBUILD_TESTING=OFF). Last, lintian --pedantic on
 # the binary packages. The packages stay in OUT (default build-deb). Needs root (the chroot).
 #   packaging/build-debian.sh [OUT]
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$src/build-deb}")

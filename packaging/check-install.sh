@@ -4,6 +4,8 @@
 # through the title and the menu into a round. The round must draw its texts with fonts-croscore's
 # own files and stream the Ogg music; the game must then quit cleanly. Needs root (the chroot).
 #   packaging/check-install.sh PACKAGE.deb [WORKDIR]   (WORKDIR: where the chroot is made)
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 deb=$(realpath "$1")
 work=$(realpath -m "${2:-$(dirname "$deb")/install-check}")

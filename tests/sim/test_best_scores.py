@@ -1,5 +1,7 @@
 """Best scores kept between runs: written, read back, a new best marked, and a file that survives
 a killed process, a corrupt file and a folder that cannot be written."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import json
 import os

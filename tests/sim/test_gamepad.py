@@ -1,6 +1,8 @@
 """A game controller: the stick moves the pointer (across the screen in the menus, around the
 hero in a round), A presses, X or the right shoulder throws, B goes back, Start pauses; plugged in
 and out while the game runs. Played with the runner's virtual controller."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

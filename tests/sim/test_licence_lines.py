@@ -1,5 +1,7 @@
 """Every file of the source tree names its licence (tools/check_licences.py), and the check catches
 a file that does not, a licence without its text, and adds the lines where asked."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import shutil

@@ -1,4 +1,6 @@
 """Pausing a round: Esc, P and a lost focus freeze it under the pause panel; Resume, Menu, Quit."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

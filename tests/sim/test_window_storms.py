@@ -3,6 +3,8 @@ unmaps and maps of its window and a storm of 10,000 clicks must neither end nor 
 
     python3 -m unittest -v test_window_storms    # needs tavik, Xvfb, openbox and xdotool
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import shutil
