@@ -4,3 +4,7 @@
 // Builds the first scene: "Main Camera", "Logo", "Music", "Transition", "Background",
 // "FontSource" and the object carrying Script_Logo. Call once, after Host::Init.
 void BuildFirstScene();
+
+// After every frame step (Host::SetStepObserver): the actions taken on every screen (mute,
+// fullscreen), the menus' focus, and the settings written when they changed.
+void GameAfterStep();

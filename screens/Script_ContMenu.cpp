@@ -3,6 +3,7 @@
 #include "screens/Script_ContMenu.h"
 
 #include "screens/Menu_Input.h"
+#include "settings/Controls.h"
 #include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
@@ -249,7 +250,7 @@ void Script_ContMenu::Close() {
 void Script_ContMenu::Update() {
   CoverMenuView(backPanel);  // the view follows the window
   if (Script_Menu::IsChanging) return;
-  if (Input::KeyPressed("escape")) {
+  if (ActionPressed(Action::Back)) {
     // Esc is every page's Done (on the help pages, it closes them from any page).
     PlayClick();
     Close();

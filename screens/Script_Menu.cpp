@@ -7,6 +7,7 @@
 #include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Logo.h"
+#include "screens/Script_Options.h"
 #include "screens/Script_SubMenu.h"
 #include "settings/Settings.h"
 
@@ -36,7 +37,22 @@ void Script_Menu::Start() {
     button.SetPosition({SlideStart(i), iniPositions[i].y, -0.2f});
   }
 
+  // The Options gear, in the view's upper right corner, clear of the four buttons.
+  gear = Scene::Create("buttonOptions");
+  gear.SetParent(GetObject());
+  gear.AddSprite(Resources::LoadSprite("Menu/Options/ButtonGear"));
+  PlaceGear();
+
   MakeCrateGroups();
+}
+
+void Script_Menu::PlaceGear() {
+  const Vector3 cam = mainCamera.Position();
+  const float half = mainCamera.OrthographicSize();
+  gear.SetPosition({cam.x + half * ScreenAspect() - kGearInset, cam.y + half - kGearInset, -0.2f});
+  gear.SetLocalScale({kGearScale, kGearScale, 1});
+  // Only the main menu's own: hidden under the sub-menus, the pages and the Options screen.
+  gear.SetActive(!Scene::Find("Menu") && !Scene::Find("SubMenu") && !Scene::Find("Options"));
 }
 
 void Script_Menu::Update() {
@@ -54,6 +70,7 @@ void Script_Menu::Update() {
   }
   SlideButtons(dt);
   Press();
+  PlaceGear();
   FallAndSpawn(dt);
   DoorStep(dt);
 }
@@ -87,8 +104,14 @@ void Script_Menu::SlideButtons(float dt) {
 }
 
 void Script_Menu::Press() {
-  if (Scene::Find("Menu") || Scene::Find("SubMenu")) return;
+  if (Scene::Find("Menu") || Scene::Find("SubMenu") || Scene::Find("Options")) return;
   if (!Input::PrimaryPressed() || IsChanging) return;
+  if (InBounds(mousePosition, SpriteArea(gear))) {
+    PlayClick();
+    Object options = Scene::Create("Options");
+    Scene::StartNow(options.AddBehaviour<Script_Options>());
+    return;
+  }
   for (size_t i = 0; i < buttonNames.size() && i < iniPositions.size(); ++i) {
     // The hit area stays at the rest place, also while the button is still sliding in.
     const Rect area{iniPositions[i].x - 1.5f, iniPositions[i].y + 0.4f, 3, -0.8f};
@@ -221,4 +244,5 @@ void Script_Menu::WriteFields(FieldWriter& out) const {
   out.Write("transitionMaterial", transitionMaterial);
   out.Write("doorTop", doorTop);
   out.Write("doorBottom", doorBottom);
+  out.Write("gear", gear);
 }

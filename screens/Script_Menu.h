@@ -20,6 +20,7 @@ class Script_Menu : public Behaviour {
   Object mainCamera;
   Material transitionMaterial;
   Object doorTop, doorBottom;
+  Object gear;  // the Options button "buttonOptions"
 
   // Process-wide settings (initial values in settings/Settings.cpp).
   static int menuCurr;
@@ -59,6 +60,9 @@ class Script_Menu : public Behaviour {
   float SlideStart(size_t i) const;
   void SlideButtons(float dt);
   void Press();
+  void PlaceGear();
+  static constexpr float kGearInset = 0.6f;  // from the view's top and right edges
+  static constexpr float kGearScale = 0.8f;
   void FallAndSpawn(float dt);
   // The doors between the menu and a round, and the fade of the way out.
   void DoorStep(float dt);

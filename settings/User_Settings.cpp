@@ -2,6 +2,7 @@
 #include "settings/User_Settings.h"
 
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -71,8 +72,30 @@ struct Key {
 
 std::string YesNo(bool b) { return b ? "yes" : "no"; }
 
+// The two lines of each action's bindings: "keys_jump = space", "pad_jump = pad_a".
+void AddBindingKeys(std::vector<Key>& keys) {
+  static std::deque<std::string> names;  // the keys' names must outlive the table
+  for (const ActionInfo& info : Actions()) {
+    const int i = static_cast<int>(info.action);
+    for (const bool pad : {false, true}) {
+      names.push_back(std::string(pad ? "pad_" : "keys_") + info.name);
+      keys.push_back({names.back().c_str(),
+                      pad ? "controller buttons (pad_a, ...) separated by commas, or none"
+                          : "key names separated by commas, or none",
+                      [i, pad](const std::string& v, UserSettings& s) {
+                        return ParseBindingList(v, pad, pad ? s.bindings.pad[i]
+                                                            : s.bindings.keys[i]);
+                      },
+                      [i, pad](const UserSettings& s) {
+                        return FormatBindingList(pad ? s.bindings.pad[i] : s.bindings.keys[i]);
+                      }});
+    }
+  }
+}
+
 const std::vector<Key>& Keys() {
-  static const std::vector<Key> keys = {
+  static const std::vector<Key> keys = [] {
+    std::vector<Key> keys = {
       {"difficulty", "safe, standard, dangerous or overload",
        [](const std::string& v, UserSettings& s) {
          if (!KnownDifficulty(v)) return false;
@@ -116,7 +139,13 @@ const std::vector<Key>& Keys() {
          return true;
        },
        [](const UserSettings& s) { return s.inputScheme; }},
-  };
+      {"calm_camera", "yes or no",
+       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.calmCamera); },
+       [](const UserSettings& s) { return YesNo(s.calmCamera); }},
+    };
+    AddBindingKeys(keys);
+    return keys;
+  }();
   return keys;
 }
 
@@ -189,6 +218,7 @@ void ApplyUserSettings(const UserSettings& settings) {
   Mixer::SetVolumes(static_cast<float>(settings.musicVolume) / 100,
                     static_cast<float>(settings.effectsVolume) / 100);
   Screen::SetFullscreen(settings.fullscreen);
+  SetCurrentBindings(settings.bindings);
   State().inForce = settings;
 }
 
@@ -257,4 +287,5 @@ bool CrateShadowOn() { return State().inForce.crateShadow; }
 
 void RegisterUserSettings() {
   Statics::Register("UserSettings.inputScheme", &State().inForce.inputScheme);
+  Statics::Register("UserSettings.calmCamera", &State().inForce.calmCamera);
 }

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "settings/Controls.h"
+
 struct UserSettings {
   std::string difficulty = "standard";  // "safe", "standard", "dangerous" or "overload"
   bool mute = false;
@@ -15,6 +17,8 @@ struct UserSettings {
   // The hero's input scheme the player chose: "pointer", "swipe", or "default" for the build's
   // own (which a touch screen may turn to swipe).
   std::string inputScheme = "default";
+  bool calmCamera = false;  // the round's zoom eased over a few steps instead of following at once
+  Bindings bindings = DefaultBindings();  // each action's keys and controller buttons
   bool operator==(const UserSettings&) const = default;
 };
 
@@ -23,8 +27,8 @@ struct UserSettings {
 // for SaveUserSettings. Call once at start, before the window opens.
 UserSettings LoadUserSettings();
 
-// Puts the game's part in force: the difficulty, mute, the two volumes, the crate shadow and the
-// input scheme, and makes them the settings in force. Call once the engine is up, and again
+// Puts the game's part in force: the difficulty, mute, the two volumes, the crate shadow, the
+// input scheme and the controls, and makes them the settings in force. Call once the engine is up, and again
 // whenever the player changes one (the Options screen).
 void ApplyUserSettings(const UserSettings& settings);
 
@@ -47,6 +51,7 @@ void SaveUserSettings(const UserSettings& settings);
 // Whether falling crates cast their shadow this run (the file's crate_shadow).
 bool CrateShadowOn();
 
-// Makes the settings in force that the game reads as it plays (the input scheme) known to the
+// Makes the settings in force that the game reads as it plays (the input scheme, the calm
+// camera) known to the
 // headless runner, as "UserSettings.<field>". Called by RegisterGameStatics.
 void RegisterUserSettings();

@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   }
   RegisterGameStatics();
   ApplyUserSettings(settings);
-  Host::SetStepObserver(KeepUserSettings);
+  Host::SetStepObserver(GameAfterStep);
   BuildFirstScene();
   int status = Host::RunWindowLoop();
   // The window as the player left it; a fullscreen window keeps the size it had before.

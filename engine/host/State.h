@@ -31,6 +31,9 @@ struct HostState {
   double physicsAccumulator = 0;
   void (*frameObserver)(double seconds) = nullptr;
   void (*stepObserver)() = nullptr;
+  bool queuedPress = false;  // Input::QueuePress: a click in the next step
+  Vector2 queuedPressAt;
+  std::vector<std::string> heldKeys;  // the window's keys down now
   std::FILE* log = nullptr;  // the log file, when one was asked for
 
   // The window loop (engine/host/Window.cpp).
