@@ -70,6 +70,9 @@ void Actions_Projectile::OnContactBegin(const Contact& contactReport) {
   const bool target =
       (enemyShot && other.Tag() == "Player") || (!enemyShot && other.Tag() == "Enemy");
   if (!target) return;
+  // A robot already at 0 (killed earlier in this frame's physics, removed at its next frame
+  // step) is spent: it takes no second hit, and the projectile flies on.
+  if (other.Tag() == "Enemy" && !(other.LocalScale().z > 0)) return;
 
   Vector3 s = other.LocalScale();
   s.z -= damage;

@@ -1,6 +1,4 @@
 // Tavik's contacts: landing, being crushed, the dive strike and burning in a blast.
-#include <algorithm>
-
 #include "actors/Actions_Player.h"
 #include "actors/Damage_Number.h"
 #include "round/Script_Game.h"
@@ -48,19 +46,12 @@ void Actions_Player::Crush(const Contact& contactReport) {
   Object self = GetObject();
   if (other.Tag() != "Box" || !contact.Exists() || !contact.Parent() || !(self.LocalScale().z > 0))
     return;
-  const Rect crate = other.ColliderBounds();
-  const Rect hero = self.ColliderBounds();
-  if (!Overlaps(crate, hero)) return;
-  // From above: the first contact point lies above his position, or the crate came down past
-  // his head in one long frame (then it may lie level with him already). Such a crate also
-  // crushes him when that frame landed him and his pose is not yet picked.
-  const auto& past = Script_Game::cratesPastHead;
-  const bool pastHead =
-      other != contact.Parent() && std::find(past.begin(), past.end(), other) != past.end();
-  if (!StateHas("standing") && !(pastHead && StateHas("jumping"))) return;
-  const bool above =
-      (contactReport.pointCount > 0 && contactReport.points[0].y > self.Position().y) || pastHead;
-  if (!above) return;
+  // It must come down onto him from above: over his head before the crate pass moved it, in
+  // him now. Not the crate he holds; and only while he stands, or has just landed in this
+  // frame's flight and has no pose yet.
+  if (other == contact.Parent() || !Script_Game::WasOverHead(other)) return;
+  if (!StateHas("standing") && !StateHas("jumping")) return;
+  if (!Overlaps(other.ColliderBounds(), self.ColliderBounds())) return;
   Vector3 s = self.LocalScale();
   s.z -= s.z;
   self.SetLocalScale(s);

@@ -5,7 +5,9 @@
 // engine's thread, that is from inside a behaviour's steps or from the host before/after a frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -555,20 +557,41 @@ class Mixer {
 // The player's own files, kept between runs: the data folder ($XDG_DATA_HOME/tavik/, else
 // ~/.local/share/tavik/) and the config folder ($XDG_CONFIG_HOME/tavik/, else ~/.config/tavik/).
 // Names are plain file names ("scores"). Any time, from the engine's thread; nothing is cached.
+// Every write of a name happens under an advisory lock beside it ("<name>.lock"), so that two
+// games running at once never lose each other's writes; the first use of a name in a run also
+// removes what killed writes of it left behind ("<name>.tmp-XXXXXX"), and nothing else.
 class UserFiles {
  public:
   enum class Folder { Data, Config };
+  enum class Status {
+    Read,        // the whole file is in the text
+    Missing,     // no file: not a fault
+    TooLarge,    // larger than the bound asked for: nothing was read past it
+    Unreadable,  // a folder, a FIFO, a device, or a read that failed: the error says which
+  };
   // The file's full path, for messages; empty when there is no home folder at all.
   static std::string Path(Folder folder, const std::string& name);
-  // The whole file into `text`. False when it cannot be read: `error` is then empty for a file
-  // that is not there, else says why.
-  static bool Read(Folder folder, const std::string& name, std::string& text, std::string* error);
+  // Reads the file into `text` when it is a plain file of at most `limit` bytes: opened without
+  // blocking and checked before a byte is read, so a FIFO or a device never stalls the game
+  // and a huge file costs nothing. `error` says why for TooLarge and Unreadable, else is empty.
+  static Status Read(Folder folder, const std::string& name, size_t limit, std::string& text,
+                     std::string* error);
   // Replaces the file as a whole or not at all: the text goes into a new file in the same
   // folder, is flushed to the disk and renamed over the old one, so a crash or a full disk at
-  // any moment leaves the old file as it was. Makes the folder when it is missing. False with
-  // the reason on any failure.
+  // any moment leaves the old file as it was. Makes the folder when it is missing. A file that
+  // is a symbolic link is replaced at its target, keeping the target's mode (a private file
+  // stays private, the link stays a link); a link that leads nowhere is left alone. An existing
+  // file keeps its mode; a new one is 0644. False with the reason on any failure.
   static bool Write(Folder folder, const std::string& name, const std::string& text,
                     std::string* error);
+  // Read, change and write back under the file's lock, for a file two games may both add to:
+  // `merge` gets the file as Read gives it (status and text, the bound `limit`) and returns the
+  // text to write, or nothing to leave the file as it is. `merge` may call SetAside. False
+  // with the reason when the write fails.
+  static bool Update(
+      Folder folder, const std::string& name, size_t limit,
+      const std::function<std::optional<std::string>(Status, const std::string&)>& merge,
+      std::string* error);
   // Renames the file to "<name>.bad" (".bad-2", ".bad-3", ... when taken) and returns that
   // path; empty with the reason when it cannot.
   static std::string SetAside(Folder folder, const std::string& name, std::string* error);
@@ -578,6 +601,9 @@ class Debug {
  public:
   // One line to the diagnostic log (standard error).
   static void Log(const std::string& line);
+  // At most `max` bytes of `text` fit to quote in a message: bytes outside printable ASCII
+  // (escape codes, newlines) as "\xNN", and "..." with the length when cut.
+  static std::string Excerpt(const std::string& text, size_t max = 40);
   // One line the player must see (a file of theirs that could not be read or written): to
   // standard error always, and to the log file as well when there is one. Any time.
   static void Warn(const std::string& line);
@@ -590,6 +616,10 @@ class Statics {
   static void Register(const std::string& name, bool* v);
   static void Register(const std::string& name, int* v);
   static void Register(const std::string& name, float* v);
+  // A number whose sane values lie in [low, high]: Set refuses any other (a floor of size 0, a
+  // jump of 1e38), as it refuses text that is no number.
+  static void Register(const std::string& name, int* v, int low, int high);
+  static void Register(const std::string& name, float* v, float low, float high);
   static void Register(const std::string& name, std::string* v);
   static void Register(const std::string& name, Vector2* v);
   static void Register(const std::string& name, Rect* v);

@@ -356,6 +356,8 @@ namespace statics {
 bool Known(const std::string& name);
 // Whether `value` would be accepted by Statics::Set for that static, without changing it.
 bool Parses(const std::string& name, const std::string& value);
+// The range a number was registered with ("1 to 200"), or empty.
+std::string Range(const std::string& name);
 // Registered names in registration order.
 std::vector<std::string> Names();
 // Forgets every registration (tests only).

@@ -2,8 +2,8 @@
 //
 // Text forms accepted by Statics::Set (what a runner script's `set NAME VALUE` gives):
 //   bool          "true" or "false"
-//   int           an integer ("-3")
-//   float         any number ("0.5", "2", "1e-3", "inf", "nan")
+//   int           an integer ("-3"), within its range when it was registered with one
+//   float         any number ("0.5", "2", "1e-3", "inf", "nan"), likewise
 //   string        the text as it is, spaces included
 //   Vector2       "x y" (commas and brackets are read as spaces: "[x, y]" works too)
 //   Rect          "x y width height", likewise
@@ -36,6 +36,8 @@ using Target = std::variant<bool*, int*, float*, std::string*, Vector2*, Rect*, 
 struct Entry {
   std::string name;
   Target target;
+  // The sane values of a number, both ends included; a number without one takes any.
+  std::optional<std::pair<double, double>> range;
 };
 
 struct Registry {
@@ -48,16 +50,18 @@ Registry& R() {
   return registry;
 }
 
-void Add(const std::string& name, Target target) {
+void Add(const std::string& name, Target target,
+         std::optional<std::pair<double, double>> range = std::nullopt) {
   Registry& r = R();
   auto it = r.index.find(name);
   if (it != r.index.end()) {
     // A second registration of a name points it elsewhere but keeps its place in the order.
     r.entries[it->second].target = target;
+    r.entries[it->second].range = range;
     return;
   }
   r.index.emplace(name, r.entries.size());
-  r.entries.push_back({name, target});
+  r.entries.push_back({name, target, range});
 }
 
 const Entry* Lookup(const std::string& name) {
@@ -345,6 +349,10 @@ bool ParseInto(const Entry& e, const std::string& text, bool apply) {
         } else {
           T value{};
           if (!Parser{text}(target, value)) return false;
+          if constexpr (std::is_same_v<T, int> || std::is_same_v<T, float>) {
+            const double v = static_cast<double>(value);
+            if (e.range && !(v >= e.range->first && v <= e.range->second)) return false;
+          }
           if (apply) *target = std::move(value);
           return true;
         }
@@ -357,6 +365,12 @@ bool ParseInto(const Entry& e, const std::string& text, bool apply) {
 void Statics::Register(const std::string& name, bool* v) { Add(name, v); }
 void Statics::Register(const std::string& name, int* v) { Add(name, v); }
 void Statics::Register(const std::string& name, float* v) { Add(name, v); }
+void Statics::Register(const std::string& name, int* v, int low, int high) {
+  Add(name, v, std::pair<double, double>(low, high));
+}
+void Statics::Register(const std::string& name, float* v, float low, float high) {
+  Add(name, v, std::pair<double, double>(low, high));
+}
 void Statics::Register(const std::string& name, std::string* v) { Add(name, v); }
 void Statics::Register(const std::string& name, Vector2* v) { Add(name, v); }
 void Statics::Register(const std::string& name, Rect* v) { Add(name, v); }
@@ -400,6 +414,18 @@ bool Known(const std::string& name) { return Lookup(name) != nullptr; }
 bool Parses(const std::string& name, const std::string& value) {
   const Entry* e = Lookup(name);
   return e && ParseInto(*e, value, false);
+}
+
+std::string Range(const std::string& name) {
+  const Entry* e = Lookup(name);
+  if (!e || !e->range) return {};
+  auto text = [](double v) {
+    std::string t = std::to_string(v);
+    t.erase(t.find_last_not_of('0') + 1);
+    if (t.back() == '.') t.pop_back();
+    return t;
+  };
+  return text(e->range->first) + " to " + text(e->range->second);
 }
 
 std::vector<std::string> Names() {

@@ -42,9 +42,17 @@ class Script_Game : public Behaviour {
 
   static float roundTime;
   static float scoreTotal;
-  // Crates whose fall in a crate pass carried them down past the hero's head (a long frame),
-  // kept while they overlap him; his contact steps take them as coming down on him.
-  static std::vector<Object> cratesPastHead;
+  // Crates over the hero's head (their bottom at or above it, sharing his width) as a crate
+  // pass found them before moving anything, with the time of that pass. Only these can come
+  // down on him: his contact steps crush him with one that has reached his head since. Kept
+  // until a physics step has surely run after the pass (0.02 s of frame time).
+  struct CrateOverHead {
+    Object crate;
+    double seen = 0;
+  };
+  static std::vector<CrateOverHead> cratesOverHead;
+  // True when `crate` was over his head before the crate pass that last could move it.
+  static bool WasOverHead(Object crate);
 
  private:
   // Phases of the frame step, each in its own file under round/.
@@ -56,8 +64,8 @@ class Script_Game : public Behaviour {
   void RiseDropper();
   void CratePass();
   void KeepAboveFloor();  // after the ride: the hero is never carried into the floor
-  // Notes a crate whose fall of `drop` this frame takes its bottom down past `head`.
-  static void NotePastHead(Object crate, Rect hero, float head, float drop);
+  // Notes the crates over the hero's head before the pass moves any.
+  void NoteCratesOverHead();
   void CameraPass();
   void HealthBar();
   void ClockAndScore();

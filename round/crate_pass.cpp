@@ -28,7 +28,7 @@ void PlayBreak(const char* clip) { Audio::PlayOneShot(Resources::LoadAudioClip(c
 
 }  // namespace
 
-std::vector<Object> Script_Game::cratesPastHead;
+std::vector<Script_Game::CrateOverHead> Script_Game::cratesOverHead;
 
 void Script_Game::CratePass() {
   const float dt = Time::DeltaTime();
@@ -41,11 +41,7 @@ void Script_Game::CratePass() {
 
   destroyList.clear();
   Scene::FindAllWithTag("Box", crates);
-  const Rect hero = player.ActiveSelf() ? player.ColliderBounds() : Rect{};
-  // Those noted before stay noted while they still overlap him (he may land, then stand, first).
-  std::erase_if(cratesPastHead,
-                [&](Object c) { return !c || !Overlaps(c.ColliderBounds(), hero); });
-  const float head = hero.y + hero.height;
+  NoteCratesOverHead();
 
   for (size_t i = 0; i < crates.size(); ++i) {
     Object crate = crates[i];
@@ -65,7 +61,6 @@ void Script_Game::CratePass() {
       }
     }
     if (!support) {
-      NotePastHead(crate, hero, head, fall);
       crate.SetPosition({c.x, c.y - fall, c.z});
       continue;
     }
@@ -75,7 +70,6 @@ void Script_Game::CratePass() {
     const bool wasResting = c.y == restY;
     // A resting crate is left untouched, so the physics has nothing to re-sync for it.
     if (!wasResting) {
-      NotePastHead(crate, hero, head, c.y - restY);
       crate.SetPosition({c.x, restY, c.z});
       // Landed this frame, on the floor or a crate (again, when the one below it broke).
       Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/CrateLand"));
@@ -129,11 +123,29 @@ void Script_Game::KeepAboveFloor() {
     player.SetPosition(player.Position() + Vector3{0, top - hero.y, 0});
 }
 
-void Script_Game::NotePastHead(Object crate, Rect hero, float head, float drop) {
-  // A long frame's fall can carry a crate from above the hero's head to beside his feet in one
-  // step; the contact steps would not see it come from above.
-  if (hero.width <= 0 || drop <= 0) return;
-  const Rect c = crate.ColliderBounds();
-  const bool over = c.x < hero.x + hero.width && hero.x < c.x + c.width;
-  if (over && c.y >= head && c.y - drop < head) cratesPastHead.push_back(crate);
+void Script_Game::NoteCratesOverHead() {
+  // A crate crushes only by coming down onto him: what lies beside, below or around him now
+  // (the crate he hung from, rode or dived off) never does, however it moves next.
+  const double now = Time::Now();
+  std::erase_if(cratesOverHead,
+                [&](const CrateOverHead& e) { return !e.crate || now - e.seen >= 0.02 - 1e-6; });
+  if (!player.ActiveSelf()) return;
+  const Rect hero = player.ColliderBounds();
+  const float head = hero.y + hero.height;
+  for (Object crate : crates) {
+    const Rect c = crate.ColliderBounds();
+    const bool over = c.x < hero.x + hero.width && hero.x < c.x + c.width;
+    if (!over || c.y < head) continue;
+    auto it = std::find_if(cratesOverHead.begin(), cratesOverHead.end(),
+                           [&](const CrateOverHead& e) { return e.crate == crate; });
+    if (it == cratesOverHead.end())
+      cratesOverHead.push_back({crate, now});
+    else
+      it->seen = now;
+  }
+}
+
+bool Script_Game::WasOverHead(Object crate) {
+  return std::any_of(cratesOverHead.begin(), cratesOverHead.end(),
+                     [&](const CrateOverHead& e) { return e.crate == crate; });
 }

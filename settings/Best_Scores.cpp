@@ -1,6 +1,8 @@
 // Reading, checking and atomically writing the best scores.
 #include "settings/Best_Scores.h"
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -51,30 +53,47 @@ bool Parse(const std::string& text, std::vector<std::pair<std::string, int>>& ou
   return true;
 }
 
+// A scores file holds six short lines: anything past this is not one of ours.
+constexpr size_t kLimit = 8 * 1024;
+
+// Moves a file that is not a scores file aside (never writing over it) and says so in one line.
+void SetAsideBad(const std::string& why) {
+  Store& s = S();
+  std::string asideError;
+  const std::string aside = UserFiles::SetAside(UserFiles::Folder::Data, kFile, &asideError);
+  if (aside.empty()) {
+    s.writable = false;
+    Debug::Warn("tavik: " + why + "; cannot move it aside (" + asideError +
+                "), so best scores are not kept this run");
+  } else {
+    Debug::Warn("tavik: " + why + "; moved aside to " + aside + ", best scores start afresh");
+  }
+}
+
+// Why the file as read cannot be taken (empty when it can), with its scores in `out`.
+std::string Fault(UserFiles::Status status, const std::string& text, const std::string& error,
+                  std::vector<std::pair<std::string, int>>& out) {
+  out.clear();
+  if (status == UserFiles::Status::Missing) return {};
+  if (status != UserFiles::Status::Read) return error;
+  int bad = 0;
+  if (Parse(text, out, &bad)) return {};
+  out.clear();
+  return UserFiles::Path(UserFiles::Folder::Data, kFile) + ":" + std::to_string(bad) +
+         ": not a best score";
+}
+
 void Load() {
   Store& s = S();
   if (s.loaded) return;
   s.loaded = true;
   std::string text, error;
-  const std::string path = UserFiles::Path(UserFiles::Folder::Data, kFile);
-  int bad = 0;
-  if (!UserFiles::Read(UserFiles::Folder::Data, kFile, text, &error)) {
-    if (error.empty()) return;  // no scores yet
-  } else if (Parse(text, s.best, &bad)) {
-    return;
-  } else {
-    error = path + ":" + std::to_string(bad) + ": not a best score";
-  }
-  s.best.clear();
-  std::string asideError;
-  const std::string aside = UserFiles::SetAside(UserFiles::Folder::Data, kFile, &asideError);
-  if (aside.empty()) {
-    s.writable = false;
-    Debug::Warn("tavik: " + error + "; cannot move it aside (" + asideError +
-                "), so best scores are not kept this run");
-  } else {
-    Debug::Warn("tavik: " + error + "; moved aside to " + aside + ", best scores start afresh");
-  }
+  const UserFiles::Status status =
+      UserFiles::Read(UserFiles::Folder::Data, kFile, kLimit, text, &error);
+  const std::string why = Fault(status, text, error, s.best);
+  if (why.empty()) return;
+  // Unreadable (a folder, a FIFO) is kept out of the way too: it is not ours to write over.
+  SetAsideBad(why);
 }
 
 std::string Text() {
@@ -103,18 +122,40 @@ int BestScore(const std::string& key) {
 bool RecordScore(const std::string& key, int score) {
   if (!KnownKey(key) || score <= BestScore(key)) return false;
   Store& s = S();
-  bool found = false;
-  for (auto& [k, best] : s.best) {
-    if (k != key) continue;
-    best = score;
-    found = true;
-  }
-  if (!found) s.best.emplace_back(key, score);
+  auto keep = [&s](const std::string& k, int value) {
+    for (auto& [name, best] : s.best)
+      if (name == k) {
+        best = std::max(best, value);
+        return;
+      }
+    s.best.emplace_back(k, value);
+  };
+  keep(key, score);
   if (!s.writable) return true;
+  // Another game may have written since this one read: under the lock, the file is read again
+  // and the higher score of each name is kept, so that no game's best is lost.
   std::string error;
-  if (!UserFiles::Write(UserFiles::Folder::Data, kFile, Text(), &error) && !s.reported) {
+  const bool written = UserFiles::Update(
+      UserFiles::Folder::Data, kFile, kLimit,
+      [&](UserFiles::Status status, const std::string& text) -> std::optional<std::string> {
+        std::vector<std::pair<std::string, int>> theirs;
+        const std::string why = Fault(status, text,
+                                      UserFiles::Path(UserFiles::Folder::Data, kFile) +
+                                          " changed into "
+                                          "a file that is not a scores file",
+                                      theirs);
+        if (!why.empty()) {
+          SetAsideBad(why);
+          if (!s.writable) return std::nullopt;
+        }
+        for (const auto& [k, best] : theirs) keep(k, best);
+        return Text();
+      },
+      &error);
+  if (!written && !s.reported) {
     s.reported = true;
     Debug::Warn("tavik: " + error + "; best scores are not kept, play goes on");
   }
-  return true;
+  // Still the best once the other games' scores are in.
+  return score >= BestScore(key);
 }

@@ -118,6 +118,8 @@ void MakeCrateGroups() {
   Script_Menu::iniPowerups = Script_Menu::Powerups;
 }
 
+// The gameplay numbers take only values the round can be played with (a floor of size 0 or a
+// jump of 1e38 makes the world's transforms NaN); the rest of the statics take any value.
 void RegisterGameStatics() {
   Statics::Register("Script_Logo.PLATFORM", &Script_Logo::PLATFORM);
   Statics::Register("Script_Logo.MASS_PRODUCTION", &Script_Logo::MASS_PRODUCTION);
@@ -143,14 +145,14 @@ void RegisterGameStatics() {
   Statics::Register("Script_Menu.iniEnemies", &Script_Menu::iniEnemies);
   Statics::Register("Script_Menu.iniPowerups", &Script_Menu::iniPowerups);
   Statics::Register("Script_Menu.difficulty", &Script_Menu::difficulty);
-  Statics::Register("Script_Menu.deathAsymptope", &Script_Menu::deathAsymptope);
-  Statics::Register("Script_Menu.floorSize", &Script_Menu::floorSize);
-  Statics::Register("Script_Menu.swipeMax", &Script_Menu::swipeMax);
-  Statics::Register("Script_Menu.movementSpeed", &Script_Menu::movementSpeed);
-  Statics::Register("Script_Menu.playerSpeed", &Script_Menu::playerSpeed);
-  Statics::Register("Script_Menu.playerFall", &Script_Menu::playerFall);
-  Statics::Register("Script_Menu.dropDelay", &Script_Menu::dropDelay);
-  Statics::Register("Script_Menu.specialPropability", &Script_Menu::specialPropability);
+  Statics::Register("Script_Menu.deathAsymptope", &Script_Menu::deathAsymptope, 1, 100);
+  Statics::Register("Script_Menu.floorSize", &Script_Menu::floorSize, 1, 200);
+  Statics::Register("Script_Menu.swipeMax", &Script_Menu::swipeMax, 0, 1000);
+  Statics::Register("Script_Menu.movementSpeed", &Script_Menu::movementSpeed, 0.0f, 50.0f);
+  Statics::Register("Script_Menu.playerSpeed", &Script_Menu::playerSpeed, 0.0f, 50.0f);
+  Statics::Register("Script_Menu.playerFall", &Script_Menu::playerFall, 0.0f, 10.0f);
+  Statics::Register("Script_Menu.dropDelay", &Script_Menu::dropDelay, 0.001f, 1e6f);
+  Statics::Register("Script_Menu.specialPropability", &Script_Menu::specialPropability, 1, 1000000);
   Statics::Register("Script_Menu.buttonNames", &Script_Menu::buttonNames);
   Statics::Register("Script_Menu.iniPositions", &Script_Menu::iniPositions);
   Statics::Register("Script_Menu.DoorStatus", &Script_Menu::DoorStatus);

@@ -13,6 +13,10 @@
 namespace {
 
 constexpr const char* kFile = "settings";
+// A settings file is a few hundred bytes; one past this bound is not a settings file.
+constexpr size_t kLimit = 512 * 1024;
+// Faulty lines reported one by one; the rest are counted in one more line.
+constexpr size_t kReportedLines = 5;
 
 // The file as read: its text (empty when missing), and whether it may be written over.
 struct FileState {
@@ -178,36 +182,52 @@ UserSettings LoadUserSettings() {
   FileState& state = State();
   UserSettings settings;
   std::string error;
-  if (!UserFiles::Read(UserFiles::Folder::Config, kFile, state.text, &error)) {
+  const UserFiles::Status status =
+      UserFiles::Read(UserFiles::Folder::Config, kFile, kLimit, state.text, &error);
+  if (status == UserFiles::Status::TooLarge) {
+    // No settings file is that large: kept aside like a corrupt one, and a fresh one made.
+    const std::string aside = UserFiles::SetAside(UserFiles::Folder::Config, kFile, nullptr);
+    if (aside.empty()) state.writable = false;
+    Debug::Warn("tavik: " + error + "; " +
+                (aside.empty() ? std::string("cannot move it aside") : "moved aside to " + aside) +
+                ", playing with the default settings");
+    return settings;
+  }
+  if (status != UserFiles::Status::Read) {
     // Unreadable: played on the defaults and never written over; missing: made at exit.
-    if (!error.empty()) {
+    if (status == UserFiles::Status::Unreadable) {
       Debug::Warn("tavik: " + error + "; playing with the default settings");
       state.writable = false;
     }
-    state.text.clear();
     return settings;
   }
   state.exists = true;
   const std::string path = UserFiles::Path(UserFiles::Folder::Config, kFile);
   const std::vector<std::string> lines = Lines(state.text);
+  size_t faults = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string line = Trim(lines[i]);
     if (line.empty() || line[0] == '#') continue;
-    const std::string where = "tavik: " + path + ":" + std::to_string(i + 1) + ": ";
     std::string value;
     const Key* key = LineKey(line, &value);
+    std::string why;
     if (line.find('=') == std::string::npos) {
-      Debug::Warn(where + "not a \"name = value\" line, ignored");
+      why = "not a \"name = value\" line, ignored";
     } else if (!key) {
-      Debug::Warn(where + "unknown setting \"" + Trim(line.substr(0, line.find('='))) +
-                  "\", ignored");
+      why = "unknown setting \"" + Debug::Excerpt(Trim(line.substr(0, line.find('=')))) +
+            "\", ignored";
     } else if (!key->parse(value, settings)) {
-      std::string why = where + "bad " + key->name;
-      why += " \"" + value + "\" (want ";
-      why += std::string(key->want) + "), ignored";
-      Debug::Warn(why);
+      why = std::string("bad ") + key->name + " \"" + Debug::Excerpt(value) + "\" (want " +
+            key->want + "), ignored";
     }
+    if (why.empty()) continue;
+    // A few lines tell the player what is wrong; a flood of them would hide everything else.
+    if (++faults <= kReportedLines)
+      Debug::Warn("tavik: " + path + ":" + std::to_string(i + 1) + ": " + why);
   }
+  if (faults > kReportedLines)
+    Debug::Warn("tavik: " + path + ": and " + std::to_string(faults - kReportedLines) +
+                " more lines like these, ignored");
   state.read = settings;
   return settings;
 }

@@ -22,9 +22,11 @@ struct UserSettings {
   bool operator==(const UserSettings&) const = default;
 };
 
-// Reads the settings file. A missing file gives the defaults; every unknown or bad line is
-// reported in one line naming the file and the line, and ignored. Remembers the file's text
-// for SaveUserSettings. Call once at start, before the window opens.
+// Reads the settings file. A missing file gives the defaults; an unknown or bad line is
+// reported in one line naming the file and the line (the first five; the rest are counted in
+// one more line), quoting a short printable excerpt, and ignored. A file larger than any
+// settings file (512 KB) is reported and moved aside like a corrupt one. Remembers the file's
+// text for SaveUserSettings. Call once at start, before the window opens.
 UserSettings LoadUserSettings();
 
 // Puts the game's part in force: the difficulty, mute, the two volumes, the crate shadow, the

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavik [--help] [--version] [--verbose] [--log FILE] [--no-vsync]\n";
+    "usage: tavik [--help] [--version] [--verbose] [--log FILE] [--no-vsync] [--data DIR]\n";
 
 void PrintHelp() {
   std::fputs(kUsage, stdout);
@@ -28,6 +28,8 @@ void PrintHelp() {
       "                 the lowest latency, at the risk of tearing\n"
       "      --verbose  write the game's diagnostic lines to standard error\n"
       "      --log FILE append the game's diagnostic lines to FILE\n"
+      "      --data DIR the game's images, sounds and fonts from DIR instead of the installed\n"
+      "                 folder (also TAVIK_DATA_DIR=DIR in the environment)\n"
       "\n"
       "In the game:\n"
       "  left click            jump towards the pointer (up to three times in the air;\n"
@@ -43,6 +45,7 @@ void PrintHelp() {
       "Best scores: $XDG_DATA_HOME/tavik/scores (else ~/.local/share/tavik/scores)\n"
       "Settings:    $XDG_CONFIG_HOME/tavik/settings (else ~/.config/tavik/settings)\n",
       stdout);
+  std::printf("Game data:   %s (installed)\n", Host::InstalledDataDir().c_str());
 }
 
 }  // namespace
@@ -68,6 +71,10 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {
       config.logFile = argv[++i];
+      continue;
+    }
+    if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+      config.assetsDir = argv[++i];
       continue;
     }
     std::fprintf(stderr, "tavik: unknown option '%s'\n%s", argv[i], kUsage);

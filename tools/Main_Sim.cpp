@@ -170,8 +170,8 @@ std::vector<Command> ReadScript(const std::string& file) {
   text << in.rdbuf();
   ScriptFault fault;
   if (sim::ParseScript(text.str(), commands, &fault) != 0) {
-    std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), fault.line, fault.why.c_str(),
-                 fault.text.c_str());
+    std::fprintf(stderr, "%s:%d: %s: %s\n", file.c_str(), fault.line,
+                 Debug::Excerpt(fault.why, 120).c_str(), Debug::Excerpt(fault.text, 80).c_str());
     std::exit(2);
   }
   return commands;

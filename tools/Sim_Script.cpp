@@ -114,7 +114,10 @@ std::string ParseLine(const std::string& line, const std::vector<std::string>& w
     c.text = w[2];
     c.value = RestAfter(line, 3);
     if (!statics::Known(c.text)) return "unknown static " + c.text;
-    if (!statics::Parses(c.text, c.value)) return "bad value for " + c.text;
+    if (!statics::Parses(c.text, c.value)) {
+      const std::string range = statics::Range(c.text);
+      return "bad value for " + c.text + (range.empty() ? "" : " (want " + range + ")");
+    }
   } else if (cmd == "spawn") {
     c.op = Op::Spawn;
     if (args < 3) return "spawn needs X Y ENTRY";

@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -317,13 +319,58 @@ AudioClip Resources::LoadAudioClip(const std::string& path) {
 
 const std::string& Font::Path() const { return asset ? asset->path : kNoPath; }
 
+namespace {
+
+// Where a link points, or empty when `file` is no link.
+std::string LinkTarget(const std::string& file) {
+  char target[4096];
+  const ssize_t n = readlink(file.c_str(), target, sizeof target - 1);
+  if (n <= 0) return {};
+  return std::string(target, static_cast<size_t>(n));
+}
+
+// An installed font is a link to the system's own file (Fonts/Arimo_Regular.ttf to
+// ../../fonts/truetype/croscore/Arimo-Regular.ttf). In a copied or moved install the link points
+// nowhere; the same fonts/... file is then looked for in each of the system's data folders
+// ($XDG_DATA_DIRS, else /usr/local/share and /usr/share). Empty when none has it.
+std::string SystemFont(const std::string& target) {
+  size_t at = target.rfind("/fonts/");
+  at = at == std::string::npos ? (target.rfind("fonts/", 0) == 0 ? 0 : std::string::npos) : at + 1;
+  if (at == std::string::npos) return {};
+  const std::string under = target.substr(at);
+  const char* env = std::getenv("XDG_DATA_DIRS");
+  const std::string dirs = env && *env ? env : "/usr/local/share:/usr/share";
+  for (size_t start = 0; start <= dirs.size();) {
+    size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string dir = dirs.substr(start, end - start);
+    if (!dir.empty() && FileExists(dir + "/" + under)) return dir + "/" + under;
+    start = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
+
 Font Resources::LoadFont(const std::string& path) {
   auto& cache = Cache<Font>();
   auto it = cache.find(path);
   if (it != cache.end()) return it->second;
   Font result;
-  const std::string file = Full(path, ".ttf");
-  if (FileExists(file)) {
+  std::string file = Full(path, ".ttf");
+  if (!FileExists(file)) {
+    const std::string target = LinkTarget(file);
+    const std::string system = target.empty() ? std::string() : SystemFont(target);
+    if (system.empty()) {
+      // Without its font every text is invisible: the player is told so, once per font.
+      Debug::Warn("tavik: no font " + file +
+                  (target.empty() ? std::string()
+                                  : " (a link to " + target + ", found in no system data folder)") +
+                  ": its texts are not drawn");
+    }
+    file = system;
+  }
+  if (!file.empty()) {
     auto a = std::make_shared<FontAsset>();
     a->path = path;
     a->file = file;

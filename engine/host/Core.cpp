@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #ifdef __GLIBC__
@@ -22,13 +23,21 @@
 #include "engine/host/Devices.h"
 #include "engine/Internal.h"
 
+// The installed data folder, as the build's install prefix puts it and as seen from the folder of
+// the installed executable: the game finds its data from where it runs, so a copied or moved
+// install (a Flatpak, an AppImage, a tree copied elsewhere) finds it too.
 #ifndef TAVIK_DATA_DIR
 #define TAVIK_DATA_DIR "/usr/share/tavik"
+#endif
+#ifndef TAVIK_DATA_FROM_BIN
+#define TAVIK_DATA_FROM_BIN "../share/tavik"
 #endif
 
 namespace {
 
 HostState& H() { return host::State(); }
+
+void HangUpAsTerm(int) { raise(SIGTERM); }  // raise is safe in a signal handler
 
 bool DirExists(const std::string& path) {
   struct stat st;
@@ -207,6 +216,20 @@ void Debug::Warn(const std::string& line) {
   }
 }
 
+std::string Debug::Excerpt(const std::string& text, size_t max) {
+  std::string out;
+  size_t i = 0;
+  for (; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    char piece[5] = {static_cast<char>(c), 0};
+    if (c < 0x20 || c > 0x7e) std::snprintf(piece, sizeof piece, "\\x%02x", c);
+    if (out.size() + std::strlen(piece) > max) break;
+    out += piece;
+  }
+  if (i < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
+  return out;
+}
+
 void Debug::Log(const std::string& line) {
   HostState& s = H();
   if (s.log) {
@@ -227,6 +250,21 @@ std::string Host::ExecutableDir() {
   std::string path(buffer);
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+std::string Host::InstalledDataDir() {
+  const std::string exe = ExecutableDir();
+  // Without /proc (ExecutableDir's "./") the folder the build's prefix names.
+  if (exe == "./") return TAVIK_DATA_DIR "/";
+  // "/usr/games/" + "../share/tavik" is given as "/usr/share/tavik/".
+  std::string dir = exe;
+  std::string rest = TAVIK_DATA_FROM_BIN;
+  while (rest.rfind("../", 0) == 0 && dir.size() > 1) {
+    dir.pop_back();
+    dir.erase(dir.rfind('/') + 1);
+    rest.erase(0, 3);
+  }
+  return dir + rest + "/";
 }
 
 namespace {
@@ -257,31 +295,38 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
-  // Assets: given, next to the executable, installed beside it, or the compiled-in folder.
+  // Assets: given (--data), named by TAVIK_DATA_DIR, the build's folder next to the executable,
+  // or the install's, found from the executable's folder.
   std::string dir = config.assetsDir;
-  if (dir.empty()) {
-    const std::string exe = ExecutableDir();
-    if (DirExists(exe + "assets"))
-      dir = exe + "assets/";
-    else if (DirExists(exe + "../share/tavik"))
-      dir = exe + "../share/tavik/";
-    else
-      dir = TAVIK_DATA_DIR;
-  }
+  const char* fromEnv = std::getenv("TAVIK_DATA_DIR");
+  if (dir.empty() && fromEnv && *fromEnv) dir = fromEnv;
+  const std::string installed = InstalledDataDir();
+  if (dir.empty())
+    dir = DirExists(ExecutableDir() + "assets") ? ExecutableDir() + "assets/" : installed;
   if (!dir.empty() && dir.back() != '/') dir += '/';
   s.assetsDir = dir;
   if (!config.requiredAsset.empty()) {
     if (const std::string why = AssetsFault(dir, config.requiredAsset); !why.empty()) {
       if (error)
         *error = "no game assets: " + why +
-                 "; the build makes them (cmake --build build, then run build/tavik), and the "
-                 "installed game has them in " TAVIK_DATA_DIR;
+                 "; the build makes them (cmake --build build, then run build/tavik), the "
+                 "installed game has them in " +
+                 installed + ", and --data DIR or TAVIK_DATA_DIR names another folder";
       return false;
     }
   }
   // Headless runs poll no events, so SDL's own handlers would swallow SIGINT and SIGTERM: they
   // keep their default action and end the process at once.
   if (config.headless) SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+  if (!config.headless) {
+    // SDL turns SIGINT and SIGTERM into a quit that saves the settings; a hang-up (the terminal
+    // that started the game closed, the session ending) is passed on as SIGTERM to do the same.
+    struct sigaction hangUp {};
+    hangUp.sa_handler = HangUpAsTerm;
+    sigemptyset(&hangUp.sa_mask);
+    sigaction(SIGHUP, &hangUp, nullptr);
+  }
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   // Game controllers only for the window: the headless runner opens them for its virtual one.

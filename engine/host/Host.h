@@ -22,7 +22,9 @@ struct InputFrame {
 struct HostConfig {
   bool headless = false;  // no window, no sound device: software render target only
   int width = 1136, height = 640;
-  std::string assetsDir;  // empty: the "assets" folder next to the executable
+  // Empty: $TAVIK_DATA_DIR, else the build's "assets" folder next to the executable, else the
+  // installed data folder (InstalledDataDir).
+  std::string assetsDir;
   // A PNG the assets folder must hold, readable (the real game's title picture): without it Init
   // fails before any window opens, naming the folder. Empty: the folder is not checked.
   std::string requiredAsset;
@@ -87,4 +89,8 @@ class Host {
   static void SetStepObserver(void (*observer)());
   // The folder the executable lives in (for finding assets), with a trailing '/'.
   static std::string ExecutableDir();
+  // The installed game's data folder, found from ExecutableDir as the install laid it out
+  // (/usr/games/ gives /usr/share/tavik/ or /usr/share/games/tavik/), with a trailing '/'. Any
+  // time.
+  static std::string InstalledDataDir();
 };

@@ -274,8 +274,9 @@ class Signals(unittest.TestCase):
         try:
             with os.fdopen(read) as r:
                 display = ":" + r.readline().strip()
-            for sig in (signal.SIGTERM, signal.SIGINT):
+            for sig in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
                 with self.subTest(sig.name):
+                    home = tempfile.mkdtemp(prefix="tavik-home-")
                     env = {k: v for k, v in os.environ.items()
                            if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
                     # SDL's software renderer, without GL behind the window surface either:
@@ -283,7 +284,7 @@ class Signals(unittest.TestCase):
                     # no suppression could name it.
                     env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy",
                                SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0",
-                               **simlib.user_env(tempfile.mkdtemp(prefix="tavik-home-")))
+                               **simlib.user_env(home))
                     proc = subprocess.Popen([game], stdout=subprocess.DEVNULL,
                                             stderr=subprocess.PIPE, text=True, env=env)
                     time.sleep(3)
@@ -296,6 +297,10 @@ class Signals(unittest.TestCase):
                         proc.communicate()
                         self.fail("the game went on after %s" % sig.name)
                     self.assertEqual(proc.returncode, 0, err)
+                    # It ended the way a quit does: the settings are saved.
+                    self.assertTrue(os.path.exists(os.path.join(home, "config", "tavik",
+                                                                "settings")), sig.name)
+                    shutil.rmtree(home)
         finally:
             xvfb.terminate()
             xvfb.wait()

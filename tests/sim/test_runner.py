@@ -31,6 +31,13 @@ class ScriptErrors(unittest.TestCase):
         ("0 set Script_Game.roundTime nan\n", 1, "nan"),
         ("0 set Script_Game.scoreTotal -infinity\n", 1, "-infinity"),
         ("0 set Script_Menu.iniPositions 1 2, 3 nan\n", 1, "nan"),
+        # Finite but absurd: the round cannot be played with them (NaN transforms).
+        ("0 set Script_Menu.floorSize 0\n", 1, "want 1 to 200"),
+        ("0 set Script_Menu.playerSpeed 1e38\n", 1, "want 0 to 50"),
+        ("0 set Script_Menu.movementSpeed -3\n", 1, "-3"),
+        ("0 set Script_Menu.specialPropability 0\n", 1, "want 1 to 1000000"),
+        ("0 set Script_Menu.dropDelay 0\n", 1, "dropDelay"),
+        ("0 set Script_Menu.swipeMax -1\n", 1, "swipeMax"),
         ("0 spawn 1 two Box3\n", 1, "spawn"),
         ("0 spawn 1 2\n", 1, "spawn"),
         ("0 shot\n", 1, "shot"),
@@ -44,6 +51,22 @@ class ScriptErrors(unittest.TestCase):
                 self.assertEqual(out, "")  # not even frame 0's dump ran
                 self.assertIn(":%d:" % line, err)
                 self.assertIn(needle, err)
+
+    def test_a_huge_bad_line_is_quoted_short_and_printable(self):
+        code, _, err = simlib.run_status("0 jump \x1b[2J\x1b]0;owned\x07" + "x" * 100000 + "\n", 1)
+        self.assertEqual(code, 2)
+        self.assertLess(len(err), 300, err[:300])
+        self.assertTrue(all(" " <= c <= "~" for c in err.rstrip("\n")), repr(err[:300]))
+        self.assertIn("0 jump \\x1b[2J", err)
+
+    def test_the_ends_of_each_range_are_taken(self):
+        for name, low, high in (("floorSize", 1, 200), ("playerSpeed", 0, 50),
+                                ("dropDelay", 0.001, 1e6), ("specialPropability", 1, 1000000)):
+            with self.subTest(name):
+                d = simlib.run("0 set Script_Menu.%s %r\n0 dump\n1 set Script_Menu.%s %r\n"
+                               "1 dump\n" % (name, low, name, high), 2)
+                self.assertEqual([simlib.setting(x, "Script_Menu." + name) for x in d],
+                                 [low, high])
 
     def test_bad_arguments_exit_2(self):
         for args in (["--scene", "nowhere"], ["--dt", "-1"], ["--bogus"]):

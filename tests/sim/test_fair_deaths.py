@@ -1,0 +1,113 @@
+"""Fair deaths: a crate crushes the hero only when it comes down on him from above while he
+stands; rides, drops and landings hold in long frames; a spent robot stays spent."""
+
+import unittest
+
+import herolib as hl
+import simlib
+
+T = hl.SETTLE
+
+
+def first(frames, pred):
+    for f in frames:
+        if pred(f):
+            return f
+    return None
+
+
+class TwoShurikensOneStep(unittest.TestCase):
+    def test_a_robot_killed_once_takes_no_second_hit(self):
+        # Small robots (health 25) crowd round the hero; two shurikens reach them in the same
+        # physics step (a frame of no time between the throws). The first kills one robot; the
+        # second must not strike that robot again: every "-25" shown is a robot killed.
+        x0 = hl.start_x()
+        probe = hl.Script().dump_range(T - 2, T - 1).run(T - 1)
+        qx, qy = hl.screen_point(probe[T - 2])
+        s = hl.Script()
+        s.add(T, "spawn %r 1 Box25 - SmallEnemies" % x0)
+        for k in (1, 2):
+            s.add(T, "spawn %r %r Box0" % (x0, 1.0 + k))
+        for f in (T + 1, T + 2):
+            s.add(f, "pointer %r %r" % (qx + 200, qy))
+            s.add(f, "down2")
+        s.add(T + 2, "dt 0")
+        s.dump_range(T, T + 8)
+        d = s.run(T + 8)
+        released = len(simlib.objs(d[T + 1], tag="Enemy"))
+        self.assertEqual(released, 8)
+        for f in range(T + 1, T + 8):
+            for r in simlib.objs(d[f], tag="Enemy"):
+                self.assertGreaterEqual(r["localScale"][2], 0, f)
+        end = d[T + 7]
+        killed = released - len(simlib.objs(end, tag="Enemy"))
+        bubbles = simlib.objs(end, name="textBubble")
+        self.assertEqual(len(bubbles), killed)
+        self.assertEqual(killed, 2)
+        self.assertEqual(simlib.objs(end, name="Player_Shuriken"), [])
+
+
+def caught_crate_scene(entry, dive, below=False, frames=None):
+    """He jumps straight up and catches the underside of a crate coming down in his lane, hangs
+    on as it falls, then dives straight down from it at frame `dive`; with `below`, a crate
+    rests under him by then, which he lands on."""
+    x0 = hl.start_x()
+    s = hl.Script()
+    s.click(T, 568, 620)
+    s.spawn(T, x0, 5.85, entry)
+    if below:
+        s.spawn(T + 30, x0, 1.0, "Box17")
+    s.click(dive, 568, 20)
+    frames = frames or dive + 60
+    s.dump_range(T, frames)
+    return s.run(frames)
+
+
+class NoCrushByWhatHeHeld(unittest.TestCase):
+    def check_lives(self, d, dive, end):
+        self.assertEqual(hl.state(d[dive - 2]), "hanging_front")
+        self.assertEqual(hl.state(d[dive]), "jumping_smash")
+        landed = first(range(dive, end), lambda f: hl.marker(d[f])["parent"] is not None)
+        self.assertIsNotNone(landed, "never landed")
+        for f in range(dive, end):
+            self.assertTrue(hl.hero(d[f])["active"], f)
+            self.assertEqual(hl.health(d[f]), 100, f)
+        self.assertFalse(simlib.objs(d[end - 1], name="Blood"))
+
+    def test_diving_off_a_caught_crate_onto_the_floor(self):
+        # The crate he caught overhead, hung from and dived off lies around him as he lands: it
+        # came down past his head long before, not onto him now. A plain crate and a Driller.
+        for entry in ("Box9", "Box18 - Driller"):
+            with self.subTest(entry=entry):
+                d = caught_crate_scene(entry, T + 70)
+                self.check_lives(d, T + 70, T + 130)
+
+    def test_diving_from_hanging_onto_the_crate_below(self):
+        # Hanging in front of a falling crate, he dives onto the crate resting below; the crate
+        # he hung from comes down in front of him onto that crate, and he climbs it.
+        d = caught_crate_scene("Box9", T + 55, below=True, frames=T + 140)
+        self.check_lives(d, T + 55, T + 140)
+        self.assertEqual(hl.state(d[T + 139]), "standing")
+        self.assertAlmostEqual(hl.pos(d[T + 139])[1], 3, places=4)
+
+    def test_still_crushed_by_a_crate_from_above_after_the_dive(self):
+        # Standing on top of the crate he hung from, a new crate comes down onto him.
+        x0 = hl.start_x()
+        s = hl.Script()
+        s.click(T, 568, 620)
+        s.spawn(T, x0, 5.85, "Box9")
+        s.spawn(T + 30, x0, 1.0, "Box17")
+        s.click(T + 55, 568, 20)
+        s.spawn(T + 140, x0, 6.0, "Box9")
+        s.dump_range(T + 130, T + 220)
+        d = s.run(T + 220)
+        self.assertEqual(hl.state(d[T + 139]), "standing")
+        dead = first(range(T + 140, T + 220), lambda f: hl.health(d[f]) <= 0)
+        self.assertIsNotNone(dead, "never crushed")
+        blood = simlib.objs(d[dead], name="Blood")
+        self.assertEqual(len(blood), 1)
+        self.assertEqual(blood[0]["parent"], hl.support(d[dead - 1])["id"])
+
+
+if __name__ == "__main__":
+    unittest.main()
