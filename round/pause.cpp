@@ -36,6 +36,7 @@ const PanelPiece kPanel[] = {
 
 void Script_Game::Pause() {
   paused = true;
+  if (aimMark.Exists()) aimMark.SetActive(false);
   frozen.clear();
   frozenOwners.clear();
   for (const char* tag : kFrozenTags) {

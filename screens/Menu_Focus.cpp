@@ -57,19 +57,8 @@ bool Holds(const std::vector<Object>& list, Object o) {
   return false;
 }
 
-// The first button to focus: the top one, the leftmost of a row.
-Object FirstOf(const std::vector<Object>& list) {
-  Object best;
-  for (Object o : list) {
-    if (!best) {
-      best = o;
-      continue;
-    }
-    const Vector3 p = o.Position(), b = best.Position();
-    if (p.y > b.y + 0.1f || (std::fabs(p.y - b.y) <= 0.1f && p.x < b.x)) best = o;
-  }
-  return best;
-}
+// The first button to focus: the screen's first made (Play, Difficulty, Resume, Safe).
+Object FirstOf(const std::vector<Object>& list) { return list.empty() ? Object() : list.front(); }
 
 // The nearest button in direction `dir` from `from`, those off the line weighing more.
 Object Step(const std::vector<Object>& list, Object from, Vector2 dir) {
@@ -103,18 +92,11 @@ void DrawMark() {
     f.mark = Scene::Create("FocusMark");
     f.mark.AddSprite(Resources::LoadSprite("Menu/Focus"));
   }
-  // Drawn for a 300 x 80 button: stretched to the focused one's drawn size.
+  // Drawn for a 300 x 80 button (3 x 0.8 units): stretched to the focused one's drawn size.
   const Vector3 p = f.focused.Position();
-  const Sprite s = f.focused.GetSprite();
-  Vector3 k = f.focused.LocalScale();
-  for (Object up = f.focused.Parent(); up.Exists(); up = up.Parent()) {
-    const Vector3 u = up.LocalScale();
-    k = {k.x * u.x, k.y * u.y, k.z};
-  }
-  const float w = static_cast<float>(s.PixelWidth()) * std::fabs(k.x) / 300;
-  const float h = static_cast<float>(s.PixelHeight()) * std::fabs(k.y) / 80;
+  const Rect area = SpriteArea(f.focused);
   f.mark.SetPosition({p.x, p.y, p.z - 0.01f});
-  f.mark.SetLocalScale({w, h, 0});
+  f.mark.SetLocalScale({std::fabs(area.width) / 3, std::fabs(area.height) / 0.8f, 0});
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include "screens/Script_ContMenu.h"
 
 #include "screens/Menu_Input.h"
-#include "settings/Controls.h"
 #include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
 #include "screens/Veil.h"
+#include "settings/Controls.h"
 #include "settings/Settings.h"
 
 namespace {

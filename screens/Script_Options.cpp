@@ -23,23 +23,29 @@ constexpr int kVolumeStep = 10;
 
 // The Options page's two columns: labels left-aligned at the first x, controls centred on the
 // second; four rows each.
-constexpr float kLabelX[2] = {-5.0f, 0.55f};
-constexpr float kControlX[2] = {-1.45f, 4.1f};
+constexpr float kLabelX[2] = {-5.0f, 0.4f};
+constexpr float kControlX[2] = {-1.45f, 4.2f};
 constexpr float kRowY[4] = {1.1f, 0.3f, -0.5f, -1.3f};
 constexpr float kBottomY = -2.5f;
 constexpr Vector3 kPlate{0.7f, 0.75f, 1};
 constexpr Vector3 kBottomButton{0.85f, 0.85f, 1};
 
 // The Controls page: per column the label's x and the key and controller plates' centres.
-constexpr float kBindLabelX[2] = {-5.3f, 0.4f};
-constexpr float kKeyX[2] = {-2.85f, 2.6f};
-constexpr float kPadX[2] = {-1.1f, 4.35f};
+constexpr float kBindLabelX[2] = {-5.35f, 0.3f};
+constexpr float kKeyX[2] = {-2.75f, 2.35f};
+constexpr float kPadX[2] = {-0.85f, 4.35f};
 constexpr float kBindTop = 1.0f;
 constexpr float kBindStep = 0.5f;
 constexpr size_t kBindPerColumn = 6;
 constexpr Vector3 kBindPlate{0.55f, 0.6f, 1};
+constexpr Vector3 kPadPlate{0.633f, 0.6f, 1};
+// A plate's label shrinks to fit its plate: this many font pixels times characters fill one
+// unit of plate (bold capitals run about 0.62 of the font size wide).
+constexpr float kFitPerUnit = 121;
+constexpr int kPlateFont = 14;
 
-const char* const kDefaultMessage = "PRESS A BOX, THEN THE NEW KEY OR BUTTON";
+const char* const kDefaultMessage =
+    "PRESS A BOX, THEN THE NEW KEY OR BUTTON. IN A ROUND THE ARROWS AIM.";
 
 UserSettings Live() { return CurrentUserSettings(PlayerSettings()); }
 
@@ -65,8 +71,8 @@ std::string ListLabel(const std::vector<std::string>& names) {
 
 }  // namespace
 
-Object Script_Options::AddSprite(const std::string& name, const std::string& sprite,
-                                 Vector2 offset, Vector3 scale) {
+Object Script_Options::AddSprite(const std::string& name, const std::string& sprite, Vector2 offset,
+                                 Vector3 scale) {
   Object o = Scene::Create(name);
   o.SetParent(GetObject());
   o.AddSprite(Resources::LoadSprite(sprite));
@@ -95,10 +101,14 @@ Object Script_Options::AddText(const std::string& name, const std::string& text,
 
 void Script_Options::AddPlate(const std::string& name, Vector2 offset, Vector3 scale) {
   AddSprite("button" + name, "Menu/Options/ButtonValue", offset, scale);
-  AddText("text" + name, "", scale.y < 0.7f ? 14 : 22, TextAnchor::MiddleCenter, offset, kInk);
+  AddText("text" + name, "", scale.y < 0.7f ? kPlateFont : 22, TextAnchor::MiddleCenter, offset,
+          kInk);
 }
 
 void Script_Options::Start() {
+  // The veil behind the panel hides what the screen stands over, as behind the pages.
+  const float depth = inRound ? kRoundDepth : kMenuDepth;
+  AddVeil(GetObject(), Scene::Find("Main Camera").Position().z + depth + 0.05f);
   Build();
 }
 
@@ -111,14 +121,10 @@ void Script_Options::Clear() {
 
 void Script_Options::Build() {
   Clear();
-  const Object camera = Scene::Find("Main Camera");
-  const float depth = inRound ? kRoundDepth : kMenuDepth;
   backPanel = Scene::Create("OptionsBack");
   backPanel.SetParent(GetObject());
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
   backPanel.SetSpriteColor(kBaseColor);
-  // The veil behind the panel hides what the screen stands over, as behind the pages.
-  AddVeil(backPanel, camera.Position().z + depth + 0.05f);
   if (page == "controls")
     BuildControls();
   else
@@ -148,7 +154,7 @@ void Script_Options::BuildOptions() {
     for (int r = 0; r < 4; ++r) {
       const Row& row = rows[c][r];
       if (!row.label) continue;
-      AddText(std::string("textLabel") + row.name, row.label, 24, TextAnchor::MiddleLeft,
+      AddText(std::string("textLabel") + row.name, row.label, 22, TextAnchor::MiddleLeft,
               {kLabelX[c], kRowY[r]}, kBaseColor);
       const Vector2 at{kControlX[c], kRowY[r]};
       if (row.volume) {
@@ -156,8 +162,7 @@ void Script_Options::BuildOptions() {
                   {at.x - 0.95f, at.y}, {0.9f, 0.9f, 1});
         AddSprite(std::string("button") + row.name + "Up", "Menu/Options/ButtonPlus",
                   {at.x + 0.95f, at.y}, {0.9f, 0.9f, 1});
-        AddText(std::string("text") + row.name, "", 24, TextAnchor::MiddleCenter, at,
-                kBaseColor);
+        AddText(std::string("text") + row.name, "", 24, TextAnchor::MiddleCenter, at, kBaseColor);
       } else if (std::string(row.name) == "RenderScale") {
         // Drawn at the window's own resolution: there is no scale to choose (yet). The place
         // stays, shown as not pressable.
@@ -183,16 +188,15 @@ void Script_Options::BuildControls() {
     AddText("textLabel" + n, actions[i].label, 18, TextAnchor::MiddleLeft, {kBindLabelX[c], y},
             kBaseColor);
     AddPlate("Key" + n, {kKeyX[c], y}, kBindPlate);
-    AddPlate("Pad" + n, {kPadX[c], y}, kBindPlate);
+    AddPlate("Pad" + n, {kPadX[c], y}, kPadPlate);
   }
   for (int c = 0; c < 2; ++c) {
-    AddText(std::string("textHeadKeys") + std::to_string(c), "KEYS", 16,
-            TextAnchor::MiddleCenter, {kKeyX[c], kBindTop + 0.42f}, kBaseColor);
+    AddText(std::string("textHeadKeys") + std::to_string(c), "KEYS", 16, TextAnchor::MiddleCenter,
+            {kKeyX[c], kBindTop + 0.42f}, kBaseColor);
     AddText(std::string("textHeadPad") + std::to_string(c), "CONTROLLER", 16,
             TextAnchor::MiddleCenter, {kPadX[c], kBindTop + 0.42f}, kBaseColor);
   }
-  AddText("textMessage", kDefaultMessage, 18, TextAnchor::MiddleCenter, {0, -1.98f},
-          kBaseColor);
+  AddText("textMessage", kDefaultMessage, 18, TextAnchor::MiddleCenter, {0, -1.98f}, kBaseColor);
   AddSprite("buttonDefaults", "Menu/Options/ButtonDefaults", {-2.7f, kBottomY}, kBottomButton);
   AddSprite("buttonDone", "Menu/Difficulty/ButtonDone", {2.7f, kBottomY}, kBottomButton);
 }
@@ -209,8 +213,7 @@ void Script_Options::LayOut() {
   backPanel.SetPosition({cam.x, cam.y, cam.z + depth});
   backPanel.SetLocalScale(PanelCover(h, aspect));
   for (const Placed& p : placed) {
-    p.object.SetPosition(
-        {cam.x + p.offset.x * s, cam.y + p.offset.y * s, cam.z + depth - p.depth});
+    p.object.SetPosition({cam.x + p.offset.x * s, cam.y + p.offset.y * s, cam.z + depth - p.depth});
     p.object.SetLocalScale(p.scale * s);
   }
 }
@@ -223,6 +226,21 @@ Object Script_Options::FindContent(const std::string& name) const {
 
 void Script_Options::SetText(const std::string& name, const std::string& text) const {
   FindContent(name).SetText(text);
+}
+
+void Script_Options::SetPlateText(const std::string& name, const std::string& text) const {
+  Object label = FindContent("text" + name);
+  label.SetText(text);
+  // The room between the plate's bolts, in design units.
+  const Object plate = FindContent("button" + name);
+  const float room = 3 * plate.LocalScale().x / std::max(0.01f, PlaceScale()) - 0.3f;
+  const float fit = room * kFitPerUnit / static_cast<float>(std::max<size_t>(1, text.size()));
+  label.SetFontSize(std::max(8, std::min(kPlateFont, static_cast<int>(fit))));
+}
+
+float Script_Options::PlaceScale() const {
+  const Object camera = Scene::Find("Main Camera");
+  return DesignScale(camera.OrthographicSize(), ScreenAspect());
 }
 
 void Script_Options::Refresh() {
@@ -254,8 +272,8 @@ void Script_Options::RefreshControls() {
     const std::string n = std::to_string(i);
     const bool waitKey = rebinding == Actions()[i].name && rebindingDevice == "key";
     const bool waitPad = rebinding == Actions()[i].name && rebindingDevice == "pad";
-    SetText("textKey" + n, waitKey ? "PRESS A KEY" : ListLabel(b.keys[i]));
-    SetText("textPad" + n, waitPad ? "PRESS A BUTTON" : ListLabel(b.pad[i]));
+    SetPlateText("Key" + n, waitKey ? "PRESS A KEY" : ListLabel(b.keys[i]));
+    SetPlateText("Pad" + n, waitPad ? "PRESS A BUTTON" : ListLabel(b.pad[i]));
   }
   SetText("textMessage", message.empty() ? kDefaultMessage : message);
 }
@@ -347,6 +365,8 @@ void Script_Options::PressControls(const std::string& name) {
 }
 
 void Script_Options::TakeRebinding() {
+  // While waiting, no key or button does its action, the wrong kind included.
+  if (!Input::KeysPressed().empty()) SwallowKeysThisFrame();
   const bool wantPad = rebindingDevice == "pad";
   std::string taken;
   for (const std::string& k : Input::KeysPressed()) {
@@ -356,7 +376,6 @@ void Script_Options::TakeRebinding() {
     }
   }
   if (taken.empty()) return;
-  SwallowKeysThisFrame();  // the key is the new binding, not also an action
   int index = 0;
   for (const ActionInfo& info : Actions())
     if (rebinding == info.name) index = static_cast<int>(info.action);
@@ -369,16 +388,14 @@ void Script_Options::TakeRebinding() {
   } else {
     (wantPad ? s.bindings.pad[index] : s.bindings.keys[index]) = {taken};
     ApplyUserSettings(s);
-    message = std::string(Actions()[static_cast<size_t>(index)].label) + " IS NOW " +
-              BindingLabel(taken);
+    message =
+        std::string(Actions()[static_cast<size_t>(index)].label) + " IS NOW " + BindingLabel(taken);
   }
   rebinding.clear();
   RefreshControls();
 }
 
-void Script_Options::Close() {
-  Scene::Destroy(GetObject());
-}
+void Script_Options::Close() { Scene::Destroy(GetObject()); }
 
 void Script_Options::WriteFields(FieldWriter& out) const {
   out.Write("inRound", inRound);

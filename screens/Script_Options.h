@@ -55,4 +55,7 @@ class Script_Options : public Behaviour {
   void Close();
   Object FindContent(const std::string& name) const;
   void SetText(const std::string& name, const std::string& text) const;
+  // A value plate's label, its font shrunk to fit the plate.
+  void SetPlateText(const std::string& name, const std::string& text) const;
+  float PlaceScale() const;  // the design area's scale in this frame's view
 };

@@ -3,11 +3,11 @@
 #include "screens/Script_SubMenu.h"
 
 #include "screens/Menu_Input.h"
-#include "settings/Controls.h"
 #include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Menu.h"
 #include "screens/Veil.h"
+#include "settings/Controls.h"
 
 void Script_SubMenu::AddSpriteObject(const char* name, const char* sprite, float x, float y) {
   Object o = Scene::Create(name);

@@ -8,9 +8,9 @@
 namespace {
 
 const char* const kPadButtons[] = {
-    "pad_a",     "pad_b",          "pad_x",           "pad_y",        "pad_back",
-    "pad_start", "pad_leftstick",  "pad_rightstick",  "pad_lb",       "pad_rb",
-    "pad_up",    "pad_down",       "pad_left",        "pad_right",    "pad_stick_up",
+    "pad_a",          "pad_b",          "pad_x",           "pad_y",     "pad_back",
+    "pad_start",      "pad_leftstick",  "pad_rightstick",  "pad_lb",    "pad_rb",
+    "pad_up",         "pad_down",       "pad_left",        "pad_right", "pad_stick_up",
     "pad_stick_down", "pad_stick_left", "pad_stick_right",
 };
 
@@ -29,10 +29,10 @@ const std::vector<ActionInfo>& Actions() {
       {Action::Mute, "mute", "MUTE", true, true},
       {Action::Fullscreen, "fullscreen", "FULLSCREEN", true, true},
       {Action::Back, "back", "BACK", false, true},
-      {Action::Up, "up", "UP / AIM UP", true, true},
-      {Action::Down, "down", "DOWN / AIM DOWN", true, true},
-      {Action::Left, "left", "LEFT / AIM LEFT", true, true},
-      {Action::Right, "right", "RIGHT / AIM RIGHT", true, true},
+      {Action::Up, "up", "UP", true, true},
+      {Action::Down, "down", "DOWN", true, true},
+      {Action::Left, "left", "LEFT", true, true},
+      {Action::Right, "right", "RIGHT", true, true},
       {Action::Press, "press", "PRESS", false, true},
   };
   return actions;
@@ -66,11 +66,15 @@ std::string BindingLabel(const std::string& name) {
   std::string s = name;
   if (IsPadButton(s)) {
     s = s.substr(4);
-    if (s == "up" || s == "down" || s == "left" || s == "right") s = "d-pad " + s;
-    if (s.rfind("stick_", 0) == 0) s = "stick " + s.substr(6);
+    if (s == "up" || s == "down" || s == "left" || s == "right") s = "d-" + s;
+    if (s.rfind("stick_", 0) == 0) s = "stick";  // its row says which way
     if (s == "leftstick") s = "stick press";
-    if (s == "rightstick") s = "right stick press";
+    if (s == "rightstick") s = "r-stick press";
   }
+  // Short names where the plates are narrow.
+  if (s == "escape") s = "esc";
+  if (s == "backspace") s = "bksp";
+  if (s == "return") s = "enter";
   for (char& c : s) {
     if (c == '_') c = ' ';
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -140,10 +144,9 @@ Vector2 AimPixel(Vector2 hero) {
   const Vector2 pointer = Input::PointerPosition();
   if (!(pointer == a.pointer)) a.byKeys = false;  // the mouse (or a touch) takes over again
   a.pointer = pointer;
-  const Vector2 keys{static_cast<float>(ActionHeld(Action::Right)) -
-                         static_cast<float>(ActionHeld(Action::Left)),
-                     static_cast<float>(ActionHeld(Action::Up)) -
-                         static_cast<float>(ActionHeld(Action::Down))};
+  const Vector2 keys{
+      static_cast<float>(ActionHeld(Action::Right)) - static_cast<float>(ActionHeld(Action::Left)),
+      static_cast<float>(ActionHeld(Action::Up)) - static_cast<float>(ActionHeld(Action::Down))};
   // Only the keys: the stick already moves the pointer around the hero.
   bool fromKeys = false;
   for (Action d : {Action::Up, Action::Down, Action::Left, Action::Right}) {

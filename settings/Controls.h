@@ -36,7 +36,8 @@ Bindings DefaultBindings();
 // A controller button's name (starts with "pad_").
 bool IsPadButton(const std::string& name);
 
-// The label of a key or button for the page ("SPACE", "LEFT SHIFT", "A", "D-PAD UP").
+// The label of a key or button for the page ("SPACE", "LEFT SHIFT", "ESC", "A", "D-UP",
+// "STICK UP").
 std::string BindingLabel(const std::string& name);
 
 // The action other than `action` that already takes `name` where `action` is taken too (both in

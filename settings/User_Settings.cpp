@@ -87,8 +87,8 @@ void AddBindingKeys(std::vector<Key>& keys) {
                       pad ? "controller buttons (pad_a, ...) separated by commas, or none"
                           : "key names separated by commas, or none",
                       [i, pad](const std::string& v, UserSettings& s) {
-                        return ParseBindingList(v, pad, pad ? s.bindings.pad[i]
-                                                            : s.bindings.keys[i]);
+                        return ParseBindingList(v, pad,
+                                                pad ? s.bindings.pad[i] : s.bindings.keys[i]);
                       },
                       [i, pad](const UserSettings& s) {
                         return FormatBindingList(pad ? s.bindings.pad[i] : s.bindings.keys[i]);
@@ -100,52 +100,52 @@ void AddBindingKeys(std::vector<Key>& keys) {
 const std::vector<Key>& Keys() {
   static const std::vector<Key> keys = [] {
     std::vector<Key> keys = {
-      {"difficulty", "safe, standard, dangerous or overload",
-       [](const std::string& v, UserSettings& s) {
-         if (!KnownDifficulty(v)) return false;
-         s.difficulty = v;
-         return true;
-       },
-       [](const UserSettings& s) { return s.difficulty; }},
-      {"mute", "yes or no",
-       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.mute); },
-       [](const UserSettings& s) { return YesNo(s.mute); }},
-      {"fullscreen", "yes or no",
-       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.fullscreen); },
-       [](const UserSettings& s) { return YesNo(s.fullscreen); }},
-      {"window", "WIDTHxHEIGHT, each 200 to 16384",
-       [](const std::string& v, UserSettings& s) {
-         const size_t x = v.find('x');
-         int w = 0, h = 0;
-         if (x == std::string::npos || !ParseInt(v.substr(0, x), 200, 16384, w) ||
-             !ParseInt(v.substr(x + 1), 200, 16384, h))
-           return false;
-         s.windowWidth = w;
-         s.windowHeight = h;
-         return true;
-       },
-       [](const UserSettings& s) {
-         return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
-       }},
-      {"music_volume", "0 to 100",
-       [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.musicVolume); },
-       [](const UserSettings& s) { return std::to_string(s.musicVolume); }},
-      {"effects_volume", "0 to 100",
-       [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.effectsVolume); },
-       [](const UserSettings& s) { return std::to_string(s.effectsVolume); }},
-      {"crate_shadow", "yes or no",
-       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.crateShadow); },
-       [](const UserSettings& s) { return YesNo(s.crateShadow); }},
-      {"input_scheme", "default, pointer or swipe",
-       [](const std::string& v, UserSettings& s) {
-         if (v != "default" && v != "pointer" && v != "swipe") return false;
-         s.inputScheme = v;
-         return true;
-       },
-       [](const UserSettings& s) { return s.inputScheme; }},
-      {"calm_camera", "yes or no",
-       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.calmCamera); },
-       [](const UserSettings& s) { return YesNo(s.calmCamera); }},
+        {"difficulty", "safe, standard, dangerous or overload",
+         [](const std::string& v, UserSettings& s) {
+           if (!KnownDifficulty(v)) return false;
+           s.difficulty = v;
+           return true;
+         },
+         [](const UserSettings& s) { return s.difficulty; }},
+        {"mute", "yes or no",
+         [](const std::string& v, UserSettings& s) { return ParseBool(v, s.mute); },
+         [](const UserSettings& s) { return YesNo(s.mute); }},
+        {"fullscreen", "yes or no",
+         [](const std::string& v, UserSettings& s) { return ParseBool(v, s.fullscreen); },
+         [](const UserSettings& s) { return YesNo(s.fullscreen); }},
+        {"window", "WIDTHxHEIGHT, each 200 to 16384",
+         [](const std::string& v, UserSettings& s) {
+           const size_t x = v.find('x');
+           int w = 0, h = 0;
+           if (x == std::string::npos || !ParseInt(v.substr(0, x), 200, 16384, w) ||
+               !ParseInt(v.substr(x + 1), 200, 16384, h))
+             return false;
+           s.windowWidth = w;
+           s.windowHeight = h;
+           return true;
+         },
+         [](const UserSettings& s) {
+           return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
+         }},
+        {"music_volume", "0 to 100",
+         [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.musicVolume); },
+         [](const UserSettings& s) { return std::to_string(s.musicVolume); }},
+        {"effects_volume", "0 to 100",
+         [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.effectsVolume); },
+         [](const UserSettings& s) { return std::to_string(s.effectsVolume); }},
+        {"crate_shadow", "yes or no",
+         [](const std::string& v, UserSettings& s) { return ParseBool(v, s.crateShadow); },
+         [](const UserSettings& s) { return YesNo(s.crateShadow); }},
+        {"input_scheme", "default, pointer or swipe",
+         [](const std::string& v, UserSettings& s) {
+           if (v != "default" && v != "pointer" && v != "swipe") return false;
+           s.inputScheme = v;
+           return true;
+         },
+         [](const UserSettings& s) { return s.inputScheme; }},
+        {"calm_camera", "yes or no",
+         [](const std::string& v, UserSettings& s) { return ParseBool(v, s.calmCamera); },
+         [](const UserSettings& s) { return YesNo(s.calmCamera); }},
     };
     AddBindingKeys(keys);
     return keys;

@@ -30,8 +30,8 @@ struct UserSettings {
 UserSettings LoadUserSettings();
 
 // Puts the game's part in force: the difficulty, mute, the two volumes, the crate shadow, the
-// input scheme and the controls, and makes them the settings in force. Call once the engine is up, and again
-// whenever the player changes one (the Options screen).
+// input scheme and the controls, and makes them the settings in force. Call once the engine is up,
+// and again whenever the player changes one (the Options screen).
 void ApplyUserSettings(const UserSettings& settings);
 
 // The settings in force this run, as last applied (the difficulty and mute as the game holds

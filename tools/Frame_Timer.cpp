@@ -23,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Internal.h"
+#include "engine/host/Devices.h"
 #include "engine/host/Host.h"
 #include "engine/host/State.h"
-#include "engine/host/Devices.h"
-#include "engine/Internal.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"

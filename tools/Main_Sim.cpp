@@ -8,9 +8,9 @@
 // a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME (pressed this frame) |
 // keydown NAME / keyup NAME (pressed and held until its keyup) | unfocus (the window loses the
 // focus) | pad plug | pad unplug | pad stick X Y | pad down|up BUTTON (a, b, x, y, start, back,
-// lb, rb, ls, up, down, left, right: a virtual game controller) | dt SECONDS | screen W H. Before the frame's steps: set NAME VALUE |
-// spawn X Y ENTRY. After the frame: dump | shot FILE | draw (the picture, kept nowhere: for the
-// soak's drawing). A bad script is reported with its line and
+// lb, rb, ls, up, down, left, right: a virtual game controller) | dt SECONDS | screen W H. Before
+// the frame's steps: set NAME VALUE | spawn X Y ENTRY. After the frame: dump | shot FILE | draw
+// (the picture, kept nowhere: for the soak's drawing). A bad script is reported with its line and
 // exits with status 2 before any frame runs.
 //
 // --refresh HZ imitates a display of that rate: real time runs at 50 frame steps a second and a
@@ -36,9 +36,9 @@
 
 #include "engine/Dump.h"
 #include "engine/Engine.h"
+#include "engine/Internal.h"
 #include "engine/host/Host.h"
 #include "engine/host/Input_Queue.h"
-#include "engine/Internal.h"
 #include "engine/host/Step_Clock.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
@@ -298,9 +298,18 @@ struct Runner {
       pad.stickY = c.y;
     } else {
       const bool down = c.text == "down";
-      bool* buttons[] = {&pad.a,  &pad.b,         &pad.x,          &pad.y,
-                         &pad.start, &pad.back,   &pad.leftShoulder, &pad.rightShoulder,
-                         &pad.leftStick, &pad.up, &pad.down,       &pad.left,
+      bool* buttons[] = {&pad.a,
+                         &pad.b,
+                         &pad.x,
+                         &pad.y,
+                         &pad.start,
+                         &pad.back,
+                         &pad.leftShoulder,
+                         &pad.rightShoulder,
+                         &pad.leftStick,
+                         &pad.up,
+                         &pad.down,
+                         &pad.left,
                          &pad.right};
       const char* names[] = {"a",  "b",  "x",  "y",    "start", "back", "lb",
                              "rb", "ls", "up", "down", "left",  "right"};

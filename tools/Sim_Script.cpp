@@ -84,7 +84,8 @@ std::string ParseLine(const std::string& line, const std::vector<std::string>& w
                                              "rb", "ls", "up", "down", "left",  "right"};
       bool known = false;
       for (const char* b : kButtons) known = known || c.value == b;
-      if (!known) return "unknown button (a, b, x, y, start, back, lb, rb, ls, up, down, left, right)";
+      if (!known)
+        return "unknown button (a, b, x, y, start, back, lb, rb, ls, up, down, left, right)";
     } else {
       return "pad needs plug, unplug, stick, down or up";
     }

@@ -19,9 +19,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/host/State.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
+#include "engine/host/State.h"
 
 // The installed data folder, as the build's install prefix puts it and as seen from the folder of
 // the installed executable: the game finds its data from where it runs, so a copied or moved

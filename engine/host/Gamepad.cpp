@@ -144,8 +144,8 @@ void Merge(InputFrame& input, float dt) {
     p.held[i] = down;
   }
   const Vector2 raw{Axis(c, SDL_CONTROLLER_AXIS_LEFTX), -Axis(c, SDL_CONTROLLER_AXIS_LEFTY)};
-  const bool pushed[4] = {raw.y > kStickStep, raw.y < -kStickStep, raw.x < -kStickStep,
-                          raw.x > kStickStep};
+  const bool pushed[4] = {raw.y > kStickStep, raw.y < -kStickStep,
+                          raw.x<-kStickStep, raw.x> kStickStep};
   for (int i = 0; i < 4; ++i) {
     if (pushed[i] && !p.stickHeld[i]) input.keys.push_back(kStickNames[i]);
     if (pushed[i]) input.held.push_back(kStickNames[i]);

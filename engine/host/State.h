@@ -34,7 +34,7 @@ struct HostState {
   bool queuedPress = false;  // Input::QueuePress: a click in the next step
   Vector2 queuedPressAt;
   std::vector<std::string> heldKeys;  // the window's keys down now
-  std::FILE* log = nullptr;  // the log file, when one was asked for
+  std::FILE* log = nullptr;           // the log file, when one was asked for
 
   // The window loop (engine/host/Window.cpp).
   InputQueue events;

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/Dump.h"
-#include "engine/host/State.h"
 #include "engine/Internal.h"
+#include "engine/host/State.h"
 
 extern "C" {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/host/State.h"
 #include "engine/Internal.h"
+#include "engine/host/State.h"
 
 namespace {
 
