@@ -89,7 +89,40 @@ void Actions_Player::Update() {
   if (!animator) return;
   FacingRotationFrame();
   StateBranches();
+  FlashStep();
   lastBounds = GetObject().ColliderBounds();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hurt cues
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kFlashSeconds = 0.3f;
+constexpr const char* kHurtClip = "Sounds/Hurt";
+
+}  // namespace
+
+void Actions_Player::Hurt(const char* cause) {
+  hurtCause = cause;
+  hurtFlash = kFlashSeconds;
+  // Every hit sounds; a blast's burn, a hit in every physics step, sounds as one long hit
+  // rather than restarting the sound fifty times a second.
+  const bool sounding = soundFX.IsPlaying() && soundFX.Clip().Path() == kHurtClip;
+  if (!sounding) Play(kHurtClip);
+  spriteRenderer.SetSpriteColor({1, 0.25f, 0.25f, 1});
+}
+
+void Actions_Player::FlashStep() {
+  if (hurtFlash <= 0) return;
+  hurtFlash -= Time::DeltaTime();
+  if (hurtFlash < 0) hurtFlash = 0;
+  // Red at the hit, back to his own colours as the flash runs out; his dark clothes take a red
+  // tint only faintly, so he also blinks, every twentieth of a second.
+  const float red = hurtFlash / kFlashSeconds;
+  const bool faint = hurtFlash > 0 && FloorToInt(hurtFlash / 0.05f) % 2 == 1;
+  spriteRenderer.SetSpriteColor({1, 1 - 0.75f * red, 1 - 0.75f * red, faint ? 0.4f : 1});
 }
 
 // ---------------------------------------------------------------------------------------------

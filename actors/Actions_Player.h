@@ -29,6 +29,10 @@ class Actions_Player : public Behaviour {
   void ActionJump(Vector2 Direction);
   // Throws a shuriken in Direction (only its direction counts).
   void ActionAttack(Vector2 Direction);
+  // What a hit shows and sounds, called right after his health was lowered: the hero flashes
+  // red and the hurt sound plays, and `cause` ("crushed", "blast", "shot") is kept as what hurt
+  // him last, for the death screen.
+  void Hurt(const char* cause);
 
   Object mainCamera;
   Object animator;
@@ -52,6 +56,10 @@ class Actions_Player : public Behaviour {
   Vector2 iniPos;
   Object contact;
   AudioSource soundFX;
+  // What hurt him last ("crushed", "blast", "shot"), empty before the first hit.
+  std::string hurtCause;
+  // Seconds left of the red flash of his last hit.
+  float hurtFlash = 0;
 
  private:
   // Phases of the frame step; the support and input phases live in actors/player_support.cpp.
@@ -94,6 +102,8 @@ class Actions_Player : public Behaviour {
   void ShowImage(const Sprite& image);
   void WrapCounter(const std::vector<Sprite>& images);
   void Play(const char* clip);
+  // The red flash after a hit, fading back to his own colours.
+  void FlashStep();
   void NewMarker();
 
   std::vector<RayHit> hits;      // reused by the support step's ray queries

@@ -1,6 +1,8 @@
 // Shurikens and plasma shots: straight flight, spin, trail, range and hits.
 #include "actors/Actions_Projectile.h"
 
+#include "actors/Actions_Player.h"
+
 #include "actors/Damage_Number.h"
 #include "screens/Script_Menu.h"
 
@@ -78,6 +80,8 @@ void Actions_Projectile::OnContactBegin(const Contact& contactReport) {
   s.z -= damage;
   other.SetLocalScale(s);
   Scene::Destroy(GetObject());
+  if (other.Tag() == "Player")
+    if (auto* hero = other.GetBehaviour<Actions_Player>()) hero->Hurt("shot");
 
   // Only a robot's hurt shows: a clank and the damage number.
   if (other.Tag() == "Enemy") {

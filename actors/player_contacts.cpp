@@ -38,6 +38,7 @@ void Actions_Player::OnContactStay(const Contact& contactReport) {
   Vector3 s = self.LocalScale();
   s.z -= 300 * Time::DeltaTime();
   self.SetLocalScale(s);
+  Hurt("blast");
 }
 
 void Actions_Player::Crush(const Contact& contactReport) {
@@ -55,6 +56,7 @@ void Actions_Player::Crush(const Contact& contactReport) {
   Vector3 s = self.LocalScale();
   s.z -= s.z;
   self.SetLocalScale(s);
+  Hurt("crushed");
 
   Object support = contact.Parent();
   Object blood = Scene::Create("Blood");

@@ -1,4 +1,5 @@
 // Tavik holding on: marker recovery, climbing and riding crates, the floor, and pointer input.
+#include <algorithm>
 #include <cstdlib>
 
 #include "actors/Actions_Player.h"
@@ -13,6 +14,14 @@ constexpr Vector2 kDown{0, -1};
 
 // Half a crate beyond this frame's crate fall: the same probe the crate pass uses.
 float ProbeLength() { return Time::DeltaTime() * 0.1f * 60 * Script_Menu::movementSpeed + 0.5f; }
+
+// The transfer up a tower reaches a crate resting on his support (or just arriving on it), as
+// at the game's own 50 frames a second, however long the frame: a long frame's probe would
+// reach crates still falling far above and hand him over to them.
+float TransferReach() {
+  const float dt = std::min(Time::DeltaTime(), 0.02f);
+  return dt * 0.1f * 60 * Script_Menu::movementSpeed + 0.5f;
+}
 
 // The frame index of a climbing image picked from an offset; halves round to even.
 float PoseFrame(float base, float offset, float perUnit) {
@@ -89,7 +98,7 @@ void Actions_Player::ClimbRestingCrate(Object support) {
 
   // A crate resting on this one takes over, so he climbs the whole tower to its top.
   const Vector3 sc = support.Position();
-  Physics::RayCastAll({sc.x, sc.y}, kUp, ProbeLength(), hits);
+  Physics::RayCastAll({sc.x, sc.y}, kUp, TransferReach(), hits);
   int boxes = 0;
   for (const RayHit& hit : hits) {
     if (hit.object.Tag() != "Box") continue;
@@ -129,7 +138,7 @@ void Actions_Player::FloorSupport(Object support) {
   const float c = Script_Menu::movementSpeed / 10;
   Object self = GetObject();
 
-  Physics::RayCastAll({self.Position().x, support.Position().y}, kUp, ProbeLength(), hits);
+  Physics::RayCastAll({self.Position().x, support.Position().y}, kUp, TransferReach(), hits);
   int boxes = 0;
   for (const RayHit& hit : hits) {
     if (hit.object.Tag() != "Box") continue;

@@ -2,12 +2,14 @@
 // draws, at the opening zoom and at the zoom of play.
 //
 // The competent side draws exactly the engine's work: its draws are recorded from the engine's own
-// plain path (every copy handed to SDL as it comes, see render::SetShortcuts), so the same images,
+// plain path (every copy handed to SDL as it comes, see draw::SetShortcuts), so the same images,
 // places, sizes, mirrors, tints, rotations, texts and overlay. It then does what a programmer who
 // knows SDL's software renderer would: each distinct image, size, mirror and tint scaled once into
 // a texture of its own and kept, so that a frame is plain copies (texts so rasterised in their
-// final colour); pictures larger than the screen cut to the part on screen first; rotated sprites
-// (the shuriken trails) handed to SDL_RenderCopyExF; fills and the clear as they come.
+// final colour); pictures larger than the screen cut to the part on screen first; each distinct
+// rotated sprite (image, size, mirror, tint and angle: the shuriken trails) rotated once through
+// SDL_RenderCopyExF into a texture of its bounding box and kept too; fills and the clear as they
+// come.
 //
 // The recorder sits between the engine and SDL through the linker (--wrap, see CMakeLists.txt):
 // outside a recording every call goes straight through.
@@ -23,8 +25,8 @@
 
 #include "bench/Bench_Host.h"
 #include "bench/Reference_Round.h"
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
 
 namespace {
 
@@ -146,11 +148,11 @@ namespace {
 std::vector<Draw> RecordFrame() {
   std::vector<Draw> draws;
   recorded = &draws;
-  render::SetShortcuts(false);
+  draw::SetShortcuts(false);
   recording = true;
-  render::DrawFrame();
+  draw::DrawFrame();
   recording = false;
-  render::SetShortcuts(true);
+  draw::SetShortcuts(true);
   recorded = nullptr;
   return draws;
 }
@@ -227,8 +229,65 @@ Kept MakeKept(SDL_Renderer* r, const Draw& d, int viewW, int viewH) {
   return k;
 }
 
-// The competent program's frame: the clear, fills and geometry as recorded, copies from what was
-// kept, rotated copies through SDL with their tint.
+// What is rotated once: the image, its part, the size, the angle (to a thousandth of a degree),
+// the mirror and the tint.
+using TurnedKey = std::tuple<SDL_Texture*, int, int, int, int, int, int, long, int, Uint32>;
+
+TurnedKey TurnedKeyOf(const Draw& d) {
+  const Uint32 tint = Uint32{d.a} << 24 | Uint32{d.r} << 16 | Uint32{d.g} << 8 | d.b;
+  return {d.texture,
+          d.hasSrc ? d.src.x : -1,
+          d.src.y,
+          d.src.w,
+          d.src.h,
+          static_cast<int>(std::lround(d.dst.w * 16)),
+          static_cast<int>(std::lround(d.dst.h * 16)),
+          std::lround(d.angle * 1000),
+          static_cast<int>(d.flip),
+          tint};
+}
+
+// A rotated copy made ahead: the sprite rotated about its centre (as SDL_RenderCopyExF turns it)
+// and tinted through SDL into a transparent texture of its bounding box, which a frame then draws
+// by one plain blended copy centred where the sprite's centre is.
+struct Turned {
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+  float cx = 0, cy = 0;  // the sprite's centre in the texture
+};
+
+Turned MakeTurned(SDL_Renderer* r, const Draw& d) {
+  Turned t;
+  const double rad = d.angle * M_PI / 180;
+  const double c = std::fabs(std::cos(rad)), s = std::fabs(std::sin(rad));
+  t.w = static_cast<int>(std::ceil(d.dst.w * c + d.dst.h * s)) + 2;
+  t.h = static_cast<int>(std::ceil(d.dst.w * s + d.dst.h * c)) + 2;
+  t.cx = static_cast<float>(t.w) / 2;
+  t.cy = static_cast<float>(t.h) / 2;
+  t.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, t.w, t.h);
+  if (!t.texture) return t;
+  SDL_Texture* previous = SDL_GetRenderTarget(r);
+  SDL_SetRenderTarget(r, t.texture);
+  SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+  __real_SDL_RenderClear(r);
+  SDL_BlendMode mode;
+  SDL_GetTextureBlendMode(d.texture, &mode);
+  SDL_SetTextureBlendMode(d.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(d.texture, d.r, d.g, d.b);
+  SDL_SetTextureAlphaMod(d.texture, d.a);
+  const SDL_FRect at{t.cx - d.dst.w / 2, t.cy - d.dst.h / 2, d.dst.w, d.dst.h};
+  __real_SDL_RenderCopyExF(r, d.texture, d.hasSrc ? &d.src : nullptr, &at, d.angle, nullptr,
+                           d.flip);
+  SDL_SetRenderTarget(r, previous);
+  SDL_SetTextureColorMod(d.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(d.texture, 255);
+  SDL_SetTextureBlendMode(d.texture, mode);
+  SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+  return t;
+}
+
+// The competent program's frame: the clear, fills and geometry as recorded, copies and rotated
+// copies from what was kept.
 class Competent {
  public:
   explicit Competent(std::vector<Draw> draws) : draws_(std::move(draws)) {
@@ -237,10 +296,14 @@ class Competent {
     for (const Draw& d : draws_)
       if (d.kind == Draw::Kind::Copy && kept_.find(KeyOf(d, viewW_, viewH_)) == kept_.end())
         kept_[KeyOf(d, viewW_, viewH_)] = MakeKept(r, d, viewW_, viewH_);
+      else if (d.kind == Draw::Kind::Rotated && turned_.find(TurnedKeyOf(d)) == turned_.end())
+        turned_[TurnedKeyOf(d)] = MakeTurned(r, d);
   }
   ~Competent() {
     for (auto& [key, k] : kept_)
       if (k.texture) SDL_DestroyTexture(k.texture);
+    for (auto& [key, t] : turned_)
+      if (t.texture) SDL_DestroyTexture(t.texture);
   }
   Competent(const Competent&) = delete;
   Competent& operator=(const Competent&) = delete;
@@ -271,12 +334,14 @@ class Competent {
           }
           break;
         }
-        case Draw::Kind::Rotated:
-          Tinted(d, [&] {
-            __real_SDL_RenderCopyExF(r, d.texture, d.hasSrc ? &d.src : nullptr, &d.dst, d.angle,
-                                     nullptr, d.flip);
-          });
+        case Draw::Kind::Rotated: {
+          const Turned& t = turned_.at(TurnedKeyOf(d));
+          if (!t.texture) break;
+          const SDL_FRect at{d.dst.x + d.dst.w / 2 - t.cx, d.dst.y + d.dst.h / 2 - t.cy,
+                             static_cast<float>(t.w), static_cast<float>(t.h)};
+          __real_SDL_RenderCopyF(r, t.texture, nullptr, &at);
           break;
+        }
         case Draw::Kind::Geometry:
           Tinted(d, [&] {
             __real_SDL_RenderGeometry(
@@ -288,7 +353,7 @@ class Competent {
     }
   }
 
-  size_t KeptTextures() const { return kept_.size(); }
+  size_t KeptTextures() const { return kept_.size() + turned_.size(); }
 
  private:
   template <class F>
@@ -303,6 +368,7 @@ class Competent {
 
   std::vector<Draw> draws_;
   std::map<KeptKey, Kept> kept_;
+  std::map<TurnedKey, Turned> turned_;
   int viewW_ = 0, viewH_ = 0;
 };
 
@@ -336,8 +402,8 @@ void BM_DrawEngine(benchmark::State& state) {
   bench::BuildReferenceRound(ZoomOf(state));
   Host::RunFrame(bench::Screen1136(), bench::kFrame, true);
   const std::vector<Draw> draws = RecordFrame();
-  render::DrawFrame();  // the cache as a still view leaves it
-  for (auto _ : state) render::DrawFrame();
+  draw::DrawFrame();  // the cache as a still view leaves it
+  for (auto _ : state) draw::DrawFrame();
   CountDraws(state, draws);
 }
 
@@ -374,7 +440,7 @@ void BM_DrawCompetent(benchmark::State& state) {
   Host::RunFrame(bench::Screen1136(), bench::kFrame, true);
   std::vector<Draw> draws = RecordFrame();
   CountDraws(state, draws);
-  render::DrawFrame();
+  draw::DrawFrame();
   const std::vector<Uint32> engine = ReadFrame();
   const Competent competent(std::move(draws));
   for (auto _ : state) competent.DrawFrame();
@@ -384,6 +450,18 @@ void BM_DrawCompetent(benchmark::State& state) {
 
 }  // namespace
 
-// Argument 0: the opening zoom; 1: the zoom of play.
-BENCHMARK(BM_DrawEngine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawCompetent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// The fastest repetition beside the median: on a shared machine the load only ever adds time.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+// Argument 0: the opening zoom; 1: the zoom of play. Run them with
+// --benchmark_enable_random_interleaving, so that both sides see the same load.
+BENCHMARK(BM_DrawEngine)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DrawCompetent)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);

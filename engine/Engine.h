@@ -499,6 +499,16 @@ class Screen {
   // SetFullscreen sets. Any time from the engine's thread; F11 and Alt+Enter switch it too.
   static bool Fullscreen();
   static void SetFullscreen(bool fullscreen);
+  // The internal picture's scale, the share of the screen's pixels each way that the scene is
+  // drawn at before it is scaled once, smoothly, to the screen: 0 (the default) chooses it
+  // automatically (below 1 only in a window drawn without a GPU whose pictures would miss the
+  // display's rate), else 0.25 to 1 fixes it. Positions, sizes and presses stay in screen pixels
+  // whatever it is. Any time from the engine's thread.
+  static void SetRenderScale(float scale);
+  // The scale in force now (1 with no internal picture).
+  static float RenderScale();
+  // What SetRenderScale was last given (0: automatic).
+  static float RenderScaleSetting();
 };
 
 struct RayHit {

@@ -160,8 +160,8 @@ struct ObjectData {
 
   std::vector<std::unique_ptr<Behaviour>> behaviours;
 
-  // Drawing between frame steps (engine/draw/Interpolation.cpp): the state before the last step, and
-  // the drawn world transform of the current picture.
+  // Drawing between frame steps (engine/draw/Interpolation.cpp): the state before the last step,
+  // and the drawn world transform of the current picture.
   struct Pose {
     Vector3 localPosition, localEuler, localScale;
     Vector3 worldPosition;
@@ -265,6 +265,13 @@ int& TargetFrameRate();
 // (origin bottom left), the pixels the screen size, the drawing and every press use: on a
 // high-DPI screen a point covers several pixels.
 Vector2 WindowPointToPixel(int mx, int my, int windowW, int windowH, int pixelW, int pixelH);
+// A window of `width` x `height` points made to fit the usable area at (areaX, areaY) of
+// areaW x areaH points: as it is where it fits, else made smaller keeping its shape (at least
+// one point each way), and centred in the area.
+struct WindowRect {
+  int x = 0, y = 0, w = 1, h = 1;
+};
+WindowRect FitWindowTo(int width, int height, int areaX, int areaY, int areaW, int areaH);
 }  // namespace host
 
 // ---------------------------------------------------------------------------------------------
@@ -306,7 +313,7 @@ std::string SoundFault(const std::string& file);
 void ReportRefused(const std::string& file, const std::string& why);
 }  // namespace resources
 
-namespace render {
+namespace draw {
 // Draws the scene as seen by the main camera into the current render target.
 void DrawFrame();
 // For ~SpriteAsset: forget an asset that goes.
@@ -318,7 +325,7 @@ void CloseFonts();
 void SetShortcuts(bool enabled);
 // Forgets the shades of the previous frame step (at the start of every step).
 void ClearShades();
-}  // namespace render
+}  // namespace draw
 namespace memory {
 // Called by the host after each frame's destruction phase, with the frame's count: now and
 // then gives the freed heap's pages back to the system.

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "engine/Engine.h"
-#include "engine/host/Host.h"
 #include "engine/Internal.h"
+#include "engine/host/Host.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunFrames(1);
   // Each input is a font file of its own, opened for good by the renderer: let it go with the
   // input, or a long session fills up with open fonts.
-  render::CloseFonts();
+  draw::CloseFonts();
   unlink(file.c_str());
   return 0;
 }

@@ -8,8 +8,8 @@
 
 #include "engine/Dump.h"
 #include "engine/Engine.h"
-#include "engine/host/Host.h"
 #include "engine/Internal.h"
+#include "engine/host/Host.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"

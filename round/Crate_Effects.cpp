@@ -101,6 +101,12 @@ void FadeParticles() {
       Color c = particle.SpriteColor() + Color{0, 0, 0, -dt};
       particle.SetSpriteColor(c);
       if (c.a <= 0) Scene::Destroy(particle);
+    } else if (particle.Name() == "LavaSplash") {
+      // The splash sinks back as it fades, in two thirds of a second.
+      Color c = particle.SpriteColor() + Color{0, 0, 0, -1.5f * dt};
+      particle.SetSpriteColor(c);
+      particle.SetPosition(particle.Position() + Vector3{0, -0.3f * dt, 0});
+      if (c.a <= 0) Scene::Destroy(particle);
     } else if (particle.Name() == "textBubble") {
       Color c = particle.TextColor() + Color{0, 0, 0, -dt};
       particle.SetTextColor(c);

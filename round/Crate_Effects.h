@@ -10,5 +10,5 @@
 void RunCrateEffect(Object listed, Object lister, const std::vector<Object>& crates);
 // A blast at `position` (an "Explosion" object with Actions_Explosion).
 void MakeExplosion(Vector3 position);
-// Fades and removes the round's particles ("ShotTrail", "textBubble").
+// Fades and removes the round's particles ("ShotTrail", "textBubble", "LavaSplash").
 void FadeParticles();

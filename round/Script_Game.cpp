@@ -276,7 +276,9 @@ void Script_Game::Update() {
     CrateShadows();
     FadeParticles();
     CameraPass();
+    WarnOfCrates();
     HealthBar();
+    LavaSplash();
     DeathDetection();
   }
   // A game controller's stick points around the hero, as the pointer does for a jump.

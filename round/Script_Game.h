@@ -66,7 +66,12 @@ class Script_Game : public Behaviour {
   void DropCrate();
   void RiseDropper();
   void CratePass();
-  void KeepAboveFloor();  // after the ride: the hero is never carried into the floor
+  // After the ride: the hero is never carried into the floor, nor through it from above.
+  void KeepAboveFloor(float bottomBefore);
+  // Where the crate pass leaves `support` at the end of this pass, seen from the crate at
+  // `index` in the frame's array.
+  float SupportEnd(Object support, size_t index, float fall);
+  std::vector<RayHit> supportHits;
   // Notes the crates over the hero's head before the pass moves any.
   void NoteCratesOverHead();
   void CameraPass();
@@ -108,6 +113,20 @@ class Script_Game : public Behaviour {
   int bestScore = 0;
   bool newBest = false;
   std::vector<Object> bestRow;
+
+  // Cues that no death comes unseen (round/round_cues.cpp): marks at the view's top edge over
+  // crates falling out of sight onto the hero, a splash where he drops into the lava, and the
+  // death screen's line saying what ended the round.
+  void WarnOfCrates();
+  void LavaSplash();
+  void NoteDeathCause();
+  void BuildCauseLine();
+  void FollowCauseLine();
+  std::vector<Object> fallingCrates;  // the crates that fell in this frame's crate pass
+  std::vector<Object> crateWarnings;
+  bool splashed = false;
+  std::string deathCause;  // "crushed", "blast", "shot", "fell", or empty
+  Object causeLine;
 
   // Draws the falling crates' shades (round/shadow_pass.cpp); changes nothing.
   void CrateShadows();

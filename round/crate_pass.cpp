@@ -40,6 +40,7 @@ void Script_Game::CratePass() {
   const Vector3 p0 = marker ? marker.Position() : Vector3{};
 
   destroyList.clear();
+  fallingCrates.clear();
   Scene::FindAllWithTag("Box", crates);
   NoteCratesOverHead();
 
@@ -62,12 +63,24 @@ void Script_Game::CratePass() {
     }
     if (!support) {
       crate.SetPosition({c.x, c.y - fall, c.z});
+      fallingCrates.push_back(crate);
       continue;
     }
 
     const float ys = support.Position().y;
     const float restY = ys + 1;
     const bool wasResting = c.y == restY;
+    // A crate coming down onto one that is still falling, or lands lower in this pass, does not
+    // rest on it where it is: it comes down no lower than where that one ends the pass and
+    // lands on it in a later frame. (In a long frame its probe reaches far below.)
+    if (!wasResting && support.Tag() == "Box") {
+      const float end = SupportEnd(support, i, fall);
+      if (end < ys) {
+        crate.SetPosition({c.x, std::max(c.y - fall, end + 1), c.z});
+        fallingCrates.push_back(crate);
+        continue;
+      }
+    }
     // A resting crate is left untouched, so the physics has nothing to re-sync for it.
     if (!wasResting) {
       crate.SetPosition({c.x, restY, c.z});
@@ -104,23 +117,44 @@ void Script_Game::CratePass() {
   if (player.ActiveSelf() && marker) {
     const Vector3 p1 = marker.Position();
     if (!(p1 == p0)) {
+      const float before = player.ColliderBounds().y;
       player.SetPosition(player.Position() + (p1 - p0));
-      KeepAboveFloor();
+      KeepAboveFloor(before);
     }
   }
 
   for (int index : destroyList) Scene::Destroy(crates[static_cast<size_t>(index)]);
 }
 
-void Script_Game::KeepAboveFloor() {
+void Script_Game::KeepAboveFloor(float bottomBefore) {
   // A hero hanging under a falling crate that comes down over the floor is set down on the
-  // floor's top, not carried into it; he goes on climbing his crate from there.
+  // floor's top, not carried into it; he goes on climbing his crate from there. However far a
+  // long frame's ride would take him, it never takes him from above the floor's top to below it.
   const Rect hero = player.ColliderBounds();
   const Rect floor = ground.ColliderBounds();
   const float top = floor.y + floor.height;
   const bool overFloor = hero.x < floor.x + floor.width && floor.x < hero.x + hero.width;
-  if (overFloor && hero.y < top && hero.y + hero.height > top)
+  const bool into = hero.y < top && hero.y + hero.height > top;
+  const bool through = hero.y < top && bottomBefore >= top - 1e-4f;
+  if (overFloor && (into || through))
     player.SetPosition(player.Position() + Vector3{0, top - hero.y, 0});
+}
+
+float Script_Game::SupportEnd(Object support, size_t index, float fall) {
+  // Where `support` ends this pass: where it is once treated (it comes before the crate at
+  // `index`), else where its own probe takes it.
+  if (std::find(fallingCrates.begin(), fallingCrates.end(), support) != fallingCrates.end())
+    return support.Position().y;
+  const int at = IndexOf(crates, support);
+  const float y = support.Position().y;
+  if (at >= 0 && static_cast<size_t>(at) < index) return y;
+  Physics::RayCastAll({support.Position().x, y}, kDown, fall + 0.5f, supportHits);
+  for (const RayHit& hit : supportHits) {
+    if (hit.object == support) continue;
+    if (hit.object.Tag() == "Box" || hit.object.Name() == "Ground")
+      return hit.object.Position().y + 1;
+  }
+  return y - fall;
 }
 
 void Script_Game::NoteCratesOverHead() {

@@ -33,6 +33,7 @@ void Script_Game::DeathDetection() {
 
 void Script_Game::PlayerDead() {
   if (!player.ActiveSelf()) return;
+  NoteDeathCause();
   player.SetActive(false);
   Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/PlayerDeath"));
   Script_Menu::soundfx.Play();
@@ -117,6 +118,7 @@ void Script_Game::DeathScreenFade() {
   }
   SetVeilOpacity(deathVeil, 1 - deathWait);
   FollowBestScoreRow();
+  FollowCauseLine();
 
   // The buttons take presses only once the screen is fully shown.
   if (deathWait != 0 || !Input::PrimaryPressed()) return;
@@ -184,6 +186,7 @@ void Script_Game::BuildDeathScreen() {
   }
 
   BuildBestScoreRow();
+  BuildCauseLine();
 
   Script_Menu::music.SetClip(Resources::LoadAudioClip("Music/Sad Tetris"));
   Script_Menu::music.Play();

@@ -4,6 +4,7 @@
 #include "screens/Script_Options.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "screens/Menu_Input.h"
 #include "screens/Menu_View.h"
@@ -20,6 +21,7 @@ constexpr float kRoundDepth = 7.6f;
 constexpr Color kInk{0.11f, 0.1f, 0.17f, 1};
 constexpr Color kDimmed{1, 1, 1, 0.35f};
 constexpr int kVolumeStep = 10;
+constexpr int kRenderScales[] = {0, 100, 75, 50};  // percent; 0 automatic
 
 // The Options page's two columns: labels left-aligned at the first x, controls centred on the
 // second; four rows each.
@@ -163,11 +165,6 @@ void Script_Options::BuildOptions() {
         AddSprite(std::string("button") + row.name + "Up", "Menu/Options/ButtonPlus",
                   {at.x + 0.95f, at.y}, {0.9f, 0.9f, 1});
         AddText(std::string("text") + row.name, "", 24, TextAnchor::MiddleCenter, at, kBaseColor);
-      } else if (std::string(row.name) == "RenderScale") {
-        // Drawn at the window's own resolution: there is no scale to choose (yet). The place
-        // stays, shown as not pressable.
-        AddSprite("plateRenderScale", "Menu/Options/ButtonValue", at, kPlate);
-        AddText("textRenderScale", "AUTO", 22, TextAnchor::MiddleCenter, at, kInk);
       } else {
         AddPlate(row.name, at, kPlate);
       }
@@ -258,7 +255,8 @@ void Script_Options::Refresh() {
   SetText("textFullscreen", OnOff(s.fullscreen));
   SetText("textShade", OnOff(s.crateShadow));
   SetText("textCalm", OnOff(s.calmCamera));
-  FindContent("plateRenderScale").SetSpriteColor(kDimmed);
+  SetText("textRenderScale",
+          s.renderScale > 0 ? std::to_string(s.renderScale) + "%" : std::string("AUTO"));
   // The ends of a volume's range: the button that cannot go further is dimmed.
   FindContent("buttonMusicDown").SetSpriteColor(s.musicVolume > 0 ? kBaseColor : kDimmed);
   FindContent("buttonMusicUp").SetSpriteColor(s.musicVolume < 100 ? kBaseColor : kDimmed);
@@ -323,6 +321,13 @@ void Script_Options::Press(const std::string& name) {
   if (name == "buttonFullscreen") s.fullscreen = !s.fullscreen;
   if (name == "buttonShade") s.crateShadow = !s.crateShadow;
   if (name == "buttonCalm") s.calmCamera = !s.calmCamera;
+  if (name == "buttonRenderScale") {
+    // Automatic (the engine's choice), then the whole window's resolution, then ever smaller.
+    const int* next = std::find(std::begin(kRenderScales), std::end(kRenderScales), s.renderScale);
+    s.renderScale = next == std::end(kRenderScales) || next + 1 == std::end(kRenderScales)
+                        ? kRenderScales[0]
+                        : *(next + 1);
+  }
   ApplyUserSettings(s);
   // The click again, after the change: the effects are heard at their new volume.
   if (Contains(name, "Effects")) PlayClick();

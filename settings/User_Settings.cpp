@@ -143,6 +143,18 @@ const std::vector<Key>& Keys() {
            return true;
          },
          [](const UserSettings& s) { return s.inputScheme; }},
+        {"render_scale", "auto or a percentage from 25 to 100",
+         [](const std::string& v, UserSettings& s) {
+           if (v == "auto") {
+             s.renderScale = 0;
+             return true;
+           }
+           const std::string n = !v.empty() && v.back() == '%' ? v.substr(0, v.size() - 1) : v;
+           return ParseInt(n, 25, 100, s.renderScale);
+         },
+         [](const UserSettings& s) {
+           return s.renderScale > 0 ? std::to_string(s.renderScale) : std::string("auto");
+         }},
         {"calm_camera", "yes or no",
          [](const std::string& v, UserSettings& s) { return ParseBool(v, s.calmCamera); },
          [](const UserSettings& s) { return YesNo(s.calmCamera); }},
@@ -239,6 +251,7 @@ void ApplyUserSettings(const UserSettings& settings) {
                     static_cast<float>(settings.effectsVolume) / 100);
   Screen::SetFullscreen(settings.fullscreen);
   SetCurrentBindings(settings.bindings);
+  Screen::SetRenderScale(static_cast<float>(settings.renderScale) / 100);
   State().inForce = settings;
 }
 
@@ -254,6 +267,10 @@ UserSettings CurrentUserSettings(UserSettings settings) {
 
 void KeepUserSettings() {
   FileState& state = State();
+  // The render scale as the Options screen or a script left it, put in force (cheap).
+  if (const float scale = static_cast<float>(state.inForce.renderScale) / 100;
+      scale != Screen::RenderScaleSetting())
+    Screen::SetRenderScale(scale);
   if (!state.writable) return;
   UserSettings now = CurrentUserSettings(state.inForce);
   now.windowWidth = state.read.windowWidth;
@@ -308,4 +325,5 @@ bool CrateShadowOn() { return State().inForce.crateShadow; }
 void RegisterUserSettings() {
   Statics::Register("UserSettings.inputScheme", &State().inForce.inputScheme);
   Statics::Register("UserSettings.calmCamera", &State().inForce.calmCamera);
+  Statics::Register("UserSettings.renderScale", &State().inForce.renderScale);
 }

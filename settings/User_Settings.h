@@ -19,6 +19,9 @@ struct UserSettings {
   std::string inputScheme = "default";
   bool calmCamera = false;  // the round's zoom eased over a few steps instead of following at once
   Bindings bindings = DefaultBindings();  // each action's keys and controller buttons
+  // The internal picture's scale in percent of the window's pixels each way, 25 to 100; 0 lets
+  // the engine choose (smaller only where a window without a GPU would miss the display's rate).
+  int renderScale = 0;
   bool operator==(const UserSettings&) const = default;
 };
 

@@ -5,6 +5,7 @@
 //
 //   tavik-frametimes [--seconds N] [--headless] [--scene round|logo] [--difficulty NAME]
 //                    [--seed N] [--assets DIR] [--no-vsync] [--intervals FILE] [--cpu-time]
+//                    [--size WxH] [--render-scale PERCENT|auto]
 //
 // --cpu-time (headless): frame costs in the CPU time of the game's thread instead of wall time,
 // which other processes' load on a shared machine moves far less.
@@ -26,6 +27,7 @@
 #include "engine/Internal.h"
 #include "engine/host/Devices.h"
 #include "engine/host/Host.h"
+#include "engine/host/Render_Scale.h"
 #include "engine/host/State.h"
 #include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
@@ -48,13 +50,15 @@ struct Options {
   bool vsync = true;
   std::string intervals;  // file for every presentation interval, one a line (ms)
   bool cpuTime = false;
+  int width = 1136, height = 640;  // the window (points) or the headless screen (pixels)
+  int renderScale = 0;             // percent; 0 automatic
 };
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "tavik-frametimes: %s\nusage: tavik-frametimes [--seconds N] [--headless] "
                "[--scene round|logo] [--difficulty NAME] [--seed N] [--assets DIR] [--no-vsync] "
-               "[--intervals FILE] [--cpu-time]\n",
+               "[--intervals FILE] [--cpu-time] [--size WxH] [--render-scale PERCENT|auto]\n",
                why);
   std::exit(2);
 }
@@ -87,6 +91,16 @@ Options Parse(int argc, char** argv) {
       o.intervals = value();
     } else if (a == "--cpu-time") {
       o.cpuTime = true;
+    } else if (a == "--size") {
+      const std::string v = value();
+      if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 1 ||
+          o.height < 1 || o.width > 16384 || o.height > 16384)
+        Usage("--size is WIDTHxHEIGHT");
+    } else if (a == "--render-scale") {
+      const std::string v = value();
+      o.renderScale = v == "auto" ? 0 : std::atoi(v.c_str());
+      if (v != "auto" && (o.renderScale < 25 || o.renderScale > 100))
+        Usage("--render-scale is auto or 25 to 100");
     } else {
       Usage(("unknown argument " + a).c_str());
     }
@@ -161,7 +175,7 @@ void BuildScene(const Options& o) {
   BuildRoundScene();
 }
 
-// Headless: frames of 0.02 s drawn into the software renderer at 1136 x 640, timed.
+// Headless: frames of 0.02 s drawn into the software renderer at the screen size, timed.
 // Timed in wall time, or in the thread's CPU time (--cpu-time).
 bool gCpuTime = false;
 double NowMs() {
@@ -195,6 +209,8 @@ int RunHeadless(const Options& o) {
   gCpuTime = o.cpuTime;
   Bot bot(o.seed);
   InputFrame input;
+  input.screenWidth = o.width;
+  input.screenHeight = o.height;
   double first = 0;
   for (int f = 0; f < frames && !Application::IsQuitting(); ++f) {
     input.primaryPressed = input.primaryReleased = false;
@@ -225,8 +241,13 @@ int RunHeadless(const Options& o) {
     steps.push_back(ms - gDrawMs);
   }
   profiling::hooks.phase = nullptr;
-  std::printf("headless, %s scene, %zu frames of 0.02 s at 1136 x 640, software renderer%s\n",
-              o.scene.c_str(), total.size(), gCpuTime ? ", in thread CPU time" : "");
+  int iw = 0, ih = 0;
+  SDL_GetRendererOutputSize(host::Renderer(), &iw, &ih);
+  std::printf("headless, %s scene, %zu frames of 0.02 s at %d x %d, software renderer%s\n",
+              o.scene.c_str(), total.size(), o.width, o.height,
+              gCpuTime ? ", in thread CPU time" : "");
+  std::printf("internal picture: %d x %d (render scale %.2f)\n", iw, ih,
+              static_cast<double>(Screen::RenderScale()));
   PrintHeader("frame cost");
   PrintRow("whole frame", total);
   PrintRow("frame steps", steps);
@@ -407,6 +428,15 @@ int RunWindow(const Options& o) {
   std::printf("window, %s scene, %.0f s, renderer %s, display %.2f Hz, %s\n", o.scene.c_str(),
               o.seconds, info.name ? info.name : "?", 1 / period,
               host::State().ownPacing ? "paced by the game's timer" : "vertical sync");
+  {
+    int w = 0, h = 0, iw = 0, ih = 0;
+    SDL_GetRendererOutputSize(host::Renderer(), &w, &h);
+    InternalPictureSize(w, h, Screen::RenderScale(), &iw, &ih);
+    std::printf(
+        "drawing: %d x %d pixels, internal picture %d x %d at the end (render scale %.2f, %s)\n", w,
+        h, iw, ih, static_cast<double>(Screen::RenderScale()),
+        o.renderScale > 0 ? "fixed" : "automatic");
+  }
   PrintHeader("frame interval");
   PrintRow("presented to presented", intervals);
   std::printf(
@@ -467,6 +497,8 @@ int main(int argc, char** argv) {
   config.assetsDir = o.assets;
   config.seed = o.seed;
   config.vsync = o.vsync;
+  config.width = o.width;
+  config.height = o.height;
   std::string error;
   if (!Host::Init(config, &error)) {
     std::fprintf(stderr, "tavik-frametimes: %s\n", error.c_str());
@@ -474,6 +506,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   RegisterGameStatics();
+  Screen::SetRenderScale(static_cast<float>(o.renderScale) / 100);
   BuildScene(o);
   const int status = o.headless ? RunHeadless(o) : RunWindow(o);
   Host::Shutdown();

@@ -13,9 +13,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
 #include "engine/draw/Text_Pool.h"
+#include "engine/host/Devices.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ bool Opaque(SDL_Surface* s) {
 SpriteAsset::~SpriteAsset() {
   // Textures belong to their renderer, which frees them when it goes; only the pixels are ours.
   if (surface) SDL_FreeSurface(static_cast<SDL_Surface*>(surface));
-  render::ForgetSprite(this);
+  draw::ForgetSprite(this);
 }
 
 AudioAsset::~AudioAsset() {

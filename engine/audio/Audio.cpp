@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/host/Devices.h"
 #include "engine/Internal.h"
+#include "engine/host/Devices.h"
 
 namespace {
 

@@ -74,11 +74,12 @@ std::string DisplayFault() {
          " cannot be opened (is it running, and may we use it?)";
 }
 
-// Headless: a software renderer on a surface of the current screen size.
-void EnsureHeadlessTarget(int w, int h) {
+// Headless: a software renderer on a surface of the current screen size, or of the internal
+// picture's where that is smaller (see RenderScaleChooser).
+void EnsureHeadlessTarget(int screenW, int screenH) {
   HostState& s = H();
-  w = std::max(1, w);
-  h = std::max(1, h);
+  int w = 1, h = 1;
+  InternalPictureSize(screenW, screenH, s.renderScale.Scale(), &w, &h);
   if (s.target && s.target->w == w && s.target->h == h && s.renderer) return;
   if (s.renderer) SDL_DestroyRenderer(s.renderer);
   if (s.target) SDL_FreeSurface(s.target);
@@ -121,6 +122,82 @@ void OpenMixer() {
   if (s.mixerOpen) Mix_AllocateChannels(32);
 }
 
+// The render driver SDL_CreateRenderer would pick (the one SDL_RENDER_DRIVER names, else the
+// first accelerated one, else the first), and the window flag it needs: a window made without
+// SDL_WINDOW_OPENGL is destroyed and made again by SDL when an OpenGL renderer is created for
+// it (a second window mapped about 35 ms after the first). -1 when SDL lists none.
+int ChooseRenderDriver(Uint32* windowFlags) {
+  *windowFlags = 0;
+  const int n = SDL_GetNumRenderDrivers();
+  const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  int chosen = -1;
+  SDL_RendererInfo info{};
+  for (int pass = 0; pass < 3 && chosen < 0; ++pass)
+    for (int i = 0; i < n && chosen < 0; ++i) {
+      if (SDL_GetRenderDriverInfo(i, &info) != 0 || !info.name) continue;
+      if (pass == 0 ? (hint && SDL_strcasecmp(hint, info.name) == 0)
+                    : pass == 2 || (info.flags & SDL_RENDERER_ACCELERATED) != 0)
+        chosen = i;
+    }
+  if (chosen < 0) return -1;
+  SDL_GetRenderDriverInfo(chosen, &info);
+  const std::string name = info.name;
+  if (name == "opengl") {
+    *windowFlags = SDL_WINDOW_OPENGL;
+    // The context the OpenGL renderer asks for; any other and it remakes the window.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
+  } else if (name == "opengles2") {
+    *windowFlags = SDL_WINDOW_OPENGL;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  } else if (name == "metal") {
+    *windowFlags = SDL_WINDOW_METAL;
+  } else if (name == "software") {
+    // SDL's software renderer draws into the window's surface, which SDL would otherwise give a
+    // hidden OpenGL renderer of its own, remaking the window for it: the platform's plain
+    // framebuffer instead.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+  return chosen;
+}
+
+// What draws the window's pictures: the OpenGL renderer string (such as "llvmpipe (LLVM 15.0.6,
+// 256 bits)") for an OpenGL renderer, else the SDL renderer's name. Right after the renderer is
+// made, while its context is current.
+std::string DrawnBy(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "?";
+  const std::string name = info.name;
+  if (name != "opengl" && name != "opengles2" && name != "opengles") return name;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* gl = get ? get(kGlRenderer) : nullptr;
+  return gl ? name + " on " + reinterpret_cast<const char*>(gl) : name;
+}
+
+// Whether pictures are drawn without a GPU: SDL's software renderer, or OpenGL on one of Mesa's
+// software rasterisers.
+bool WithoutGpu(const std::string& drawnBy) {
+  for (const char* software : {"software", "llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+    if (drawnBy.find(software) != std::string::npos) return true;
+  return false;
+}
+
+// The first window's place: the size asked for, made smaller (keeping its shape) where it would
+// not fit the usable area of the display it opens on (the desktop less its panels), and centred
+// in that area. A desktop that tells nothing leaves the size and centres it.
+SDL_Rect FitWindow(int width, int height) {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 || usable.h < 1)
+    return {SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height};
+  const host::WindowRect fit =
+      host::FitWindowTo(width, height, usable.x, usable.y, usable.w, usable.h);
+  return {fit.x, fit.y, fit.w, fit.h};
+}
 }  // namespace
 
 // host:: --------------------------------------------------------------------------------------
@@ -349,17 +426,20 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   if (config.headless) {
     EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
   } else {
-    s.window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, config.width, config.height,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+    Uint32 glFlags = 0;
+    const int driver = ChooseRenderDriver(&glFlags);
+    const SDL_Rect place = FitWindow(config.width, config.height);
+    s.window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | glFlags |
                                     (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!s.window) {
       if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
       SDL_Quit();
       return false;
     }
+    const uintptr_t made = host::NativeWindow(s.window);
     const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    s.renderer = SDL_CreateRenderer(s.window, driver, vsync);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | vsync);
     if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     if (!s.renderer) {
@@ -374,6 +454,32 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     SDL_RendererInfo info{};
     s.vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    const std::string drawnBy = DrawnBy(s.renderer);
+    s.renderScale.softwareOnly = WithoutGpu(drawnBy);
+    {
+      int pw = 1, ph = 1;
+      SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
+      s.renderScale.Start(static_cast<double>(pw) * ph);
+    }
+    {
+      int x = 0, y = 0, w = 0, h = 0;
+      SDL_GetWindowPosition(s.window, &x, &y);
+      SDL_GetWindowSize(s.window, &w, &h);
+      SDL_Rect usable{};
+      SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(s.window)), &usable);
+      const uintptr_t now = host::NativeWindow(s.window);
+      Debug::Log("window: " + std::to_string(w) + "x" + std::to_string(h) + " at " +
+                 std::to_string(x) + "," + std::to_string(y) + " in the usable area " +
+                 std::to_string(usable.w) + "x" + std::to_string(usable.h) + " at " +
+                 std::to_string(usable.x) + "," + std::to_string(usable.y) + "; renderer " +
+                 (info.name ? info.name : "?") + "; " +
+                 (made == 0 || now == 0 ? "native window unknown"
+                  : made == now         ? "made once"
+                                        : "made twice"));
+      Debug::Log(
+          "drawing: " + drawnBy +
+          (s.renderScale.softwareOnly ? "; no GPU: the internal picture may be smaller" : ""));
+    }
     s.ownPacing = !s.vsync;
     // Pictures are due at fixed moments: ask for the priority games get (a lower nice value, or
     // through the desktop's realtime kit), so that other processes' load delays the wake-up
@@ -408,7 +514,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.frames++;
   interpolation::BeginStep();
   audio::BeginFrame();
-  render::ClearShades();
+  draw::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   if (s.queuedPress) {
     // A press the game asked for (a focused button taken by a key): a click at its pixel.
@@ -454,22 +560,47 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   if (draw) {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
     if (s.config.headless) EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
-    render::DrawFrame();
-    if (s.window) SDL_RenderPresent(s.renderer);
+    if (s.window) {
+      host::DrawWindowPicture();
+      SDL_RenderPresent(s.renderer);
+    } else {
+      draw::DrawFrame();
+    }
   }
 }
+
+namespace {
+// The headless picture at the screen's size: the target itself, or the internal picture scaled
+// to it smoothly (a new surface the caller frees).
+SDL_Surface* HeadlessShot(bool* own) {
+  HostState& s = H();
+  *own = false;
+  const int w = std::max(1, s.input.screenWidth), h = std::max(1, s.input.screenHeight);
+  if (s.target->w == w && s.target->h == h) return s.target;
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!shot) return nullptr;
+  *own = true;
+  if (SDL_SoftStretchLinear(s.target, nullptr, shot, nullptr) != 0)
+    SDL_BlitScaled(s.target, nullptr, shot, nullptr);
+  return shot;
+}
+}  // namespace
 
 bool Host::SaveScreenshot(const std::string& pngPath) {
   HostState& s = H();
   if (s.config.headless) {
     EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
     if (!s.renderer) return false;
-    render::DrawFrame();
+    draw::DrawFrame();
     SDL_RenderPresent(s.renderer);
-    return IMG_SavePNG(s.target, pngPath.c_str()) == 0;
+    bool own = false;
+    SDL_Surface* shot = HeadlessShot(&own);
+    const bool ok = shot && IMG_SavePNG(shot, pngPath.c_str()) == 0;
+    if (own) SDL_FreeSurface(shot);
+    return ok;
   }
   if (!s.renderer) return false;
-  render::DrawFrame();
+  host::DrawWindowPicture();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(s.renderer, &w, &h);
   SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -513,7 +644,7 @@ void Host::Shutdown() {
   s.target = nullptr;
   if (s.window) SDL_DestroyWindow(s.window);
   s.window = nullptr;
-  render::CloseFonts();
+  draw::CloseFonts();
   if (s.log) std::fclose(s.log);
   s.log = nullptr;
   TTF_Quit();

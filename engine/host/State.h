@@ -10,6 +10,7 @@
 
 #include "engine/host/Host.h"
 #include "engine/host/Input_Queue.h"
+#include "engine/host/Render_Scale.h"
 #include "engine/host/Step_Clock.h"
 
 struct HostState {
@@ -34,6 +35,9 @@ struct HostState {
   bool queuedPress = false;  // Input::QueuePress: a click in the next step
   Vector2 queuedPressAt;
   std::vector<std::string> heldKeys;  // the window's keys down now
+  RenderScaleChooser renderScale;     // the internal picture's scale
+  SDL_Texture* internal = nullptr;    // the window's internal picture, when smaller than it
+  uint32_t internalGeneration = 0;    // the renderer generation `internal` belongs to
   std::FILE* log = nullptr;           // the log file, when one was asked for
 
   // The window loop (engine/host/Window.cpp).
@@ -45,7 +49,7 @@ struct HostState {
   bool vsync = false;                  // the renderer was made with vertical sync
   bool ownPacing = true;               // presentations are timed by the loop, not by vertical sync
   std::vector<double> vsyncIntervals;  // presentation intervals under vertical sync, measured
-  double deadline = 0;                 // when the loop's own pacing presents the next picture
+  PresentPacer pacer;                  // when the loop's own pacing presents each picture
   double lastShown = 0;                // when the last picture was presented
   uint64_t pictureCount = 0;           // pictures drawn by the window loop
 };
@@ -58,4 +62,8 @@ double Seconds();
 void ReadRefreshRate();
 // The screen size the game sees, from the renderer's output.
 void UpdateWindowSize();
+// Draws the scene for the window: straight into it, or into the internal picture (see
+// RenderScaleChooser) and then scaled once, smoothly, to the whole window. Engine thread, after
+// Init, with no render target set.
+void DrawWindowPicture();
 }  // namespace host

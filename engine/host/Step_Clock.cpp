@@ -40,3 +40,17 @@ double PictureClock::Advance(double now, double period) {
   shown = std::fabs(now - next) <= period / 2 ? next : now;
   return shown - previous;
 }
+
+double PresentPacer::Next(double now, double period) {
+  if (!started || !(period > 0)) {
+    started = true;
+    deadline = lastStart = now;
+    return now;
+  }
+  deadline += period;
+  // Missed by more than a period (a stall, a long load): the periods gone are skipped whole.
+  if (now - deadline > period) deadline += std::floor((now - deadline) / period) * period;
+  const double start = std::max({now, deadline, lastStart + period - catchUp});
+  lastStart = start;
+  return start;
+}

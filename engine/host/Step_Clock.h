@@ -1,4 +1,5 @@
-// The two clocks of a real display: frame steps at a fixed rate, pictures at the display's.
+// The clocks of a real display: frame steps at a fixed rate, pictures at the display's, and the
+// moments the loop's own pacing presents them.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,26 @@ struct PictureClock {
   // The seconds since the previous picture for a picture started at `now` on a display of
   // `period` seconds; the first picture (after Reset too) counts as one period.
   double Advance(double now, double period);
+  void Reset() { started = false; }
+};
+
+// When the window loop, pacing the pictures itself (no usable vertical sync), starts each
+// present. Deadlines lie whole refresh periods apart, each advanced from the last deadline,
+// never from the moment a present returned: however long presenting takes, the presents start
+// one period apart and the pictures keep the display's rate. A picture drawn too late to meet
+// its deadline starts at once; the next one then starts at most `catchUp` seconds less than a
+// period after it, so that no interval is short while the schedule is caught up. After a stall
+// of more than a period the deadlines skip the whole periods missed. Plain value; owned by the
+// window loop.
+struct PresentPacer {
+  double catchUp = 0.0015;  // seconds
+  double deadline = 0;      // the current picture's deadline
+  double lastStart = 0;     // when the last present started
+  bool started = false;
+
+  // The moment to start presenting the picture that is ready at `now` on a display of `period`
+  // seconds: `now` itself or later; the caller waits until then and presents. The first picture
+  // (after Reset too) is presented at once.
+  double Next(double now, double period);
   void Reset() { started = false; }
 };

@@ -66,6 +66,17 @@ void Screen::SetFullscreen(bool fullscreen) {
   if (Fullscreen() != fullscreen) ToggleFullscreen();
 }
 
+void Screen::SetRenderScale(float scale) {
+  HostState& s = H();
+  s.renderScale.fixed =
+      scale > 0 && std::isfinite(scale) ? std::clamp(scale, RenderScaleChooser::kLowest, 1.0f) : 0;
+  s.renderScale.costs.clear();
+}
+
+float Screen::RenderScale() { return H().renderScale.Scale(); }
+
+float Screen::RenderScaleSetting() { return H().renderScale.fixed; }
+
 namespace {
 
 // The key's name for the game: SDL's, in lower case with '_' for spaces ("left_shift"); empty
@@ -211,13 +222,10 @@ void CheckVsync(double shown) {
     return;
   SDL_RenderSetVSync(s.renderer, 0);
   s.ownPacing = true;
-  s.deadline = shown;
+  s.pacer.Reset();
 }
 
 #ifndef __EMSCRIPTEN__
-// How much earlier than a full period after the last picture the next one may come, catching up.
-constexpr double kCatchUpPerPicture = 0.0015;
-
 // Sleeps until `deadline` (host::Seconds) on the same monotonic clock, to the timer's own
 // resolution: no busy wait, which other processes' load would turn into late pictures.
 void SleepUntil(double deadline) {
@@ -271,20 +279,14 @@ void Present() {
 #ifndef __EMSCRIPTEN__  // in a browser the page's animation frames are the refreshes
     const DeadlineWait wait;
     if (paced) {
-      // The deadlines keep whole periods from one another; a picture that came late is followed
-      // by one at most a millisecond and a half early, not by one that makes up for it all at
-      // once, so every interval stays near the period while the schedule is caught up.
-      s.deadline += s.refreshPeriod;
-      const double target =
-          std::max(s.deadline, s.lastShown + s.refreshPeriod - kCatchUpPerPicture);
+      // Whole periods from the last deadline, whatever the present takes (see PresentPacer).
+      const double target = s.pacer.Next(host::Seconds(), s.refreshPeriod);
       if (host::Seconds() < target) SleepUntil(target);
     }
 #endif
     SDL_RenderPresent(s.renderer);
   }
   const double shown = host::Seconds();
-  // After a stall the deadlines start afresh.
-  if (paced && shown - s.deadline > s.refreshPeriod) s.deadline = shown;
   if (!s.ownPacing && !hidden) CheckVsync(shown);
   s.lastShown = shown;
   if (s.frameObserver) s.frameObserver(shown);
@@ -312,6 +314,39 @@ void ReadRefreshRate() {
           ? mode.refresh_rate
           : 60;
   s.refreshPeriod = 1.0 / hz;
+}
+
+void DrawWindowPicture() {
+  HostState& s = H();
+  SDL_Renderer* r = s.renderer;
+  if (!r) return;
+  int w = 1, h = 1, iw = 1, ih = 1;
+  SDL_GetRendererOutputSize(r, &w, &h);
+  InternalPictureSize(w, h, s.renderScale.Scale(), &iw, &ih);
+  int tw = 0, th = 0;
+  if (s.internal && (s.internalGeneration != s.rendererGeneration ||
+                     SDL_QueryTexture(s.internal, nullptr, nullptr, &tw, &th) != 0 || tw != iw ||
+                     th != ih || (iw == w && ih == h))) {
+    // A texture of an earlier renderer went with it.
+    if (s.internalGeneration == s.rendererGeneration) SDL_DestroyTexture(s.internal);
+    s.internal = nullptr;
+  }
+  if (iw == w && ih == h) {
+    draw::DrawFrame();
+    return;
+  }
+  if (!s.internal) {
+    s.internal = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, iw, ih);
+    s.internalGeneration = s.rendererGeneration;
+    if (s.internal) SDL_SetTextureScaleMode(s.internal, SDL_ScaleModeLinear);
+  }
+  if (!s.internal || SDL_SetRenderTarget(r, s.internal) != 0) {
+    draw::DrawFrame();  // no target textures: the picture at the window's own size
+    return;
+  }
+  draw::DrawFrame();
+  SDL_SetRenderTarget(r, nullptr);
+  SDL_RenderCopy(r, s.internal, nullptr, nullptr);
 }
 
 void UpdateWindowSize() {
@@ -345,10 +380,12 @@ bool Host::RunRefresh() {
   if (s.quit) return false;
   {
     profiling::PhaseScope scope(profiling::Phase::Drawing);
+    const double start = host::Seconds();
     interpolation::BeginPicture(s.steps.Alpha());
-    render::DrawFrame();
+    host::DrawWindowPicture();
     // OpenGL draws the picture's commands here: it counts as drawing.
     FinishDrawing();
+    s.renderScale.Note(host::Seconds() - start, s.refreshPeriod);
   }
   Present();
   return !s.quit;
@@ -379,4 +416,19 @@ Vector2 host::WindowPointToPixel(int mx, int my, int windowW, int windowH, int p
   const float y = static_cast<float>(my) * static_cast<float>(pixelH) /
                   static_cast<float>(std::max(1, windowH));
   return {x, static_cast<float>(pixelH) - y};
+}
+
+host::WindowRect host::FitWindowTo(int width, int height, int areaX, int areaY, int areaW,
+                                   int areaH) {
+  WindowRect r;
+  r.w = std::max(1, width);
+  r.h = std::max(1, height);
+  if (r.w > areaW || r.h > areaH) {
+    const double k = std::min(static_cast<double>(areaW) / r.w, static_cast<double>(areaH) / r.h);
+    r.w = std::clamp(static_cast<int>(std::floor(r.w * k)), 1, std::max(1, areaW));
+    r.h = std::clamp(static_cast<int>(std::floor(r.h * k)), 1, std::max(1, areaH));
+  }
+  r.x = areaX + (areaW - r.w) / 2;
+  r.y = areaY + (areaH - r.h) / 2;
+  return r;
 }

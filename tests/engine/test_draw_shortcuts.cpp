@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/host/Host.h"
 #include "engine/Internal.h"
+#include "engine/host/Host.h"
 
 namespace {
 
@@ -121,12 +121,12 @@ class DrawShortcutsTest : public ::testing::TestWithParam<Case> {
     back.SetLocalScale({20, 16, 1});
   }
   void TearDown() override {
-    render::SetShortcuts(true);
+    draw::SetShortcuts(true);
     scene::Clear();
     host::AssetsDir() = saved;
   }
   std::vector<Uint32> Frame(bool shortcuts) {
-    render::SetShortcuts(shortcuts);
+    draw::SetShortcuts(shortcuts);
     InputFrame input;
     Host::RunFrame(input, 0.02f, false);
     const std::string png = ImageDir() + "shot.png";

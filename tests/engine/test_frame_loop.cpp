@@ -2,11 +2,13 @@
 // display, each event in exactly one step, pictures between the last two steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine/host/Input_Queue.h"
 #include "engine/Internal.h"
+#include "engine/host/Input_Queue.h"
+#include "engine/host/Render_Scale.h"
 #include "engine/host/Step_Clock.h"
 
 namespace {
@@ -76,6 +78,80 @@ TEST(PictureClock, JitterKeepsWholePeriodsAndADriftResynchronises) {
   EXPECT_NEAR(clock.Advance(100.0 + 4 * period, period), 2 * period, 1e-9);
   clock.Reset();
   EXPECT_DOUBLE_EQ(clock.Advance(500.0, period), period);
+}
+
+// The window loop paced by its own timer, on a simulated clock: each picture takes `draw(k)`
+// seconds to draw, then waits for the pacer's moment and presents, which takes `present(k)`.
+// Returns the moments the presents started and returned.
+struct Shown {
+  std::vector<double> starts, ends;
+};
+template <class Draw, class Present>
+Shown PacedLoop(int pictures, double period, Draw draw, Present present) {
+  PresentPacer pacer;
+  Shown out;
+  double now = 1000;
+  for (int k = 0; k < pictures; ++k) {
+    now += draw(k);
+    now = std::max(now, pacer.Next(now, period));
+    out.starts.push_back(now);
+    now += present(k);
+    out.ends.push_back(now);
+  }
+  return out;
+}
+
+TEST(PresentPacer, PicturesKeepTheDisplaysRateHoweverLongThePresentTakes) {
+  const double period = 1 / 60.0;
+  struct Case {
+    const char* name;
+    double drawSeconds;
+    double (*present)(int);
+  };
+  const Case cases[] = {
+      {"a 4 ms present", 0.0012, [](int) { return 0.004; }},
+      {"a present of 0.2 ms", 0.0012, [](int) { return 0.0002; }},
+      {"presents of 1.7 to 4.7 ms", 0.0012, [](int k) { return 0.0017 + 0.001 * (k % 4); }},
+      {"a 14 ms picture and a 2.5 ms present", 0.014, [](int) { return 0.0025; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shown shown = PacedLoop(
+        601, period, [&](int) { return c.drawSeconds; }, c.present);
+    // 600 intervals take ten seconds: sixty pictures a second, none lost to the present's time.
+    EXPECT_NEAR(shown.starts.back() - shown.starts.front(), 10.0, 1e-6);
+    for (size_t k = 1; k < shown.starts.size(); ++k) {
+      ASSERT_NEAR(shown.starts[k] - shown.starts[k - 1], period, 1e-9) << "picture " << k;
+      // Where presenting takes the same time each picture, so do the shown pictures' intervals.
+      if (c.present(0) == c.present(1)) {
+        ASSERT_NEAR(shown.ends[k] - shown.ends[k - 1], period, 1e-9) << "picture " << k;
+      }
+    }
+  }
+}
+
+TEST(PresentPacer, ALatePictureIsCaughtUpWithoutAShortIntervalAndAStallSkipsWholePeriods) {
+  const double period = 1 / 60.0;
+  // Picture 100 takes 25 ms to draw; picture 300 stalls for 0.2 s.
+  const Shown shown = PacedLoop(
+      600, period, [](int k) { return k == 100   ? 0.025
+                                      : k == 300 ? 0.2
+                                                 : 0.001; },
+      [](int) { return 0.004; });
+  const double phase = shown.starts.front();
+  for (size_t k = 1; k < shown.starts.size(); ++k) {
+    const double interval = shown.starts[k] - shown.starts[k - 1];
+    // Never shorter than the period less the catch-up; only the late pictures longer.
+    ASSERT_GE(interval, period - 0.0015 - 1e-9) << "picture " << k;
+    if (k != 100 && k != 300) {
+      ASSERT_LE(interval, period + 1e-9) << "picture " << k;
+    }
+  }
+  // Within a dozen pictures of each, the presents start on the first picture's deadlines again.
+  for (size_t k : {size_t{120}, size_t{330}, size_t{599}}) {
+    const double periods = (shown.starts[k] - phase) / period;
+    EXPECT_NEAR(periods, std::round(periods), 1e-6) << "picture " << k;
+  }
 }
 
 // ---- Input ----------------------------------------------------------------------------------
@@ -243,3 +319,57 @@ TEST_F(InterpolationTest, ReparentingFadesAndZoomCutsFollowTheRules) {
 }
 
 }  // namespace
+
+// ---- The internal picture's scale ----------------------------------------------------------
+
+namespace {
+// Feeds `pictures` pictures whose drawing costs `msAtOne` ms at scale 1, falling with the
+// internal picture's pixels; returns the scale the chooser settles on.
+float Settle(RenderScaleChooser& c, double msAtOne, int pictures) {
+  for (int i = 0; i < pictures; ++i) {
+    const double s = c.Scale();
+    c.Note(msAtOne * s * s / 1000, 1 / 60.0);
+  }
+  return c.Scale();
+}
+}  // namespace
+
+TEST(RenderScale, WithoutAGpuTheScaleFallsToWhatTheFrameBudgetAffordsAndRisesAgain) {
+  const double budgetMs = RenderScaleChooser::kBudgetShare * 1000 / 60;
+  RenderScaleChooser c;
+  c.softwareOnly = true;
+  c.Start(3840.0 * 2160);
+  EXPECT_FLOAT_EQ(c.Scale(), 0.5f);  // at first at most a 1920 x 1080 picture
+  // A 4K picture costing 38 ms: settles where the drawing fits its budget, not far below.
+  const float s = Settle(c, 38, 600);
+  EXPECT_LE(38 * s * s, budgetMs);
+  EXPECT_GE(38 * s * s, 0.45 * budgetMs);
+  // Cheap pictures (a quiet scene, a faster machine) bring it back to 1, a sixteenth at a time.
+  EXPECT_FLOAT_EQ(Settle(c, 2, 600), 1.0f);
+  // Never below a quarter, however slow.
+  EXPECT_FLOAT_EQ(Settle(c, 5000, 600), RenderScaleChooser::kLowest);
+  // A small window that is cheap from the start stays native.
+  RenderScaleChooser small;
+  small.softwareOnly = true;
+  small.Start(1136.0 * 640);
+  EXPECT_FLOAT_EQ(Settle(small, 3, 300), 1.0f);
+}
+
+TEST(RenderScale, AGpuStaysNativeAndAFixedScaleHolds) {
+  RenderScaleChooser gpu;
+  gpu.Start(3840.0 * 2160);
+  EXPECT_FLOAT_EQ(Settle(gpu, 40, 300), 1.0f);
+  RenderScaleChooser fixed;
+  fixed.softwareOnly = true;
+  fixed.fixed = 0.75f;
+  EXPECT_FLOAT_EQ(Settle(fixed, 80, 300), 0.75f);
+  fixed.fixed = 0.1f;  // out of range: the lowest
+  EXPECT_FLOAT_EQ(fixed.Scale(), RenderScaleChooser::kLowest);
+  int w = 0, h = 0;
+  InternalPictureSize(3840, 2160, 0.5f, &w, &h);
+  EXPECT_EQ(w, 1920);
+  EXPECT_EQ(h, 1080);
+  InternalPictureSize(1, 1, 0.25f, &w, &h);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 1);
+}

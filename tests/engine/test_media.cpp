@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "engine/host/Host.h"
 #include "engine/Internal.h"
+#include "engine/host/Host.h"
 
 namespace {
 

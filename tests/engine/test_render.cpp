@@ -12,8 +12,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/host/Host.h"
 #include "engine/Internal.h"
+#include "engine/host/Host.h"
 
 namespace {
 
@@ -231,6 +231,38 @@ TEST_F(RenderTest, HighDpiPressesMapLikeTheSameShapeAtOneX) {
       EXPECT_NEAR(twice.x, 0, 1e-4f);
       EXPECT_NEAR(twice.y, 0, 1e-4f);
     }
+  }
+}
+
+TEST(FirstWindow, FitsTheUsableAreaCentredKeepingItsShape) {
+  struct Case {
+    int w, h, areaX, areaY, areaW, areaH;
+    host::WindowRect expected;
+  } cases[] = {
+      // The default window on an 800 x 600 desktop: as wide as the desktop, centred.
+      {1136, 640, 0, 0, 800, 600, {0, 75, 800, 450}},
+      // The same with a 32-point panel at the top: the usable area is lower and shorter.
+      {1136, 640, 0, 32, 800, 568, {0, 91, 800, 450}},
+      // A tall, narrow area: the height rules.
+      {1136, 640, 0, 0, 1280, 400, {285, 0, 710, 400}},
+      // It fits: its own size, centred.
+      {1136, 640, 0, 0, 1920, 1080, {392, 220, 1136, 640}},
+      // On a second display to the right.
+      {1136, 640, 1920, 0, 1024, 768, {1920, 96, 1024, 576}},
+      // Degenerate sizes stay at least one point.
+      {0, 0, 0, 0, 800, 600, {399, 299, 1, 1}},
+      {5000, 1, 0, 0, 800, 600, {0, 299, 800, 1}},
+  };
+  for (const Case& c : cases) {
+    const host::WindowRect r = host::FitWindowTo(c.w, c.h, c.areaX, c.areaY, c.areaW, c.areaH);
+    EXPECT_EQ(r.x, c.expected.x) << c.w << "x" << c.h << " in " << c.areaW << "x" << c.areaH;
+    EXPECT_EQ(r.y, c.expected.y) << c.w << "x" << c.h << " in " << c.areaW << "x" << c.areaH;
+    EXPECT_EQ(r.w, c.expected.w) << c.w << "x" << c.h << " in " << c.areaW << "x" << c.areaH;
+    EXPECT_EQ(r.h, c.expected.h) << c.w << "x" << c.h << " in " << c.areaW << "x" << c.areaH;
+    EXPECT_GE(r.x, c.areaX);
+    EXPECT_GE(r.y, c.areaY);
+    EXPECT_LE(r.x + r.w, c.areaX + c.areaW);
+    EXPECT_LE(r.y + r.h, c.areaY + c.areaH);
   }
 }
 

@@ -27,7 +27,7 @@ WIDE_BUTTONS = ["Menu/Gameplay/ButtonHazardzone", "Menu/Gameplay/ButtonTowerfall
 TITLES = ["Menu/Play/TitlePlay", "Menu/Custom/TitleCustom", "Menu/Credits/TitleCredits",
           "Menu/Difficulty/TitleDifficulty", "Menu/Help/TitleHelp", "Menu/Gameplay/TitleGameplay",
           "Menu/Hazards/TitleHazards", "Menu/Death/TitleDeath.fw", "Menu/Pause/TitlePause"]
-OTHERS = ["Sprites/Explosion", "Sprites/Blood", "Sprites/Logo", "Enemies/Enemy", "Weapons/Shot", "Weapons/ShotTrail",
+OTHERS = ["Sprites/Explosion", "Sprites/Blood", "Sprites/LavaSplash", "Gui/CrateWarning", "Sprites/Logo", "Enemies/Enemy", "Weapons/Shot", "Weapons/ShotTrail",
           "Weapons/EnemyShot", "Weapons/EnemyShotTrail", "Gui/Health_back.fw", "Gui/Health_bar.fw", "GameTitle",
           "Background/Background", "Background/BackgroundLava", "Background/Dropper", "Background/Rail",
           "Background/Cable", "Menu/MenuBack", "Menu/Hazards/ButtonAll", "Menu/Hazards/ButtonOff", "Icons/tavik", "Gui/Muted"]

@@ -109,5 +109,59 @@ class NoCrushByWhatHeHeld(unittest.TestCase):
         self.assertEqual(blood[0]["parent"], hl.support(d[dead - 1])["id"])
 
 
+class LongFrames(unittest.TestCase):
+    """Frames of 0.34 s (the most physics the engine runs in one frame) and of 1 s."""
+
+    def test_ride_never_carries_him_under_the_floor(self):
+        # He climbs a crate resting on the floor; a crate falls in its lane, timed so that after
+        # a long frame it hangs within that frame's probe above his crate. He is not handed over
+        # to it while it falls, and its landing does not carry him into the floor.
+        x0 = hl.start_x()
+        for dt, y in ((1.0, 7.9), (0.34, 3.92)):
+            with self.subTest(dt=dt):
+                s = hl.Script()
+                s.spawn(T - 20, x0 + 0.8, 1.0, "Box17")
+                s.click(T, 700, 330)  # into the crate's side
+                s.spawn(T + 5, x0 + 0.8, y, "Box9")
+                for f in range(T + 5, T + 8):
+                    s.add(f, "dt %r" % dt)
+                s.dump_range(T + 3, T + 40)
+                d = s.run(T + 40)
+                self.assertEqual(hl.support(d[T + 4])["id"], hl.crates(d[T + 4])[0]["id"])
+                top = 0.5
+                for f in range(T + 4, T + 40):
+                    self.assertTrue(hl.hero(d[f])["active"], f)
+                    self.assertGreaterEqual(hl.hero(d[f])["collider"][1], top - 1e-3, f)
+                    a, b = hl.support(d[f - 1]), hl.support(d[f])
+                    if a and b and a["id"] != b["id"] and a["tag"] == "Box":
+                        # Handed over only to a crate resting on his own.
+                        self.assertAlmostEqual(b["position"][1], a["position"][1] + 1, places=4)
+                # He climbs on over both, up to the top of the one that came down.
+                self.assertAlmostEqual(hl.support(d[T + 39])["position"][1], 2, places=4)
+                self.assertIn(hl.state(d[T + 39]), ("climbing_top", "standing"))
+
+    def test_same_lane_drop_never_rests_on_a_falling_crate(self):
+        # A crate falling in a lane and one dropped over it in the same lane, close enough for a
+        # long frame's probe from the upper one to reach the lower one while it still falls.
+        x = 0.5 if hl.start_x() < 0 else -0.5
+        for dt, gap in ((1.0, 2.6), (0.34, 0.9)):
+            with self.subTest(dt=dt):
+                s = hl.Script()
+                s.spawn(T, x, 6.0 + 1 + gap, "Box9")  # made first: treated first
+                s.spawn(T, x, 6.0, "Box9")
+                for f in range(T + 1, T + 12):
+                    s.add(f, "dt %r" % dt)
+                s.dump_range(T, T + 14)
+                d = s.run(T + 14)
+                for f in range(T + 1, T + 14):
+                    ys = sorted(c["position"][1] for c in hl.crates(d[f]))
+                    game = simlib.behaviour(simlib.obj(d[f], "Script_Game"), "Script_Game")
+                    # The dropper climbs only above crates at rest: at most the finished tower.
+                    self.assertLessEqual(game["topHeight"], 12, f)
+                    self.assertGreaterEqual(ys[1] - ys[0], 1 - 1e-4, f)
+                    self.assertLessEqual(simlib.obj(d[f], "Dropper")["position"][1], 12, f)
+                self.assertEqual(sorted(c["position"][1] for c in hl.crates(d[T + 13])), [1, 2])
+
+
 if __name__ == "__main__":
     unittest.main()

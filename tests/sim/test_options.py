@@ -7,6 +7,7 @@ import os
 import shutil
 import tempfile
 import unittest
+import weakref
 
 import menu_path as mp
 import roundlib as rl
@@ -63,9 +64,10 @@ class Session:
         # files in `home` for the test to read: a run replays the steps before it, which must
         # not find their own changes already in the file.
         self.home = home
-        self.start = tempfile.TemporaryDirectory(prefix="tavik-session-")
+        self.start = tempfile.mkdtemp(prefix="tavik-session-")
+        weakref.finalize(self, shutil.rmtree, self.start, True)
         if home:
-            shutil.copytree(home, self.start.name, dirs_exist_ok=True)
+            shutil.copytree(home, self.start, dirs_exist_ok=True)
         self.s = mp.Script()
         self.frame = 0
         self.scene = "round" if round_first else "logo"
@@ -79,7 +81,7 @@ class Session:
     def run(self, frames=None):
         frames = frames or self.frame + 1
         with tempfile.TemporaryDirectory(prefix="tavik-run-") as home:
-            shutil.copytree(self.start.name, home, dirs_exist_ok=True)
+            shutil.copytree(self.start, home, dirs_exist_ok=True)
             dumps = mp.run(self.s, frames, screen=self.screen, home=home, scene=self.scene)
             if self.home:
                 shutil.rmtree(self.home)
@@ -135,6 +137,8 @@ class OptionsChangeAndStay(unittest.TestCase):
         # Music down twice, effects down once: heard at once, the music playing on.
         g.press("buttonMusicDown").press("buttonMusicDown").press("buttonEffectsDown")
         g.press("buttonScheme").press("buttonFullscreen").press("buttonShade").press("buttonCalm")
+        self.assertEqual(g.text(g.dump(), "textRenderScale"), "AUTO")
+        g.press("buttonRenderScale").press("buttonRenderScale")  # the whole window, then 75 %
         d = g.dump()
         self.assertAlmostEqual(d["audio"]["musicVolume"], 0.8, places=5)
         self.assertAlmostEqual(d["audio"]["effectsVolume"], 0.9, places=5)
@@ -145,18 +149,22 @@ class OptionsChangeAndStay(unittest.TestCase):
         self.assertEqual(g.text(d, "textFullscreen"), "ON")
         self.assertEqual(g.text(d, "textShade"), "OFF")
         self.assertEqual(g.text(d, "textCalm"), "ON")
+        self.assertEqual(g.text(d, "textRenderScale"), "75%")
+        self.assertEqual(d["settings"]["UserSettings.renderScale"], 75)
         self.assertEqual(d["settings"]["UserSettings.inputScheme"], "swipe")
         self.assertTrue(d["settings"]["UserSettings.calmCamera"])
         # In the file while the game runs.
         for name, value in (("music_volume", "80"), ("effects_volume", "90"),
                             ("input_scheme", "swipe"), ("fullscreen", "yes"),
-                            ("crate_shadow", "no"), ("calm_camera", "yes")):
+                            ("crate_shadow", "no"), ("calm_camera", "yes"),
+                            ("render_scale", "75")):
             self.assertEqual(setting(self.home, name), value, name)
         # A restart reads them all back.
         g2 = self.options()
         d2 = g2.dump()
         for name, text in (("textMusic", "80%"), ("textEffects", "90%"), ("textScheme", "SWIPE"),
-                           ("textFullscreen", "ON"), ("textShade", "OFF"), ("textCalm", "ON")):
+                           ("textFullscreen", "ON"), ("textShade", "OFF"), ("textCalm", "ON"),
+                           ("textRenderScale", "75%")):
             self.assertEqual(g2.text(d2, name), text, name)
         self.assertAlmostEqual(d2["audio"]["musicVolume"], 0.8, places=5)
 

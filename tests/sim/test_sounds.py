@@ -19,7 +19,7 @@ RENDER = os.path.abspath(os.path.join(BUILD, "sound"))  # the synthesiser's WAV 
 EFFECTS = ["Sounds/ButtonPress", "Sounds/PlayerDeath", "Sounds/SwipeAttack", "Sounds/SwipeAttackLand",
            "Sounds/TapAttack", "Sounds/EnemyHit", "Sounds/CrateLand", "Sounds/CrateBreak",
            "Sounds/GlassBreak", "Sounds/Glass", "Sounds/Drill", "Sounds/Blast", "Sounds/Heal",
-           "Sounds/PlasmaShot", "Sounds/RobotDeath"]
+           "Sounds/PlasmaShot", "Sounds/RobotDeath", "Sounds/Hurt", "Sounds/LavaSplash"]
 SAD = "Music/Sad Tetris"
 METAL = "Music/Tetris Theme (Korobeiniki ) - Metal Remix"
 GAME_START_OFFSET = 30.7  # where the logo screen starts the menu music

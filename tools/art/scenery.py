@@ -52,6 +52,27 @@ def blood():
     return doc(250, 80, b)
 
 
+def lava_splash():
+    """Molten drops thrown up where the hero drops into the lava: a crown over a ring."""
+    b = ellipse(150, 170, 120, 22, LAVA_DARK, sw=6)
+    b += ellipse(150, 166, 104, 16, LAVA)
+    for x, top, w in ((60, 70, 34), (110, 30, 40), (150, 10, 44), (190, 34, 40), (240, 74, 34)):
+        b += path(f"M {x - w / 2} 170 Q {x - w / 4} {top + 40} {x} {top} Q {x + w / 4} {top + 40} "
+                  f"{x + w / 2} 170 Z", fill=LAVA, stroke=INK, sw=6)
+        b += path(f"M {x - w / 5} 160 Q {x} {top + 50} {x + w / 5} 160 Z", fill=LAVA_HOT)
+    for cx, cy, r in ((40, 36, 10), (100, 14, 8), (205, 16, 9), (262, 42, 11)):
+        b += circle(cx, cy, r, LAVA_HOT, stroke=INK, sw=4)
+    return doc(300, 200, b)
+
+
+def crate_warning():
+    """A falling crate out of sight above the hero: a warning sign pointing down at him."""
+    b = poly([(20, 20), (180, 20), (100, 170)], YELLOW, stroke=INK, sw=12)
+    b += rect(88, 44, 24, 64, INK, rx=10)
+    b += circle(100, 130, 13, INK)
+    return doc(200, 200, b)
+
+
 def pipes(w, y, colour, dark, r=14):
     return rect(0, y - r, w, 2 * r, colour, sw=5) + rect(0, y - r + 5, w, 5, STEEL_LIGHT, opacity=0.35)
 
@@ -248,6 +269,8 @@ def assets():
         ("Sprites/Ground", 250, 250, ground()),
         ("Sprites/Explosion", 300, 300, explosion()),
         ("Sprites/Blood", 250, 80, blood()),
+        ("Sprites/LavaSplash", 300, 200, lava_splash()),
+        ("Gui/CrateWarning", 200, 200, crate_warning()),
         ("Sprites/Logo", 500, 300, logo()),
         ("Background/Background", 1600, 640, background()),
         ("Background/BackgroundLava", 1600, 400, background_lava()),

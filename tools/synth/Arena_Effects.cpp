@@ -1,5 +1,5 @@
 // The round's own sound effects: crates landing, breaking, turning to glass and being drilled,
-// blasts, healing, plasma shots and robots going down.
+// blasts, healing, plasma shots, robots going down and the hero dropping into the lava.
 #include <cmath>
 
 #include "Dsp.h"
@@ -143,6 +143,34 @@ std::vector<float> Heal(float sr) {
   return out;
 }
 
+// The hero dropping into the lava: a heavy plop, then a hissing sizzle with bubbles bursting.
+std::vector<float> LavaSplash(float sr) {
+  auto out = Silence(0.9f, sr);
+  Noise noise(710);
+  Biquad plop = Biquad::LowPass(500.0f, 0.9f, sr);
+  Biquad hiss = Biquad::HighPass(3000.0f, 0.7071f, sr);
+  float phase = 0, bubble = 0, bubbleEnv = 0, bubbleFreq = 300;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const float t = Time(i, sr);
+    phase += kTwoPi * (60.0f + 140.0f * std::exp(-t / 0.03f)) / sr;
+    const float body = std::sin(phase) * std::exp(-t / 0.08f);
+    const float n = noise.Next();
+    const float splash = plop.Process(n) * std::exp(-t / 0.06f);
+    // The sizzle swells just after the plop and dies away.
+    const float sizzle = hiss.Process(n) * std::min(1.0f, t / 0.05f) * std::exp(-t / 0.3f);
+    // Thick bubbles: short rising blips, thinning out.
+    if (noise.Uniform(0, 1) < 0.0009f * std::exp(-t / 0.4f)) {
+      bubbleEnv = 1.0f;
+      bubbleFreq = noise.Uniform(180.0f, 420.0f);
+    }
+    bubbleEnv *= 0.9992f;
+    bubbleFreq *= 1.00004f;
+    bubble += kTwoPi * bubbleFreq / sr;
+    out[i] = 0.8f * body + 1.4f * splash + 0.35f * sizzle + 0.4f * std::sin(bubble) * bubbleEnv;
+  }
+  return out;
+}
+
 // A robot's plasma shot: a falling electric "pew" with a fizzing edge.
 std::vector<float> PlasmaShot(float sr) {
   auto out = Silence(0.22f, sr);
@@ -194,6 +222,7 @@ std::vector<std::pair<std::string, std::vector<float>>> RenderArenaEffects(float
       {"Sounds/Heal", Heal(sr)},
       {"Sounds/PlasmaShot", PlasmaShot(sr)},
       {"Sounds/RobotDeath", RobotDeath(sr)},
+      {"Sounds/LavaSplash", LavaSplash(sr)},
   };
 }
 

@@ -33,6 +33,31 @@ std::vector<float> ButtonPress(float sr) {
   return out;
 }
 
+// Hurt: a dull body blow with a short pained "oof" over it, over before the next hit.
+std::vector<float> Hurt(float sr) {
+  auto out = Silence(0.26f, sr);
+  Noise noise(611);
+  Biquad thud = Biquad::LowPass(420.0f, 0.7071f, sr);
+  Biquad vowelLow = Biquad::BandPass(650.0f, 4.0f, sr);
+  Biquad vowelHigh = Biquad::BandPass(1100.0f, 5.0f, sr);
+  float blow = 0, voice = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const float t = Time(i, sr);
+    // The blow: a pitch-dropping thump with a slap of noise.
+    blow += kTwoPi * (75.0f + 130.0f * std::exp(-t / 0.02f)) / sr;
+    const float thump = std::sin(blow) * std::exp(-t / 0.05f);
+    const float slap = thud.Process(noise.Next()) * std::exp(-t / 0.015f);
+    // The voice: a buzzy tone falling a few semitones, shaped into an "o" by two formants.
+    voice += kTwoPi * (220.0f * std::pow(0.8f, t / 0.2f)) / sr;
+    const float buzz = std::tanh(3.0f * std::sin(voice));
+    const float u = t - 0.02f;
+    const float env = u > 0 ? std::min(1.0f, u / 0.015f) * std::exp(-u / 0.07f) : 0.0f;
+    const float oof = (vowelLow.Process(buzz) + 0.5f * vowelHigh.Process(buzz)) * env;
+    out[i] = 0.9f * thump + 0.8f * slap + 1.6f * oof;
+  }
+  return out;
+}
+
 // Sad falling tone: a short sigh, then a long slide down with widening vibrato and an echo.
 std::vector<float> PlayerDeath(float sr) {
   auto out = Silence(0.8f, sr);
@@ -168,6 +193,7 @@ std::vector<std::pair<std::string, std::vector<float>>> RenderEffects(float sr) 
       {"Sounds/SwipeAttackLand", Finished(SwipeAttackLand(sr), 2.0f, sr)},
       {"Sounds/TapAttack", Finished(TapAttack(sr), 1.0f, sr)},
       {"Sounds/EnemyHit", Finished(EnemyHit(sr), 2.0f, sr)},
+      {"Sounds/Hurt", Finished(Hurt(sr), 2.0f, sr)},
   };
   for (auto& [path, sound] : RenderArenaEffects(sr)) {
     const float offset = path == "Sounds/CrateLand" ? -2.5f : path == "Sounds/Blast" ? 2.5f : 1.0f;

@@ -1,0 +1,107 @@
+// What the drawing files share: the view, colour channels, tinted copies and the calls between
+// the texture store, the software copies, sprites, texts and the draw pass. Engine-internal.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "engine/Internal.h"
+
+namespace draw {
+
+struct View {
+  int width = 1, height = 1;
+  float ppu = 100;  // pixels per world unit
+  // Drawn pixels per screen pixel: below 1 while the scene is drawn into a smaller internal
+  // picture; the overlay, placed in screen pixels, is scaled by it.
+  float pixelScale = 1;
+  float cx = 0, cy = 0, cz = -10;
+};
+
+inline SDL_FPoint ToScreen(const View& v, Vector3 w) {
+  return {(w.x - v.cx) * v.ppu + v.width * 0.5f, v.height * 0.5f - (w.y - v.cy) * v.ppu};
+}
+
+inline Uint8 Channel(float c) {
+  if (!(c > 0)) return 0;
+  if (c >= 1) return 255;
+  return static_cast<Uint8>(c * 255 + 0.5f);
+}
+
+inline bool IsWhite(Color c) { return c.r >= 1 && c.g >= 1 && c.b >= 1 && c.a >= 1; }
+
+// Colour and alpha modulation only where they are not the identity: plain copies are far cheaper
+// in the software renderer.
+struct Tint {
+  SDL_Texture* texture;
+  bool set = false;
+  bool blendSet = false;
+  Tint(SDL_Texture* t, Color c) : texture(t) {
+    if (!IsWhite(c)) {
+      SDL_SetTextureColorMod(t, Channel(c.r), Channel(c.g), Channel(c.b));
+      SDL_SetTextureAlphaMod(t, Channel(c.a));
+      set = true;
+      SDL_BlendMode mode;
+      // An opaque image drawn translucent needs blending after all.
+      if (c.a < 1 && SDL_GetTextureBlendMode(t, &mode) == 0 && mode == SDL_BLENDMODE_NONE) {
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        blendSet = true;
+      }
+    }
+  }
+  ~Tint() {
+    if (set) {
+      SDL_SetTextureColorMod(texture, 255, 255, 255);
+      SDL_SetTextureAlphaMod(texture, 255);
+    }
+    if (blendSet) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  }
+};
+
+// A texture's colour and alpha modulation, applied to pixels as SDL does: c * m / 255.
+struct Modulation {
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  bool Identity() const { return (r & g & b & a) == 255; }
+};
+
+// How a sprite drawn in colour c is copied: the modulation and blending Tint gives its texture.
+struct Look {
+  Modulation mod;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+};
+
+// The texture store (engine/draw/Textures.cpp). May be called while drawing only.
+SDL_Texture* TextureOf(const SpriteAsset& a);
+void ReleaseIdleTextures();
+void ForgetTexture(const SpriteAsset* a);
+
+// The software renderer's copies (engine/draw/Copies.cpp).
+extern bool shortcutsEnabled;
+bool SoftwareRenderer();
+bool OwnPixels(const SpriteAsset& a);
+uint64_t& FrameCount();  // frames drawn, for the caches' ages
+Look LookOf(const SpriteAsset* asset, Color c);
+bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
+                  const SDL_FRect& dst, int flip, const Look& look, int viewW, int viewH);
+bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
+                  const SDL_FPoint q[4], const Look& look, int viewW, int viewH);
+void ViewSize(int* w, int* h);
+SDL_Texture* Fallback(SDL_Texture* tex, const SpriteAsset* asset);
+void TrimCache();
+void ForgetCopies(const SpriteAsset* a);
+void DropCopies();
+
+// Sprites, planes and fills (engine/draw/Sprites.cpp).
+void Copy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, SDL_FRect dst, int flip,
+          Color c);
+bool CoversView(const View& v, const ObjectData& o);
+void DrawSprite(const View& v, const ObjectData& o);
+void DrawPlane(const View& v, const ObjectData& o);
+void DrawFill(const View& v, const ObjectData& o);
+
+// Texts (engine/draw/Text.cpp).
+void DrawTextAt(TextComp& t, Color color, int px, float x, float y, TextAnchor anchor);
+void DrawWorldText(const View& v, const ObjectData& o);
+
+}  // namespace draw
