@@ -88,7 +88,7 @@ void Actions_Enemy::ActionAttack(Vector2 Direction) {
   shot.AddSprite(Resources::LoadSprite("Weapons/EnemyShot"));
   shot.AddCircleColliderFitted();
   shot.AddBehaviour<Actions_Projectile>();
-  Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/PlasmaShot"));
+  Audio::Play(SoundSource::Projectile, Resources::LoadAudioClip("Sounds/PlasmaShot"));
 
   Vector3 scale = self.LocalScale();
   if ((Direction.x > 0 && scale.x < 0) || (Direction.x < 0 && scale.x > 0)) {

@@ -109,7 +109,9 @@ void Actions_Player::Hurt(const char* cause) {
   hurtFlash = kFlashSeconds;
   // Every hit sounds; a blast's burn, a hit in every physics step, sounds as one long hit
   // rather than restarting the sound fifty times a second.
-  const bool sounding = soundFX.IsPlaying() && soundFX.Clip().Path() == kHurtClip;
+  bool sounding = false;
+  for (const Audio::Voice& v : Audio::Sounding())
+    sounding = sounding || (v.source == SoundSource::Hero && v.clip == kHurtClip);
   if (!sounding) Play(kHurtClip);
   spriteRenderer.SetSpriteColor({1, 0.25f, 0.25f, 1});
 }
@@ -292,7 +294,7 @@ void Actions_Player::HoldingBranch() {
     self.SetLocalScale(s);
     // A chime for every ten points healed.
     if (FloorToInt(s.z / 10) > FloorToInt(before / 10))
-      Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/Heal"));
+      Audio::Play(SoundSource::Hero, Resources::LoadAudioClip("Sounds/Heal"));
   }
 }
 
@@ -354,9 +356,9 @@ void Actions_Player::WrapCounter(const std::vector<Sprite>& images) {
   if (Floor(currentFrame) >= static_cast<float>(images.size())) currentFrame -= Floor(currentFrame);
 }
 
+// On the hero's own channels: a throw leaves a jump's sound playing; a new jump restarts it.
 void Actions_Player::Play(const char* clip) {
-  soundFX.SetClip(Resources::LoadAudioClip(clip));
-  soundFX.Play();
+  Audio::Play(SoundSource::Hero, Resources::LoadAudioClip(clip));
 }
 
 void Actions_Player::NewMarker() {

@@ -95,6 +95,10 @@ class Actions_Player : public Behaviour {
   void Land(Object support);
   // True when moving his box by dx would take it into a crate it is not in already.
   bool RunsIntoCrate(float dx);
+  // Standing on a crate with his body beside it: slides him onto its edge.
+  void SlideOntoCrate(Object support);
+  // True when moving his box by dx would take it into the floor's slab, below its top.
+  bool RunsIntoSlab(Object floor, float dx);
   // Crushing by a crate that reaches him from above while he stands (a contact step's part).
   void Crush(const Contact& contactReport);
   void StandingSnap();

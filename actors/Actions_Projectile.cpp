@@ -85,8 +85,7 @@ void Actions_Projectile::OnContactBegin(const Contact& contactReport) {
 
   // Only a robot's hurt shows: a clank and the damage number.
   if (other.Tag() == "Enemy") {
-    Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/EnemyHit"));
-    Script_Menu::soundfx.Play();
+    Audio::Play(SoundSource::Projectile, Resources::LoadAudioClip("Sounds/EnemyHit"));
     MakeDamageNumber(other, Round(damage));
   }
 }

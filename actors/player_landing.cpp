@@ -135,5 +135,14 @@ void Actions_Player::FallAndFly(float pull) {
   const Rect upright = self.ColliderBounds();
   const Rect onto = first.ColliderBounds();
   const float top = onto.y + onto.height;
-  if (upright.y < top && upright.y + upright.height / 2 > top) MoveBy(0, top - upright.y);
+  if (upright.y < top && upright.y + upright.height / 2 > top) {
+    MoveBy(0, top - upright.y);
+  } else if (first.Name() == "Ground" && upright.y < top) {
+    // Caught by the floor's end face: standing up out of a somersault swings his box about
+    // its offset, and it must not swing into the slab.
+    const float inLeft = upright.x + upright.width - onto.x;
+    const float inRight = onto.x + onto.width - upright.x;
+    if (inLeft > 0 && inRight > 0)
+      MoveBy(inLeft < inRight ? -inLeft - kSlack : inRight + kSlack, 0);
+  }
 }

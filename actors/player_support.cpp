@@ -70,6 +70,7 @@ void Actions_Player::RideFallingCrate(Object support) {
 
   if (dy() > 0.9f) {
     SetState("standing");
+    SlideOntoCrate(support);
   } else {
     if ((dx() < -0.2f && !FacingRight()) || (dx() > 0.2f && FacingRight())) NegateFacing();
     if (dy() < 0)
@@ -114,6 +115,7 @@ void Actions_Player::ClimbRestingCrate(Object support) {
 
   if (dy() > 0.9f) {
     SetState("standing");
+    SlideOntoCrate(support);
   } else if (dy() <= 0.2f) {
     if (dx() <= -0.2f) {
       if (!FacingRight()) NegateFacing();
@@ -159,9 +161,34 @@ void Actions_Player::FloorSupport(Object support) {
   // Keep him within the support's width (half the floor less half a unit; 0 on a crate).
   const float w = support.LocalScale().x * 1.25f - 0.5f;
   const float sx = support.Position().x;
-  // Not into a crate, though: one that came down at the floor's end stops the push.
-  if (self.Position().x <= sx - 0.2f - w && !RunsIntoCrate(c)) MoveBy(c, 0);
-  if (self.Position().x >= sx + 0.2f + w && !RunsIntoCrate(-c)) MoveBy(-c, 0);
+  // Not into a crate, though: one that came down at the floor's end stops the push. Nor into
+  // the floor itself: caught by its end face below its top, he climbs up in front of the face
+  // and is pushed in only once he is above it.
+  if (self.Position().x <= sx - 0.2f - w && !RunsIntoCrate(c) && !RunsIntoSlab(support, c))
+    MoveBy(c, 0);
+  if (self.Position().x >= sx + 0.2f + w && !RunsIntoCrate(-c) && !RunsIntoSlab(support, -c))
+    MoveBy(-c, 0);
+}
+
+void Actions_Player::SlideOntoCrate(Object support) {
+  // Standing with no part of his body over the crate (a dive's wide sword box caught its
+  // corner), he slides at once onto its edge, half his body over it; the shuffle then takes him
+  // on to its middle as from any landing at its edge.
+  constexpr float kBeside = 0.5f + 0.2f;  // half a crate and half his body
+  const float dx = GetObject().Position().x - support.Position().x;
+  if (dx > kBeside) MoveBy(0.5f - dx, 0);
+  if (dx < -kBeside) MoveBy(-0.5f - dx, 0);
+}
+
+bool Actions_Player::RunsIntoSlab(Object floor, float dx) {
+  // The standing snap leaves his feet a rounding error inside the top: that is not inside.
+  constexpr float kSkin = 1e-3f;
+  Rect moved = GetObject().ColliderBounds();
+  moved.x += dx;
+  const Rect f = floor.ColliderBounds();
+  const float across = std::min(moved.x + moved.width, f.x + f.width) - std::max(moved.x, f.x);
+  const float down = std::min(moved.y + moved.height, f.y + f.height) - std::max(moved.y, f.y);
+  return across > 0 && down > kSkin;
 }
 
 bool Actions_Player::RunsIntoCrate(float dx) {

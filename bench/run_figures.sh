@@ -2,9 +2,12 @@
 # Measures every figure of docs/PERFORMANCE.md in one run and prints each beside its baseline or
 # limit, with the machine's load at each step:
 #   bench/run_figures.sh [BUILD_DIR] [SECONDS] [--busy]
-# BUILD_DIR defaults to build, SECONDS (each scripted round, headless and windowed) to 300. With
+# BUILD_DIR defaults to build, SECONDS (each scripted round, headless and windowed, and the
+# headless memory run in wall time) to 300; the pacing table's runs take SECONDS / 5 each. With
 # --busy the windowed round runs a second time while eight compilers run beside it (a parallel
 # build's load). The windowed runs need xvfb-run (package xvfb); the tables need python3.
+# TAVIK_LP_THREADS (default 4) is llvmpipe's rasteriser threads in the pacing table: a four-core
+# machine without a usable GPU.
 set -e
 B=${1:-build}
 S=${2:-300}
@@ -12,6 +15,7 @@ BUSY=${3:-}
 HERE=$(cd "$(dirname "$0")/.." && pwd)
 OUT=$(mktemp -d)
 trap 'rm -rf "$OUT"' EXIT
+LP=${TAVIK_LP_THREADS:-4}
 
 load() { echo "   machine load: $(cut -d' ' -f1-3 /proc/loadavg) (1, 5, 15 min averages, $(nproc) CPUs)"; }
 
@@ -19,33 +23,37 @@ echo "== machine"
 lscpu | grep -E "Model name|^CPU\(s\)"
 load
 
-echo "== benchmarks (tavik_bench), the median of five repetitions each"
+echo "== benchmarks (tavik_bench): five repetitions each, interleaved in random order; median and min"
 load
 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TAVIK_TEST_ASSETS="$B/assets" \
   "$B/bench/tavik_bench" --benchmark_min_time=0.2 --benchmark_repetitions=5 \
+  --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true --benchmark_out="$OUT/bench.json" \
   --benchmark_out_format=json >/dev/null 2>&1
 load
 python3 - "$OUT/bench.json" <<'EOF'
 import json, sys
-rows = {b["run_name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]
-        if b.get("aggregate_name") == "median"}
-def ms(name):
-    b = rows[name]
+every = json.load(open(sys.argv[1]))["benchmarks"]
+rows = {b["run_name"]: b for b in every if b.get("aggregate_name") == "median"}
+fastest = {b["run_name"]: b for b in every if b.get("aggregate_name") == "min"}
+def ms(name, table=None):
+    b = (table or rows)[name]
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0}[b["time_unit"]]
     return b["real_time"] * scale
 def verdict(ok):
     return "met" if ok else "NOT met"
-print("   drawing the reference round: engine against a competent SDL program doing the same draws")
+print("   drawing the reference round: engine against a competent SDL program doing the same draws,")
+print("   keeping one copy of each distinct scaled and each distinct rotated image")
 for arg, zoom in (("0", "opening zoom"), ("1", "play zoom")):
-    e, c = ms("BM_DrawEngine/" + arg), ms("BM_DrawCompetent/" + arg)
     b = rows["BM_DrawCompetent/" + arg]
-    print("   %-13s engine %6.2f ms, competent %6.2f ms: %.2fx (target <= 1.0x, %s)"
-          % (zoom, e, c, e / c, verdict(e <= c)))
+    for label, table in (("median", rows), ("min", fastest)):
+        e, c = ms("BM_DrawEngine/" + arg, table), ms("BM_DrawCompetent/" + arg, table)
+        print("   %-13s %-6s engine %6.2f ms, competent %6.2f ms: %.2fx (target <= 1.0x, %s)"
+              % (zoom, label, e, c, e / c, verdict(e <= c)))
     print("   %-13s half-height %.2f, %d objects alive, drawn: %d copies (%d texts), %d rotated, "
-          "%d fills; pictures differ on %.1f %% of pixels (the rotated trails)"
+          "%d fills, %d kept; pictures differ by more than two levels on %.1f %% of pixels"
           % ("", b["half_height"], b["alive"], b["copies"], b["texts"], b["rotated"], b["fills"],
-             b["differ_pct"]))
+             b["kept"], b["differ_pct"]))
 print("   reference frame: whole %.2f ms, frame steps alone %.2f ms"
       % (ms("BM_ReferenceFrame"), ms("BM_ReferenceFrameStepsOnly")))
 per = {n: rows["BM_CratePass/%d" % n]["per_crate"] * 1e6 for n in (50, 200, 1000, 10000)}
@@ -60,31 +68,52 @@ for n in (50, 1000, 10000):
 print("   logo screen built and drawn again, its images loaded (benchmark): %.1f ms" % ms("BM_StartToFirstFrame/iterations:5/manual_time"))
 EOF
 
-# Prints a headless run's rows beside their limits. $1: the run's output file.
+# Prints a headless run's rows beside their limits. $1: the run's output file; $2: "memory" to
+# judge its peak memory too.
 headless_table() {
-  python3 - "$1" <<'EOF'
+  python3 - "$1" "${2:-}" <<'EOF'
 import re, sys
 text = open(sys.argv[1]).read()
 def row(name):
     m = re.search(r"^\s+%s\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+(\d+)" % name,
                   text, re.M)
-    return [float(x) for x in m.groups()]
+    return [float(x) for x in m.groups()] if m else [0, 0, 0, 0, 0, 0]
 def verdict(ok):
     return "met" if ok else "NOT met"
 whole, steps, play, death = row("whole frame"), row("frame steps"), row("play frames"), row("death-screen frames")
+for line in text.splitlines():
+    if line.startswith(("headless,", "internal picture")):
+        print("   " + line)
 print("   whole frame p99 %.2f ms (limit <= 8, %s), p99.9 %.2f ms (limit <= 15, %s), median %.2f, worst %.1f"
       % (whole[2], verdict(whole[2] <= 8), whole[3], verdict(whole[3] <= 15), whole[1], whole[4]))
 print("   frame steps alone p99 %.3f ms (limit <= 1, %s)" % (steps[2], verdict(steps[2] <= 1)))
 print("   play frames         median %.2f, p99 %.2f ms (%d frames)" % (play[1], play[2], play[5]))
-print("   death-screen frames median %.2f, p99 %.2f ms (%d frames): p99 at most play's: %s"
-      % (death[1], death[2], death[5], verdict(death[2] <= play[2])))
+print("   death-screen frames median %.2f, p99 %.2f ms (%d frames): p99 %.2fx play's (target <= 1x, %s)"
+      % (death[1], death[2], death[5], death[2] / play[2] if play[2] else 0,
+         verdict(death[2] <= play[2])))
 m = re.search(r"peak memory: ([\d.]+) MB", text)
 peak = float(m.group(1))
-print("   peak memory %.1f MB (limit 40 MB, target <= 35: %s)" % (peak, verdict(peak <= 35)))
+if sys.argv[2] == "memory":
+    print("   peak memory %.1f MB (limit 40 MB, target <= 35: %s)" % (peak, verdict(peak <= 35)))
+else:
+    print("   peak memory %.1f MB" % peak)
 EOF
 }
 
-echo "== headless: a scripted round of $S s, frame costs in wall time"
+# Runs a command and prints the time from just before its exec to its first picture (the program
+# prints that moment on the monotonic clock), dynamic linking and all. $@: the command.
+from_exec() {
+  python3 - "$@" <<'EOF'
+import re, subprocess, sys, time
+start = time.monotonic()
+out = subprocess.run(sys.argv[1:], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                     text=True).stdout
+m = re.search(r"first picture at monotonic ([\d.]+) s", out)
+print("%.1f" % ((float(m.group(1)) - start) * 1000) if m else "?")
+EOF
+}
+
+echo "== headless: a scripted round of $S s of game time (run as fast as it goes), wall time"
 load
 "$B/tavik-frametimes" --headless --seconds "$S" --assets "$B/assets" >"$OUT/headless.txt" 2>/dev/null
 load
@@ -94,16 +123,31 @@ load
 "$B/tavik-frametimes" --headless --cpu-time --seconds "$S" --assets "$B/assets" >"$OUT/cpu.txt" 2>/dev/null
 load
 headless_table "$OUT/cpu.txt"
+echo "== headless: the same round for $S s of wall time (50 frames a second, as in a window): memory"
+load
+"$B/tavik-frametimes" --headless --real-time --seconds "$S" --assets "$B/assets" >"$OUT/wall.txt" 2>/dev/null
+load
+headless_table "$OUT/wall.txt" memory
+echo "== headless: the death screen against play at larger screens ($((S / 5)) s of game time each)"
+for size in 1920x1080 3840x2160; do
+  load
+  "$B/tavik-frametimes" --headless --seconds $((S / 5)) --size "$size" --assets "$B/assets" \
+    >"$OUT/headless-$size.txt" 2>/dev/null
+  headless_table "$OUT/headless-$size.txt" | grep -E "headless,|internal|play frames|death-screen"
+done
 echo "== headless: start-up on the logo screen"
 "$B/tavik-frametimes" --headless --scene logo --seconds 1 --assets "$B/assets" 2>/dev/null |
-  sed -n 's/^start to first drawn frame: \(.*\) ms/   start to first drawn frame \1 ms (limit <= 50 ms)/p; s/^peak memory: \(.*\)/   peak memory \1 (limit 40 MB)/p'
+  sed -n 's/^start to first drawn frame: \(.*\) ms/   start to first drawn frame \1 ms after main (limit <= 50 ms)/p; s/^peak memory: \(.*\)/   peak memory \1 (limit 40 MB)/p'
+echo "   from exec (dynamic linking included): $(from_exec "$B/tavik-frametimes" --headless --scene logo --seconds 1 --assets "$B/assets") ms"
 
 # Prints a windowed run's figures beside their targets. $1: the run's output file.
 window_table() {
   python3 - "$1" <<'EOF'
 import re, sys
 text = open(sys.argv[1]).read()
-print("   " + text.splitlines()[0])
+for line in text.splitlines():
+    if line.startswith(("window,", "drawing:")):
+        print("   " + line)
 m = re.search(r"within ([\d.]+) \+- 2 ms: ([\d.]+) % of (\d+) intervals; over 60 ms after the first second: (\d+)", text)
 if m:
     period, share, n, late = float(m.group(1)), float(m.group(2)), int(m.group(3)), int(m.group(4))
@@ -114,8 +158,18 @@ for line in text.splitlines():
         print("   " + line.strip())
 m = re.search(r"start to first presented frame: ([\d.]+) ms", text)
 if m:
-    print("   start to first frame %s ms (limit <= 250 ms)" % m.group(1))
+    print("   start to first frame %s ms after main (limit <= 250 ms)" % m.group(1))
+m = re.search(r"peak memory: ([\d.]+) MB", text)
+if m:
+    print("   peak memory %s MB" % m.group(1))
 EOF
+}
+
+# The bare SDL window's peak memory with the renderer SDL picks ($1: SDL_RENDER_DRIVER or empty):
+# the floor the game's window cannot go under.
+bare_window() {
+  SDL_RENDER_DRIVER=$1 xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-bare-window" 10 1136 640 \
+    2>/dev/null
 }
 
 echo "== window under Xvfb, the machine as it is: a scripted round of $S s"
@@ -124,9 +178,47 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" --seconds "$S" --as
   >"$OUT/window.txt" 2>/dev/null
 load
 window_table "$OUT/window.txt"
+bare=$(bare_window "")
+echo "   $bare"
+python3 - "$OUT/window.txt" "$bare" <<'EOF'
+import re, sys
+game = float(re.search(r"peak memory: ([\d.]+) MB", open(sys.argv[1]).read()).group(1))
+bare = float(re.search(r"peak memory ([\d.]+) MB", sys.argv[2]).group(1))
+print("   window peak memory %.1f MB = the bare window's %.1f MB + %.1f MB (target <= + 40 MB: %s)"
+      % (game, bare, game - bare, "met" if game - bare <= 40 else "NOT met"))
+EOF
+echo "== window under Xvfb with SDL's software renderer: memory"
+SDL_RENDER_DRIVER=software xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" \
+  --seconds $((S / 5)) --assets "$B/assets" 2>/dev/null | grep -E "^window,|peak memory" | sed 's/^/   /'
+echo "   $(bare_window software)"
 echo "== window under Xvfb: start-up on the logo screen"
 xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" --scene logo --seconds 1 \
-  --assets "$B/assets" 2>/dev/null | sed -n 's/^start to first presented frame: \(.*\) ms/   start to first frame \1 ms (limit <= 250 ms)/p'
+  --assets "$B/assets" 2>/dev/null | sed -n 's/^start to first presented frame: \(.*\) ms/   start to first frame \1 ms after main (limit <= 250 ms)/p'
+echo "   from exec (dynamic linking included): $(from_exec xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" --scene logo --seconds 1 --assets "$B/assets") ms (xvfb-run's own start included)"
+
+echo "== the pacing table: a window filling an Xvfb screen at 60 Hz, llvmpipe with $LP rasteriser threads, $((S / 5)) s each"
+echo "   size        render scale  internal picture at the end    within 16.7 +- 2 ms  p99 interval  peak memory"
+for size in 1920x1080 2560x1440 3840x2160; do
+  for scale in auto 100; do
+    load >"$OUT/load.txt"
+    LP_NUM_THREADS=$LP xvfb-run -a -s "-screen 0 ${size}x24" "$B/tavik-frametimes" \
+      --seconds $((S / 5)) --size "$size" --render-scale "$scale" --assets "$B/assets" \
+      >"$OUT/pace.txt" 2>/dev/null || true
+    python3 - "$OUT/pace.txt" "$size" "$scale" "$(cat "$OUT/load.txt")" <<'EOF'
+import re, sys
+text = open(sys.argv[1]).read()
+d = re.search(r"internal picture (\d+ x \d+) at the end \(render scale ([\d.]+)", text)
+w = re.search(r"within [\d.]+ \+- 2 ms: ([\d.]+) % of (\d+)", text)
+p = re.search(r"presented to presented\s+[\d.]+\s+[\d.]+\s+([\d.]+)", text)
+m = re.search(r"peak memory: ([\d.]+) MB", text)
+print("   %-11s %-13s %-30s %-20s %-13s %s  (%s)" % (
+    sys.argv[2], sys.argv[3], "%s (%s)" % (d.group(1), d.group(2)) if d else "?",
+    "%s %% of %s (%s)" % (w.group(1), w.group(2), "met" if float(w.group(1)) >= 99 else "NOT met") if w else "?",
+    "%s ms" % p.group(1) if p else "?", "%s MB" % m.group(1) if m else "?",
+    sys.argv[4].strip().replace("machine load: ", "load ")))
+EOF
+  done
+done
 
 if [ "$BUSY" = "--busy" ]; then
   echo "== window under Xvfb beside a parallel build (eight compilers at once): $S s"

@@ -349,6 +349,8 @@ void AppendSceneLine(std::string& out, uint64_t frame, double time, bool quit) {
   AppendInt(out, static_cast<int64_t>(frame));
   out += ",\"time\":";
   AppendNumber(out, time);
+  out += ",\"seed\":";
+  AppendInt(out, static_cast<int64_t>(Random::LastSeed()));
   out += ",\"objects\":[";
   bool firstObject = true;
   for (const ObjectData* d : scene::All()) {
@@ -389,6 +391,30 @@ void AppendSceneLine(std::string& out, uint64_t frame, double time, bool quit) {
   for (size_t i = 0; i < Audio::OneShotsThisFrame().size(); ++i) {
     if (i) out += ',';
     AppendString(out, Audio::OneShotsThisFrame()[i]);
+  }
+  out += "],\"started\":[";
+  for (size_t i = 0; i < Audio::AskedThisFrame().size(); ++i) {
+    if (i) out += ',';
+    out += "{\"source\":";
+    AppendString(out, SoundSourceName(Audio::AskedThisFrame()[i].first));
+    out += ",\"clip\":";
+    AppendString(out, Audio::AskedThisFrame()[i].second);
+    out += '}';
+  }
+  out += "],\"sounding\":[";
+  bool firstVoice = true;
+  for (const Audio::Voice& v : Audio::Sounding()) {
+    if (!firstVoice) out += ',';
+    firstVoice = false;
+    out += "{\"source\":";
+    AppendString(out, SoundSourceName(v.source));
+    out += ",\"clip\":";
+    AppendString(out, v.clip);
+    out += ",\"time\":";
+    AppendNumber(out, v.time);
+    out += ",\"volume\":";
+    AppendNumber(out, v.volume);
+    out += '}';
   }
   out += ']';
   out += "},\"quit\":";

@@ -222,6 +222,11 @@ class Object {
   void SetSprite(Sprite sprite) const;
   Color SpriteColor() const;  // default opaque white
   void SetSpriteColor(Color c) const;
+  // Draws a world sprite in nine slices: the image's corners of `border` pixels keep their shape
+  // at any scale (scaled by the smaller of the object's two scales), its edges stretch along
+  // themselves and its middle both ways, so a panel keeps round corners at every shape. 0 (the
+  // default) stretches the whole image. Rotated or mirrored, the sprite is drawn whole.
+  void SetSpriteSlices(int border) const;
 
   // Text: world-space text (0.1 units per font pixel before scaling) or, with
   // AddOverlayText, an overlay text element (font pixels, default size 14), laid out from the
@@ -344,18 +349,44 @@ class AudioSource {
   Object object;
 };
 
+// Who a sound effect belongs to. Each source has mixer channels of its own, so that one source's
+// sounds never cut or crowd out another's.
+enum class SoundSource { Hero, Projectile, Round, Menu };
+const char* SoundSourceName(SoundSource source);  // "hero", "projectile", "round", "menu"
+
 // Sound effects that play beside the audio players. Call from the engine's thread.
 class Audio {
  public:
-  // Plays the clip once, from its start, on a mixer channel of its own: it cuts off no audio
-  // player and no other one-shot. The same clip asked for again in the same frame plays once
-  // (ten crates landing together make one thud); at most kMaxOneShots sound at a time, and a
-  // request beyond that is dropped. An empty clip plays nothing. They take the effects volume
-  // (Mixer) as they start; muting silences them.
+  // Plays the clip once, from its start, on a channel of the source's: it cuts off no audio
+  // player and no other source's sound. The hero's and the menus' sounds are cut only by a
+  // newer one of the same clip from the same source (a new jump restarts the jump's sound, a
+  // throw leaves it playing); when all their channels sound, the oldest gives way. The
+  // projectiles' and the round's sounds overlap freely and a request beyond their channels is
+  // dropped. The same clip asked for again in the same frame by the same source plays once (ten
+  // crates landing together make one thud). An empty clip plays nothing. They take the effects
+  // volume (Mixer) and the source's gain; muting silences them.
+  static void Play(SoundSource source, const AudioClip& clip, float volume = 1);
+  // A round's event: Play(SoundSource::Round, ...).
   static void PlayOneShot(const AudioClip& clip, float volume = 1);
-  // The clips started by PlayOneShot in the current frame, in the order asked (for dumps).
+  // A source's gain, 0 to 1 (1 at start): ducks or silences its sounding and later sounds, as
+  // behind the pause panel and the death screen.
+  static void SetSourceGain(SoundSource source, float gain);
+  static float SourceGain(SoundSource source);
+  static void RestoreSourceGains();  // every source's gain back to 1
+  // The round's clips started in the current frame, in the order asked (for dumps).
   static const std::vector<std::string>& OneShotsThisFrame();
-  static constexpr int kMaxOneShots = 16;
+  // A sound still within its length, as the engine keeps time for it (with or without a
+  // device): for dumps and tests.
+  struct Voice {
+    SoundSource source;
+    std::string clip;
+    float time;    // seconds since it started
+    float volume;  // as it sounds now: its own, the effects volume and the source's gain
+  };
+  static std::vector<Voice> Sounding();
+  // Every source's clips asked for in the current frame, in the order asked (for dumps).
+  static const std::vector<std::pair<SoundSource, std::string>>& AskedThisFrame();
+  static constexpr int kMaxOneShots = 16;  // the round's channels
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -532,6 +563,7 @@ class Physics {
 class Random {
  public:
   static void Seed(uint32_t seed);
+  static uint32_t LastSeed();  // the seed given last, so that a run can be replayed
   static int Int(int minInclusive, int maxExclusive);          // [a, b); a when b <= a
   static float Float(float minInclusive, float maxInclusive);  // [a, b], both ends included
 };

@@ -72,6 +72,7 @@ struct SpriteComp {
   Sprite sprite;
   Color color;
   bool overlay = false;
+  int slices = 0;  // nine-slice border in image pixels; 0: the image stretches whole
 };
 struct TextComp {
   std::string text;
@@ -203,6 +204,8 @@ void FlushDestroyed();    // end-of-frame destruction
 void DeliverContact(uint32_t self, const Contact& c, bool begin);
 // Drops every object (between tests, at shutdown).
 void Clear();
+// For AttachBehaviour: gives the behaviour its place in the frame steps' order.
+void Schedule(Behaviour* b);
 }  // namespace scene
 
 // ---------------------------------------------------------------------------------------------
@@ -306,8 +309,14 @@ constexpr long long kMaxSoundFileBytes = 256ll << 20;
 // dimensions within the bounds; false, with the reason in `why` (if given), for anything else.
 bool PlausiblePng(const std::vector<unsigned char>& file, std::string* why);
 // Why a sound file may not be decoded (not a PCM or float WAV, nor Ogg Vorbis; channels, rate or
-// length out of bounds), or an empty string for a file that may.
-std::string SoundFault(const std::string& file);
+// length out of bounds, a WAV with two data chunks or two format chunks that disagree, a link
+// of a chained Ogg that is any of these), or an empty string for a file that may. `decodable`,
+// if given, gets the most seconds the file can decode to: a WAV's data, an Ogg's packets each
+// counted at their longest, whatever the header or the granule positions claim.
+std::string SoundFault(const std::string& file, double* decodable = nullptr);
+// A clip decoded whole (one shorter than its stream threshold) whose packets could decode to
+// more than this is refused: its memory stays bounded (28 MB of float stereo at 44.1 kHz).
+constexpr double kMaxDecodedSeconds = 80;
 // One line on standard error naming an asset file that exists but is not loaded, and why; only
 // the first time for each file.
 void ReportRefused(const std::string& file, const std::string& why);
@@ -337,8 +346,10 @@ void Apply(ObjectData& o);  // pushes a player's state to the mixer
 void Apply(AudioComp& a);
 void OnObjectDestroyed(ObjectData& o);
 void SetPaused(bool paused);
-void BeginFrame();              // forgets the previous frame's one-shots
-void MuteOneShots(bool muted);  // sets the volume of the one-shots that are sounding
+void BeginFrame();          // forgets the previous frame's requests of the sources' sounds
+void UpdateSources();       // forgets the sources' sounds that have ended
+void ApplySourceVolumes();  // the sources' sounding channels take the volumes and mute now
+void OnMixerOpened(int rate, int channels);  // groups the sources' channels, hooks the master
 }  // namespace audio
 
 // ---------------------------------------------------------------------------------------------

@@ -63,6 +63,7 @@ float Angle(Vector3 from, Vector3 to) {
 // xoshiro128** keeps every platform's run identical for the same seed.
 namespace {
 uint32_t rngState[4] = {0x9E3779B9u, 0x243F6A88u, 0xB7E15162u, 0x3C6EF372u};
+uint32_t lastSeed = 0;
 
 uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
 
@@ -81,6 +82,7 @@ uint32_t NextRandom() {
 
 void Random::Seed(uint32_t seed) {
   // splitmix32 spreads a small seed over the whole state.
+  lastSeed = seed;
   uint32_t z = seed;
   for (uint32_t& s : rngState) {
     z += 0x9E3779B9u;
@@ -91,6 +93,8 @@ void Random::Seed(uint32_t seed) {
   }
   if ((rngState[0] | rngState[1] | rngState[2] | rngState[3]) == 0) rngState[0] = 1;
 }
+
+uint32_t Random::LastSeed() { return lastSeed; }
 
 int Random::Int(int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;

@@ -63,6 +63,7 @@ std::string FormatClock(float seconds) {
 
 void Script_Game::Start() {
   SetUpSettings();
+  Audio::RestoreSourceGains();
 
   if (Object top = Scene::Find("TransDoorTop")) {
     doorTop = top;

@@ -35,8 +35,7 @@ void Script_Game::PlayerDead() {
   if (!player.ActiveSelf()) return;
   NoteDeathCause();
   player.SetActive(false);
-  Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/PlayerDeath"));
-  Script_Menu::soundfx.Play();
+  Audio::Play(SoundSource::Hero, Resources::LoadAudioClip("Sounds/PlayerDeath"));
   Script_Menu::music.Stop();
   KeepBestScore();
 
@@ -120,8 +119,16 @@ void Script_Game::DeathScreenFade() {
   FollowBestScoreRow();
   FollowCauseLine();
 
-  // The buttons take presses only once the screen is fully shown.
-  if (deathWait != 0 || !Input::PrimaryPressed()) return;
+  // The buttons take presses only once the screen is fully shown; Esc then goes to the menu,
+  // as its button does.
+  if (deathWait != 0) return;
+  if (Input::KeyPressed("escape") && !Script_Menu::IsChanging) {
+    PlayClick();
+    Debug::Log("Menu");
+    Script_Menu::IsChanging = true;
+    return;
+  }
+  if (!Input::PrimaryPressed()) return;
   // The pointer where it is drawn, and each button's 3 x 0.8 design units around its centre.
   const Vector2 p = Screen::ToWorld(Input::PointerPosition());
   const float k = DesignScale(cameraLens.OrthographicSize(), ScreenAspect());
@@ -161,6 +168,7 @@ void Script_Game::BuildDeathScreen() {
     Object o = Scene::Create(piece.name);
     if (piece.sprite) {
       o.AddSprite(Resources::LoadSprite(piece.sprite));
+      if (std::string(piece.sprite) == "Menu/MenuBack") o.SetSpriteSlices(kPanelSlices);
     } else {
       // Titles on the left, anchored at their left ends; values on the right, at their right.
       const bool left = text % 2 == 0;
@@ -190,5 +198,9 @@ void Script_Game::BuildDeathScreen() {
 
   Script_Menu::music.SetClip(Resources::LoadAudioClip("Music/Sad Tetris"));
   Script_Menu::music.Play();
+  // The round goes on behind the screen without a sound: only the death music and the menus'
+  // clicks are heard.
+  Audio::SetSourceGain(SoundSource::Round, 0);
+  Audio::SetSourceGain(SoundSource::Projectile, 0);
   deathWait = 1;
 }

@@ -50,12 +50,16 @@ void Script_Game::Pause() {
       }
     }
   }
+  // The round's sounds stop behind the panel; the music plays on quietly.
+  for (SoundSource source : {SoundSource::Hero, SoundSource::Projectile, SoundSource::Round})
+    Audio::SetSourceGain(source, 0);
   pausedMusicVolume = Script_Menu::music.Volume();
   Script_Menu::music.SetVolume(pausedMusicVolume * kPausedMusic);
   for (const PanelPiece& piece : kPanel) {
     Object o = Scene::Create(piece.name);
     o.SetTag("UI");  // cleared with the round's overlay by a restart or the way back
     o.AddSprite(Resources::LoadSprite(piece.sprite));
+    if (&piece == &kPanel[0]) o.SetSpriteSlices(kPanelSlices);
     o.SetSpriteColor(kBaseColor);
     pausePanel.push_back(o);
   }
@@ -82,6 +86,9 @@ void Script_Game::ClosePausePanel() {
   for (Object o : pausePanel) Scene::Destroy(o);
   pausePanel.clear();
   Script_Menu::music.SetVolume(pausedMusicVolume);
+  if (!leavingPaused)
+    for (SoundSource source : {SoundSource::Hero, SoundSource::Projectile, SoundSource::Round})
+      Audio::SetSourceGain(source, 1);
 }
 
 bool Script_Game::PauseStep() {
@@ -133,9 +140,9 @@ bool Script_Game::PauseStep() {
       screen->inRound = true;
       Scene::StartNow(screen);
     } else if (Contains(name, "Menu")) {
-      // The round's own way back, doors and all; the round stays frozen behind them.
-      ClosePausePanel();
+      // The round's own way back, doors and all; the round stays frozen and silent behind them.
       leavingPaused = true;
+      ClosePausePanel();
       Script_Menu::IsChanging = true;
     } else if (Contains(name, "Quit")) {
       Application::Quit();

@@ -70,7 +70,7 @@ void Script_Game::LavaSplash() {
   splash.SetLocalScale({0.6f, 0.6f, 0.6f});
   // Its ring on the surface, in front of the lava and the floor.
   splash.SetPosition({hero.x + hero.width / 2, surface + 0.6f, -0.45f});
-  Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/LavaSplash"));
+  Audio::Play(SoundSource::Hero, Resources::LoadAudioClip("Sounds/LavaSplash"));
 }
 
 void Script_Game::NoteDeathCause() {

@@ -34,3 +34,7 @@ void FitMenuView();
 // Stretches a panel of the menus (centred on the design area) over the whole view of the main
 // camera.
 void CoverMenuView(Object panel);
+
+// The border of the menus' panel art ("Menu/MenuBack") in image pixels: its rounded corners and
+// bolts, which keep their shape at every screen shape (Object::SetSpriteSlices).
+constexpr int kPanelSlices = 64;

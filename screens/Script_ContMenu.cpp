@@ -93,6 +93,7 @@ void Script_ContMenu::Start() {
   backPanel.SetParent(self);
   backPanel.SetPosition({5.68f, -3.2f, -0.6f});
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
+  backPanel.SetSpriteSlices(kPanelSlices);
   backPanel.SetSpriteColor(kBaseColor);
   CoverMenuView(backPanel);
   AddVeil(self, -0.55f);  // behind the panel, in front of the main menu

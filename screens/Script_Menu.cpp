@@ -12,6 +12,7 @@
 #include "settings/Settings.h"
 
 void Script_Menu::Start() {
+  Audio::RestoreSourceGains();  // a round's sounds silenced behind its last screen come back
   if (Script_Logo::MASS_PRODUCTION) delayTime = 0.15f;
   waitTime = delayTime;  // the first crate falls at once
 

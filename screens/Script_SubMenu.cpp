@@ -35,6 +35,7 @@ void Script_SubMenu::Start() {
   backPanel.SetParent(self);
   backPanel.SetPosition({5.68f, -3.2f, -0.4f});  // the centre of the menu view
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
+  backPanel.SetSpriteSlices(kPanelSlices);
   backPanel.SetSpriteColor(kBaseColor);
   CoverMenuView(backPanel);
   // Between the main menu (z -0.3 and nearer) and the panel: the menu fades back behind it.

@@ -5,7 +5,10 @@
 //
 //   tavik-frametimes [--seconds N] [--headless] [--scene round|logo] [--difficulty NAME]
 //                    [--seed N] [--assets DIR] [--no-vsync] [--intervals FILE] [--cpu-time]
-//                    [--size WxH] [--render-scale PERCENT|auto]
+//                    [--size WxH] [--render-scale PERCENT|auto] [--real-time]
+//
+// --real-time (headless): frames at 50 a second of wall time, as in a window, so that a run of
+// N seconds lasts N seconds (memory that time, not frames, lets go).
 //
 // --cpu-time (headless): frame costs in the CPU time of the game's thread instead of wall time,
 // which other processes' load on a shared machine moves far less.
@@ -22,6 +25,7 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Internal.h"
@@ -52,13 +56,15 @@ struct Options {
   bool cpuTime = false;
   int width = 1136, height = 640;  // the window (points) or the headless screen (pixels)
   int renderScale = 0;             // percent; 0 automatic
+  bool realTime = false;
 };
 
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "tavik-frametimes: %s\nusage: tavik-frametimes [--seconds N] [--headless] "
                "[--scene round|logo] [--difficulty NAME] [--seed N] [--assets DIR] [--no-vsync] "
-               "[--intervals FILE] [--cpu-time] [--size WxH] [--render-scale PERCENT|auto]\n",
+               "[--intervals FILE] [--cpu-time] [--size WxH] [--render-scale PERCENT|auto] "
+               "[--real-time]\n",
                why);
   std::exit(2);
 }
@@ -91,6 +97,8 @@ Options Parse(int argc, char** argv) {
       o.intervals = value();
     } else if (a == "--cpu-time") {
       o.cpuTime = true;
+    } else if (a == "--real-time") {
+      o.realTime = true;
     } else if (a == "--size") {
       const std::string v = value();
       if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 1 ||
@@ -106,6 +114,15 @@ Options Parse(int argc, char** argv) {
     }
   }
   return o;
+}
+
+// The first picture's moment on the monotonic clock, which a launcher compares with the moment
+// it started the process (bench/run_figures.sh): start-up from exec, dynamic linking included.
+void PrintFirstPicture() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  std::printf("first picture at monotonic %.6f s\n",
+              static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
 }
 
 double PeakMegabytes() {
@@ -230,11 +247,19 @@ int RunHeadless(const Options& o) {
       case Bot::Act::None:
         break;
     }
+    if (o.realTime && f > 0) {
+      const auto due = kStart + std::chrono::duration_cast<Clock::duration>(
+                                    std::chrono::duration<double>(first + 0.02 * f));
+      std::this_thread::sleep_until(due);
+    }
     gDrawMs = 0;
     const double t0 = NowMs();
     Host::RunFrame(input, 0.02f, true);
     const double ms = NowMs() - t0;
-    if (f == 0) first = SinceStart();
+    if (f == 0) {
+      first = SinceStart();
+      PrintFirstPicture();
+    }
     total.push_back(ms);
     (Scene::Find("DeathBack") ? death : play).push_back(ms);
     drawing.push_back(gDrawMs);
@@ -353,6 +378,7 @@ void OnPresented(double seconds) {
   if (r.presented.size() == 1) {
     r.quitAt = seconds + r.options.seconds;
     r.firstSinceStart = SinceStart();
+    PrintFirstPicture();
   }
   if (seconds >= r.quitAt) Application::Quit();
   EnsureProbe();

@@ -1,6 +1,9 @@
 // The game in a real window; --help and --version answer without opening one.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 
 #include "engine/host/Host.h"
@@ -15,7 +18,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tavik [--help] [--version] [--verbose] [--log FILE] [--no-vsync] [--data DIR]\n";
+    "usage: tavik [--help] [--version] [--verbose] [--log FILE] [--no-vsync] [--data DIR]\n"
+    "             [--seed N]\n";
 
 void PrintHelp() {
   std::fputs(kUsage, stdout);
@@ -30,6 +34,8 @@ void PrintHelp() {
       "      --log FILE append the game's diagnostic lines to FILE\n"
       "      --data DIR the game's images, sounds and fonts from DIR instead of the installed\n"
       "                 folder (also TAVIK_DATA_DIR=DIR in the environment)\n"
+      "      --seed N   replay the rounds of a launch: its random seed (0 to 4294967295),\n"
+      "                 which --verbose shows; by default every launch takes a new one\n"
       "\n"
       "In the game (every key and button but 0 can be changed in Options, Controls):\n"
       "  left click            jump towards the pointer (up to three times in the air;\n"
@@ -52,10 +58,18 @@ void PrintHelp() {
   std::printf("Game data:   %s (installed)\n", Host::InstalledDataDir().c_str());
 }
 
+// A new seed at every launch: the system's entropy, mixed with the clock where it is poor.
+uint32_t LaunchSeed() {
+  std::random_device entropy;
+  const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+  return entropy() ^ static_cast<uint32_t>(now) ^ static_cast<uint32_t>(now >> 32);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   HostConfig config;
+  config.seed = LaunchSeed();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       PrintHelp();
@@ -71,6 +85,17 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--verbose") == 0) {
       config.verbose = true;
+      continue;
+    }
+    if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const char* text = argv[++i];
+      const unsigned long long seed = std::strtoull(text, &end, 10);
+      if (!*text || *end || *text == '-' || seed > 0xFFFFFFFFull) {
+        std::fprintf(stderr, "tavik: bad --seed '%s' (want 0 to 4294967295)\n%s", text, kUsage);
+        return 2;
+      }
+      config.seed = static_cast<uint32_t>(seed);
       continue;
     }
     if (std::strcmp(argv[i], "--log") == 0 && i + 1 < argc) {

@@ -3,6 +3,11 @@
 //
 //   tavik-sim --frames N [--dt SECONDS] [--seed N] [--screen WxH] [--assets DIR]
 //             [--script FILE] [--scene logo|round] [--profile] [--verbose] [--refresh HZ]
+//             [--real-time]
+//
+// --real-time runs each frame step when the wall clock reaches its game time, so that a sound
+// device (SDL's disk driver: SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=FILE) records the mix as
+// the player would hear it.
 //
 // Script: one command a line, "FRAME COMMAND ARGS", frames 0-based and nondecreasing; '#' starts
 // a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME (pressed this frame) |
@@ -32,6 +37,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Dump.h"
@@ -70,13 +76,14 @@ struct Options {
   // the same script gives the same run on every machine and never changes the player's files.
   bool userFiles = false;
   double refresh = 0;  // imitated display refresh rate in Hz; 0: one picture per frame step
+  bool realTime = false;
 };
 
 [[noreturn]] void Usage(const std::string& why) {
   std::fprintf(stderr,
                "tavik-sim: %s\nusage: tavik-sim --frames N [--dt SECONDS] [--seed N] "
                "[--screen WxH] [--assets DIR] [--script FILE] [--scene logo|round] [--profile] "
-               "[--verbose] [--refresh HZ] [--user-files]\n",
+               "[--verbose] [--refresh HZ] [--user-files] [--real-time]\n",
                why.c_str());
   std::exit(2);
 }
@@ -121,6 +128,8 @@ Options ParseArgs(int argc, char** argv) {
         Usage("bad --refresh (1 to 1000 Hz)");
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--real-time") {
+      o.realTime = true;
     } else if (a == "--user-files") {
       o.userFiles = true;
     } else {
@@ -511,10 +520,15 @@ int main(int argc, char** argv) {
     profiling::hooks.phase = OnPhase;
     profiling::hooks.update = OnUpdate;
   }
+  const auto start = std::chrono::steady_clock::now();
   if (opt.refresh > 0)
     runner.RunDisplay();
   else
-    for (long frame = 0; frame < opt.frames && !runner.quit; ++frame) runner.RunStep(frame);
+    for (long frame = 0; frame < opt.frames && !runner.quit; ++frame) {
+      if (opt.realTime)
+        std::this_thread::sleep_until(start + std::chrono::duration<double>(host::Now()));
+      runner.RunStep(frame);
+    }
   std::fflush(stdout);
 
   if (opt.profile) {

@@ -11,6 +11,13 @@ counts as "inside" when the hero's collider overlaps the floor's, or a crate's, 
 TOLERANCE units on both axes. Allowed: the crates he has held since he last landed
 and the crates sharing their width (he climbs in front of them, and leaves them in front of them), the floor while he climbs up in front of one of its ends (and leaves it again), and for any crate
 its own fall of that step, or his own move in it (the next contact step catches or crushes him).
+
+Deaths are checked too. A death by a crate (the step that leaves a blood mark) is fair only when
+a crate that overlaps him at his death lay over his head (its bottom at or above his head, their
+widths overlapping) in one of the few dumps before, while it could not yet reach him: it came
+down onto him from above. No death of any kind may find him inside the floor. The deaths are
+counted by cause: crushed, blast (a blast touching him), shot (anything else that took his
+health) and off the ends.
 Prints the figures of each run and every fault found, and exits 1 on a fault.
 """
 
@@ -42,7 +49,8 @@ class Checker:
     def __init__(self):
         self.steps = 0          # dumps with the hero in play
         self.airborne = 0       # of which airborne
-        self.deaths = {"health": 0, "off the ends": 0}
+        self.deaths = {"crushed": 0, "blast": 0, "shot": 0, "off the ends": 0}
+        self.history = []       # the last few dumps' (hero box, crate boxes by id), oldest first
         self.landings = 0
         self.faults = []
         self.prev = None        # (hero id, active, health, box, x, marker parent, crate ys)
@@ -51,6 +59,38 @@ class Checker:
         self.floor_end = False  # holding the floor since he caught one of its ends
         self.through = False    # this hero went down through the floor's top
         self.floor_depth = 0.0  # his overlap with the floor in the previous airborne step
+        self.blood = 0          # blood marks seen in the previous dump
+
+    def health_death(self, dump, objs, hero, ground, crates):
+        """A death by health: which cause, and whether a crate that killed him came from above
+        and he was not inside the floor."""
+        hb = box(hero)
+        if depth(hb, box(ground)) > TOLERANCE:
+            self.fault(dump, f"died inside the floor, box {hb}")
+        blood = [o for o in objs if o["name"] == "Blood"]
+        blasts = [o for o in objs if o["tag"] == "Explosion" and "collider" in o]
+        crushed = len(blood) > self.blood
+        self.blood = len(blood)
+        if not crushed:
+            burnt = any(depth(hb, box(b)) > -0.05 for b in blasts)
+            self.deaths["blast" if burnt else "shot"] += 1
+            return
+        self.deaths["crushed"] += 1
+        now = {c["id"]: box(c) for c in crates}
+
+        def from_above(cid):
+            # Over his head, widths overlapping, in a dump before the one he died in.
+            for _, was_hero, was_crates in self.history[:-1] or self.history:
+                cb = was_crates.get(cid)
+                if cb and cb[1] >= was_hero[3] - TOLERANCE and \
+                        min(cb[2], was_hero[2]) - max(cb[0], was_hero[0]) > 0:
+                    return True
+            return False
+
+        killers = [cid for cid, cb in now.items() if depth(hb, cb) > 0]
+        if not any(from_above(cid) for cid in killers):
+            self.fault(dump, f"crushed by a crate that did not come down on him from above "
+                             f"(overlapping: {killers}), box {hb}")
 
     def fault(self, dump, text):
         if len(self.faults) < 50:
@@ -58,6 +98,8 @@ class Checker:
 
     def check(self, dump):
         objs = dump["objects"]
+        if not any(o["name"] == "Blood" for o in objs):
+            self.blood = 0
         by_id = {o["id"]: o for o in objs}
         hero = next((o for o in objs if o["name"] == "Player" and o["tag"] == "Player"), None)
         ground = next((o for o in objs if o["name"] == "Ground" and "collider" in o), None)
@@ -78,10 +120,15 @@ class Checker:
                 else:
                     self.deaths["off the ends"] += 1
             else:
-                self.deaths["health"] += 1
+                self.health_death(dump, objs, hero, ground, crates)
         if not active or "collider" not in hero or hero["localScale"][2] <= 0:
             self.prev = (hero["id"], active, 0, None, 0, None, ys)
+            self.history = []
             return
+        if self.history and self.history[-1][0] != hero["id"]:
+            self.history = []
+        self.history = (self.history + [(hero["id"], box(hero),
+                                         {c["id"]: box(c) for c in crates})])[-4:]
         self.steps += 1
         hb = box(hero)
         fb = box(ground)
@@ -201,19 +248,24 @@ def main():
     seeds = [args.seed + i for i in range(args.runs)]
     total = 0.0
     failed = False
+    deaths = {}
     with ThreadPoolExecutor(args.jobs) as pool:
         for seed, difficulty, modes, seconds, c in pool.map(
                 lambda s: run(args.sim, s, frames, args.assets), seeds):
             total += seconds
+            for k, v in c.deaths.items():
+                deaths[k] = deaths.get(k, 0) + v
             print(f"seed {seed} ({difficulty}, modes {'+'.join(modes) or 'none'}): "
                   f"{seconds / 60:.1f} min of game time, {c.steps} steps in play, "
-                  f"{c.airborne} airborne, {c.landings} landings, deaths by health "
-                  f"{c.deaths['health']}, off the ends {c.deaths['off the ends']}, deepest "
+                  f"{c.airborne} airborne, {c.landings} landings, deaths: crushed "
+                  f"{c.deaths['crushed']}, blast {c.deaths['blast']}, shot {c.deaths['shot']}, "
+                  f"off the ends {c.deaths['off the ends']}, deepest "
                   f"allowed overlap {c.worst:.3f}, faults {len(c.faults)}", flush=True)
             for f in c.faults[:20]:
                 print("  FAIL:", f)
             failed |= bool(c.faults)
-    print(f"total {total / 60:.1f} min of game time")
+    print(f"total {total / 60:.1f} min of game time; deaths: "
+          + ", ".join(f"{k} {v}" for k, v in deaths.items()))
     sys.exit(1 if failed else 0)
 
 

@@ -254,7 +254,8 @@ AudioClip Resources::LoadAudioClip(const std::string& path) {
   for (const char* ext : {".ogg", ".wav"}) {
     const std::string file = Full(path, ext);
     if (!FileExists(file)) continue;
-    if (const std::string why = resources::SoundFault(file); !why.empty()) {
+    double decodable = 0;
+    if (const std::string why = resources::SoundFault(file, &decodable); !why.empty()) {
       resources::ReportRefused(file, why);
       break;
     }
@@ -277,6 +278,11 @@ AudioClip Resources::LoadAudioClip(const std::string& path) {
           break;
         }
         Mix_FreeMusic(music);
+      }
+      if (decodable > resources::kMaxDecodedSeconds) {
+        resources::ReportRefused(file, "a short sound that decodes to more than " +
+                                           std::to_string(static_cast<int>(decodable)) + " s");
+        break;
       }
       Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
       if (!chunk) {

@@ -48,14 +48,16 @@ bool ReadAt(std::ifstream& in, uint64_t at, size_t n, unsigned char* out) {
   return static_cast<size_t>(in.gcount()) == n;
 }
 
-// A RIFF WAVE file of PCM or float samples: the first format chunk and the first data chunk,
-// as SDL reads them.
-std::string WavFault(std::ifstream& in, uint64_t size) {
+// A RIFF WAVE file of PCM or float samples. SDL's decoder takes the first format and data
+// chunks, its stream the last: a file with two data chunks, or two format chunks that differ,
+// would be judged by one and decoded by the other, so it is refused.
+std::string WavFault(std::ifstream& in, uint64_t size, double* seconds) {
   unsigned char h[12];
   if (!ReadAt(in, 0, 12, h) || std::memcmp(h, "RIFF", 4) != 0 || std::memcmp(h + 8, "WAVE", 4) != 0)
     return "not a WAV file";
   uint64_t at = 12;
-  bool haveFormat = false;
+  bool haveFormat = false, haveData = false;
+  unsigned char format[40] = {};
   uint32_t rate = 0, blockAlign = 0;
   for (int chunks = 0; chunks < 256; ++chunks) {
     unsigned char c[8];
@@ -63,44 +65,95 @@ std::string WavFault(std::ifstream& in, uint64_t size) {
     const uint64_t length = Little32(c + 4);
     const uint64_t body = at + 8;
     if (length > size - body) return "a chunk that runs past the end of the file";
-    if (std::memcmp(c, "fmt ", 4) == 0 && !haveFormat) {
+    if (std::memcmp(c, "fmt ", 4) == 0) {
       unsigned char f[40] = {};
       if (length < 16 || !ReadAt(in, body, length < 40 ? 16 : 40, f)) return "a short format";
-      uint16_t tag = Little16(f);
-      if (tag == 0xFFFE && length >= 40) tag = Little16(f + 24);  // extensible: its sub-format
-      if (tag != 1 && tag != 3) return "samples neither PCM nor float";
-      const uint32_t channels = Little16(f + 2);
-      rate = Little32(f + 4);
-      const uint32_t bits = Little16(f + 14);
-      if (std::string why = SoundFormatFault(channels, rate); !why.empty()) return why;
-      if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && !(tag == 3 && bits == 64))
-        return std::to_string(bits) + "-bit samples";
-      blockAlign = Little16(f + 12);
-      if (blockAlign != channels * bits / 8) return "a frame size that does not match";
-      haveFormat = true;
+      if (haveFormat) {
+        if (std::memcmp(f, format, sizeof f) != 0) return "two format chunks that disagree";
+      } else {
+        std::memcpy(format, f, sizeof f);
+        uint16_t tag = Little16(f);
+        if (tag == 0xFFFE && length >= 40) tag = Little16(f + 24);  // extensible: its sub-format
+        if (tag != 1 && tag != 3) return "samples neither PCM nor float";
+        const uint32_t channels = Little16(f + 2);
+        rate = Little32(f + 4);
+        const uint32_t bits = Little16(f + 14);
+        if (std::string why = SoundFormatFault(channels, rate); !why.empty()) return why;
+        if (bits != 8 && bits != 16 && bits != 24 && bits != 32 && !(tag == 3 && bits == 64))
+          return std::to_string(bits) + "-bit samples";
+        blockAlign = Little16(f + 12);
+        if (blockAlign != channels * bits / 8) return "a frame size that does not match";
+        haveFormat = true;
+      }
     } else if (std::memcmp(c, "data", 4) == 0) {
       if (!haveFormat) return "data before the format";
-      if (static_cast<double>(length) / blockAlign / rate > resources::kMaxSoundSeconds)
-        return "more than an hour of sound";
-      return {};
+      if (haveData) return "two data chunks";
+      *seconds = static_cast<double>(length) / blockAlign / rate;
+      if (*seconds > resources::kMaxSoundSeconds) return "more than an hour of sound";
+      haveData = true;
     }
     at = body + length + (length & 1);
   }
-  return "no sound data";
+  return haveData ? std::string() : "no sound data";
 }
 
-// An Ogg Vorbis file: the first page's packet must be Vorbis's identification header.
-std::string OggFault(std::ifstream& in) {
-  unsigned char page[27];
-  if (!ReadAt(in, 0, 27, page) || std::memcmp(page, "OggS", 4) != 0 || page[4] != 0)
-    return "not an Ogg file";
-  const size_t segments = page[26];
-  unsigned char packet[30];
-  if (!ReadAt(in, 27 + segments, 30, packet) || packet[0] != 1 ||
-      std::memcmp(packet + 1, "vorbis", 6) != 0)
-    return "not Ogg Vorbis";
+// Vorbis's identification header: the format, and the long block's length (the most samples
+// per channel that one audio packet can add).
+std::string VorbisIdFault(const unsigned char* packet, uint32_t* rate, uint32_t* longBlock) {
+  if (packet[0] != 1 || std::memcmp(packet + 1, "vorbis", 6) != 0) return "not Ogg Vorbis";
   if (Little32(packet + 7) != 0) return "an unknown Vorbis version";
-  return SoundFormatFault(packet[11], Little32(packet + 12));
+  *rate = Little32(packet + 12);
+  if (std::string why = SoundFormatFault(packet[11], *rate); !why.empty()) return why;
+  const uint32_t shortBlock = 1u << (packet[28] & 15);
+  *longBlock = 1u << (packet[28] >> 4);
+  if (shortBlock < 64 || *longBlock > 8192 || shortBlock > *longBlock) return "bad Vorbis blocks";
+  return {};
+}
+
+// An Ogg Vorbis file, every link of a chained one: each link's identification header, and an
+// upper bound on the sound its packets decode to, whatever their granule positions say: each
+// audio packet adds at most half a long block per channel. Reads the page headers alone.
+std::string OggFault(std::ifstream& in, uint64_t size, double* seconds) {
+  uint64_t at = 0;
+  double bound = 0;
+  uint32_t rate = 0, longBlock = 0;
+  uint64_t packets = 0;  // ended in the current link, its three headers included
+  int links = 0;
+  auto closeLink = [&] {
+    if (links > 0 && packets > 3)
+      bound += static_cast<double>(packets - 3) * (longBlock / 2) / rate;
+  };
+  while (at + 27 <= size) {
+    unsigned char page[27 + 255];
+    if (!ReadAt(in, at, 27, page) || std::memcmp(page, "OggS", 4) != 0 || page[4] != 0)
+      return at == 0 ? "not an Ogg file" : "a damaged Ogg page";
+    const size_t segments = page[26];
+    if (!ReadAt(in, at + 27, segments, page + 27)) return "a damaged Ogg page";
+    uint64_t body = 0;
+    for (size_t i = 0; i < segments; ++i) {
+      body += page[27 + i];
+      if (page[27 + i] < 255) ++packets;
+    }
+    if (page[5] & 2) {  // the first page of a link: its identification header
+      closeLink();
+      packets = 0;
+      for (size_t i = 0; i < segments; ++i)
+        if (page[27 + i] < 255) ++packets;
+      unsigned char id[30];
+      if (!ReadAt(in, at + 27 + segments, 30, id)) return "not Ogg Vorbis";
+      if (std::string why = VorbisIdFault(id, &rate, &longBlock); !why.empty())
+        return links == 0 ? why : "link " + std::to_string(links + 1) + ": " + why;
+      ++links;
+    } else if (links == 0) {
+      return "not Ogg Vorbis";
+    }
+    at += 27 + segments + body;
+    if (bound > resources::kMaxSoundSeconds) return "more than an hour of sound";
+  }
+  closeLink();
+  *seconds = bound;
+  if (bound > resources::kMaxSoundSeconds) return "more than an hour of sound";
+  return links ? std::string() : "not an Ogg file";
 }
 
 }  // namespace
@@ -137,7 +190,9 @@ bool resources::PlausiblePng(const std::vector<unsigned char>& d, std::string* w
   return fail("a PNG image without its end");
 }
 
-std::string resources::SoundFault(const std::string& file) {
+std::string resources::SoundFault(const std::string& file, double* decodable) {
+  double ignored = 0;
+  double* seconds = decodable ? decodable : &ignored;
   std::ifstream in(file, std::ios::binary);
   if (!in) return "unreadable";
   in.seekg(0, std::ios::end);
@@ -146,7 +201,7 @@ std::string resources::SoundFault(const std::string& file) {
   if (size > kMaxSoundFileBytes) return "a sound file of more than 256 MB";
   unsigned char magic[4];
   if (!ReadAt(in, 0, 4, magic)) return "empty";
-  if (std::memcmp(magic, "RIFF", 4) == 0) return WavFault(in, static_cast<uint64_t>(size));
-  if (std::memcmp(magic, "OggS", 4) == 0) return OggFault(in);
+  if (std::memcmp(magic, "RIFF", 4) == 0) return WavFault(in, static_cast<uint64_t>(size), seconds);
+  if (std::memcmp(magic, "OggS", 4) == 0) return OggFault(in, static_cast<uint64_t>(size), seconds);
   return "neither WAV nor Ogg Vorbis";
 }

@@ -132,41 +132,7 @@ void Start(AudioComp& a) {
   Mix_Volume(channel, MixVolume(a));
 }
 
-// One-shots: the clips asked for this frame and the mixer channels they sound on.
-struct OneShots {
-  std::vector<std::string> thisFrame;
-  std::vector<int> channels;
-};
-
-OneShots& Shots() {
-  static OneShots shots;
-  return shots;
-}
-
 }  // namespace
-
-void Audio::PlayOneShot(const AudioClip& clip, float volume) {
-  if (clip.Empty()) return;
-  OneShots& shots = Shots();
-  for (const std::string& p : shots.thisFrame)
-    if (p == clip.Path()) return;
-  shots.thisFrame.push_back(clip.Path());
-  if (!host::MixerOpen() || !clip.asset->chunk) return;
-  auto& live = shots.channels;
-  live.erase(std::remove_if(live.begin(), live.end(), [](int c) { return !Mix_Playing(c); }),
-             live.end());
-  if (static_cast<int>(live.size()) >= kMaxOneShots) return;
-  const int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(clip.asset->chunk), 0);
-  if (channel < 0) return;
-  // The channel may have been a player's whose clip ended: it is no longer that player's, so
-  // stopping the player later leaves this sound alone.
-  if (channel < static_cast<int>(ChannelOwners().size())) ChannelOwners()[channel] = nullptr;
-  live.push_back(channel);
-  const float v = host::Muted() ? 0 : Clamp01(volume) * EffectsGain();
-  Mix_Volume(channel, static_cast<int>(v * MIX_MAX_VOLUME + 0.5f));
-}
-
-const std::vector<std::string>& Audio::OneShotsThisFrame() { return Shots().thisFrame; }
 
 bool AudioSource::Exists() const { return Comp(object) != nullptr; }
 
@@ -257,6 +223,7 @@ void Mixer::SetVolumes(float music, float effects) {
   EffectsGain() = Clamp01(effects);
   for (ObjectData* d : scene::All())
     if (d->audio) audio::Apply(*d);
+  audio::ApplySourceVolumes();
 }
 
 float Mixer::MusicVolume() { return MusicGain(); }
@@ -302,14 +269,6 @@ void Apply(AudioComp& a) {
 
 void OnObjectDestroyed(ObjectData& o) {
   if (o.audio) Halt(*o.audio);
-}
-
-void BeginFrame() { Shots().thisFrame.clear(); }
-
-void MuteOneShots(bool muted) {
-  if (!host::MixerOpen() || !muted) return;  // unmuted, the short clips left run out silent
-  for (int c : Shots().channels)
-    if (Mix_Playing(c)) Mix_Volume(c, 0);
 }
 
 void SetPaused(bool paused) {

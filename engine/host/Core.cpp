@@ -110,16 +110,23 @@ void OpenMixer() {
     std::fprintf(stderr, "tavik: no sound device; playing silently\n");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0) {
+  // Mixed in float, so that sounds adding past full scale reach the master stage unclipped;
+  // the device gets the format it plays.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0) {
     s.mixerOpen = true;
   } else {
     std::fprintf(stderr, "tavik: no sound device (%s); playing silently\n", SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0)
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0)
       s.mixerOpen = true;
   }
-  if (s.mixerOpen) Mix_AllocateChannels(32);
+  if (s.mixerOpen) {
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    audio::OnMixerOpened(rate, channels);
+  }
 }
 
 // The render driver SDL_CreateRenderer would pick (the one SDL_RENDER_DRIVER names, else the
@@ -223,7 +230,7 @@ void SetMuted(bool muted) {
   H().muted = muted;
   for (ObjectData* d : scene::All())
     if (d->audio) audio::Apply(*d);
-  audio::MuteOneShots(muted);
+  audio::ApplySourceVolumes();
 }
 }  // namespace host
 
@@ -499,6 +506,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     }
   }
   Random::Seed(config.seed);
+  Debug::Log("random seed " + std::to_string(config.seed));
   physics::Init();
   s.initialised = true;
   return true;
@@ -555,6 +563,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   {
     profiling::PhaseScope scope(profiling::Phase::Audio);
     audio::Update(dt);
+    audio::UpdateSources();
   }
   if (s.stepObserver) s.stepObserver();
   if (draw) {

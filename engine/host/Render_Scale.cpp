@@ -7,7 +7,7 @@
 namespace {
 // Scales are kept to sixteenths, so that noise does not change the picture's size every time.
 float Quantise(float s) {
-  return std::clamp(std::round(s * 16) / 16, RenderScaleChooser::kLowest, 1.0f);
+  return std::clamp(std::round(s * 16) / 16, RenderScaleChooser::kLowestAutomatic, 1.0f);
 }
 }  // namespace
 

@@ -9,7 +9,10 @@
 // pictures take more than their share of a refresh period and raises it again when they take
 // far less; with a GPU it stays 1. Plain value; owned by the host.
 struct RenderScaleChooser {
-  static constexpr float kLowest = 0.25f;
+  static constexpr float kLowest = 0.25f;  // a fixed scale's lowest
+  // The automatic choice's lowest: below half the picture turns coarse, and a machine that
+  // cannot draw even that is short of CPU time for other reasons (its load), not of pixels.
+  static constexpr float kLowestAutomatic = 0.5f;
   static constexpr int kPicturesPerChoice = 30;  // half a second at 60 Hz
   // The share of a refresh period the drawing may take: the rest is the frame steps, the
   // present and the machine's jitter.

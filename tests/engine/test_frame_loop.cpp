@@ -340,14 +340,14 @@ TEST(RenderScale, WithoutAGpuTheScaleFallsToWhatTheFrameBudgetAffordsAndRisesAga
   c.softwareOnly = true;
   c.Start(3840.0 * 2160);
   EXPECT_FLOAT_EQ(c.Scale(), 0.5f);  // at first at most a 1920 x 1080 picture
-  // A 4K picture costing 38 ms: settles where the drawing fits its budget, not far below.
-  const float s = Settle(c, 38, 600);
-  EXPECT_LE(38 * s * s, budgetMs);
-  EXPECT_GE(38 * s * s, 0.45 * budgetMs);
+  // A 4K picture costing 22 ms: settles where the drawing fits its budget, not far below.
+  const float s = Settle(c, 22, 600);
+  EXPECT_LE(22 * s * s, budgetMs);
+  EXPECT_GE(22 * s * s, 0.45 * budgetMs);
   // Cheap pictures (a quiet scene, a faster machine) bring it back to 1, a sixteenth at a time.
   EXPECT_FLOAT_EQ(Settle(c, 2, 600), 1.0f);
-  // Never below a quarter, however slow.
-  EXPECT_FLOAT_EQ(Settle(c, 5000, 600), RenderScaleChooser::kLowest);
+  // Never below half, however slow (the player may fix it lower).
+  EXPECT_FLOAT_EQ(Settle(c, 5000, 600), RenderScaleChooser::kLowestAutomatic);
   // A small window that is cheap from the start stays native.
   RenderScaleChooser small;
   small.softwareOnly = true;

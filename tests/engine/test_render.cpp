@@ -59,6 +59,11 @@ std::string Assets() {
   WriteImage(dir + "Test/TopBottom.png", 100, 140,
              [](int, int y) { return y < 70 ? kRed : kGreen; });
   WriteImage(dir + "Test/Wide.png", 200, 100, solid(kRed));
+  // A 20-pixel frame: red corners, green edges, a blue middle (a nine-slice panel).
+  WriteImage(dir + "Test/Framed.png", 100, 100, [](int x, int y) {
+    const bool edgeX = x < 20 || x >= 80, edgeY = y < 20 || y >= 80;
+    return edgeX && edgeY ? kRed : edgeX || edgeY ? kGreen : kBlue;
+  });
   // Quarters: red, blue over green, white.
   WriteImage(dir + "MAT_TEST.png", 100, 140, [](int x, int y) {
     return y < 70 ? (x < 50 ? kRed : kBlue) : (x < 50 ? kGreen : kWhite);
@@ -316,6 +321,50 @@ TEST_F(RenderTest, ScaleRotationAndMirroring) {
   EXPECT_EQ(AtWorld(-0.3f, 2), kBlack);
   EXPECT_EQ(AtWorld(0, -1.5f), kGreen);
   EXPECT_EQ(AtWorld(0, -2.5f), kRed);
+}
+
+TEST_F(RenderTest, NineSlicePanelsKeepTheirCornersAtEveryShape) {
+  struct Case {
+    float sx, sy;
+  } cases[] = {{4, 1}, {1, 3}, {0.5f, 2}, {3.3f, 1.7f}, {1, 1}};
+  for (const Case& c : cases) {
+    scene::Clear();
+    camera = Scene::Create("Main Camera");
+    camera.AddCamera(3.2f);
+    camera.SetPosition({0, 0, -10});
+    Object panel = SpriteAt("panel", "Test/Framed", {0, 0, 0});
+    panel.SetSpriteSlices(20);
+    panel.SetLocalScale({c.sx, c.sy, 1});
+    Draw();
+    // The drawn rectangle, from the picture itself.
+    const SDL_Rect lit = Lit();
+    const int w = lit.w - lit.x + 1, h = lit.h - lit.y + 1;
+    EXPECT_NEAR(w, 100 * c.sx, 1) << c.sx << "x" << c.sy;
+    EXPECT_NEAR(h, 100 * c.sy, 1) << c.sx << "x" << c.sy;
+    // Corners square, 20 pixels scaled by the smaller scale; edges and middle fill the rest.
+    const int corner = static_cast<int>(std::lround(20 * std::min(c.sx, c.sy)));
+    const int in = corner / 2, past = corner + 2;
+    for (const auto& [x, y] :
+         {std::pair{lit.x, lit.y}, {lit.w, lit.y}, {lit.x, lit.h}, {lit.w, lit.h}}) {
+      const int dx = x == lit.x ? 1 : -1, dy = y == lit.y ? 1 : -1;
+      EXPECT_EQ(At(x + dx * in, y + dy * in), kRed) << c.sx << "x" << c.sy;
+      EXPECT_EQ(At(x + dx * past, y + dy * in), kGreen) << c.sx << "x" << c.sy;
+      EXPECT_EQ(At(x + dx * in, y + dy * past), kGreen) << c.sx << "x" << c.sy;
+      EXPECT_EQ(At(x + dx * past, y + dy * past), kBlue) << c.sx << "x" << c.sy;
+    }
+  }
+  // Turned, the panel is drawn whole (its corners turn with it).
+  scene::Clear();
+  camera = Scene::Create("Main Camera");
+  camera.AddCamera(3.2f);
+  camera.SetPosition({0, 0, -10});
+  Object turned = SpriteAt("turned", "Test/Framed", {0, 0, 0});
+  turned.SetSpriteSlices(20);
+  turned.SetLocalScale({2, 1, 1});
+  turned.SetLocalEuler({0, 0, 90});
+  Draw();
+  EXPECT_EQ(AtWorld(0, 0), kBlue);
+  EXPECT_EQ(AtWorld(0.4f, 0.9f), kRed);  // a corner 40 x 20 pixels, stretched whole
 }
 
 TEST_F(RenderTest, TintsModulateAndFillsCoverAtTheirDepth) {

@@ -39,6 +39,95 @@ def ogg_vorbis_header(channels, rate):
     return header + packet
 
 
+def riff(*chunks):
+    body = b"WAVE" + b"".join(kind + struct.pack("<I", len(data)) + data + b"\0" * (len(data) & 1)
+                              for kind, data in chunks)
+    return b"RIFF" + struct.pack("<I", len(body)) + body
+
+
+def wav_two_data():
+    """Seven and a half minutes of 8-bit mono at 4 kHz (1.8 MB) in a first data chunk, and a
+    second data chunk of a hundredth of a second: a reader of the last chunk takes it for a short
+    sound, SDL's decoder converts the first, whole, to the mixer's format."""
+    fmt = struct.pack("<HHIIHH", 1, 1, 4000, 4000, 1, 8)
+    return riff((b"fmt ", fmt), (b"data", b"\x80" * 1800000), (b"data", b"\x80" * 40))
+
+
+def wav_two_formats():
+    """A format chunk of 8-bit mono at 4 kHz, the data, then a second format chunk of 32-bit
+    stereo at 192 kHz: which one the data is read by depends on the reader."""
+    first = struct.pack("<HHIIHH", 1, 1, 4000, 4000, 1, 8)
+    second = struct.pack("<HHIIHH", 3, 2, 192000, 192000 * 8, 8, 32)
+    return riff((b"fmt ", first), (b"data", b"\x80" * 4000), (b"fmt ", second))
+
+
+def ogg_crc(page):
+    crc = 0
+    for byte in page:
+        crc ^= byte << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7) if crc & 0x80000000 else crc << 1
+            crc &= 0xFFFFFFFF
+    return crc
+
+
+def ogg_pages(data):
+    """The pages of an Ogg stream: (header bytes, segment table, body)."""
+    pages, at = [], 0
+    while at + 27 <= len(data):
+        n = data[at + 26]
+        table = data[at + 27:at + 27 + n]
+        size = sum(table)
+        pages.append((bytearray(data[at:at + 27]), table, bytearray(data[at + 27 + n:at + 27 + n + size])))
+        at += 27 + n + size
+    return pages
+
+
+def ogg_page(header, table, body, serial=None):
+    header = bytearray(header)
+    if serial is not None:
+        header[14:18] = struct.pack("<I", serial)
+    header[22:26] = b"\0\0\0\0"
+    page = bytes(header) + bytes(table) + bytes(body)
+    return page[:22] + struct.pack("<I", ogg_crc(page)) + page[26:]
+
+
+def tone_ogg():
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "fuzz",
+                           "corpus", "ogg", "tone.ogg"), "rb") as f:
+        return f.read()
+
+
+def ogg_chained_bad_link():
+    """The fuzz corpus's tone, then a second link of it whose identification header says 4.2 MHz
+    (good checksums throughout): a check of the first link alone lets it through."""
+    out = tone_ogg()
+    for header, table, body in ogg_pages(tone_ogg()):
+        if header[5] & 2:  # the identification header's page
+            body[12:16] = struct.pack("<I", 4200000)
+        out += ogg_page(header, table, body, serial=0x7A11)
+    return out
+
+
+def ogg_bomb():
+    """The tone's headers, then its audio packets repeated until they decode to some two hours,
+    every page's granule position saying a tenth of a second: the header claims a short sound."""
+    pages = ogg_pages(tone_ogg())
+    head = [p for p in pages if p[0][5] & 2 or struct.unpack("<q", bytes(p[0][6:14]))[0] == 0]
+    audio = [p for p in pages if p not in head]
+    out = b"".join(ogg_page(*p) for p in head)
+    seq = len(head)
+    for _ in range(4000):
+        for header, table, body in audio:
+            header = bytearray(header)
+            header[5] &= ~4 & 0xFF  # no end of stream before the last page
+            header[6:14] = struct.pack("<q", 4410)
+            header[18:22] = struct.pack("<I", seq)
+            seq += 1
+            out += ogg_page(header, table, body)
+    return out
+
+
 def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + \
         struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
@@ -92,6 +181,10 @@ FILES = [
     ("xcf-65535", IMAGE, xcf),
     ("png-16384", IMAGE, lambda: png(16384, 16384)),
     ("png-8192-square", IMAGE, lambda: png(8192, 8192)),
+    ("wav-two-data", SOUND, wav_two_data),
+    ("wav-two-formats", SOUND, wav_two_formats),
+    ("ogg-chained-4.2-MHz-link", SOUND, ogg_chained_bad_link),
+    ("ogg-bomb", SOUND, ogg_bomb),
 ]
 
 

@@ -354,3 +354,14 @@ def luminance(rgb):
     """Relative brightness 0..1 of an sRGB pixel (Rec. 709 weights on the coded values)."""
     r, g, b = rgb
     return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255
+
+
+def started(dump, source=None):
+    """The clips asked for in the dump's frame by a sound source (any, without one)."""
+    return [v["clip"] for v in dump["audio"]["started"] if source in (None, v["source"])]
+
+
+def sounding(dump, source):
+    """The clips of a sound source ("hero", "projectile", "round", "menu") still sounding after
+    the dump's frame, oldest first, as the engine keeps their time."""
+    return [v["clip"] for v in dump["audio"]["sounding"] if v["source"] == source]

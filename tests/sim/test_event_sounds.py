@@ -4,6 +4,7 @@ the one-shots started in each frame, beside the menus' sound-effect player."""
 import unittest
 
 import herolib as hl
+import simlib
 import roundlib as rl
 import test_player_contacts as contacts
 import test_projectile as projectile
@@ -16,7 +17,8 @@ def shots(d):
 
 
 def frames_with(d, clip):
-    return [f for f in sorted(d) if clip in shots(d[f])]
+    """The frames that asked for the clip, from any sound source."""
+    return [f for f in sorted(d) if clip in simlib.started(d[f])]
 
 
 class Crates(unittest.TestCase):
@@ -84,8 +86,7 @@ class Actors(unittest.TestCase):
         s = rl.Script().spawn(1, -4.5, 3, "Box9").add(land, "down2")
         d = s.dump_range(land, land + 1).run(land + 1)[land]
         self.assertIn("Sounds/CrateLand", shots(d))
-        self.assertEqual(d["audio"]["soundfx"]["clip"], "Sounds/TapAttack")
-        self.assertTrue(d["audio"]["soundfx"]["playing"])
+        self.assertEqual(simlib.started(d, "hero"), ["Sounds/TapAttack"])
 
 
 if __name__ == "__main__":

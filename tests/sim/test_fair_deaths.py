@@ -163,5 +163,78 @@ class LongFrames(unittest.TestCase):
                 self.assertEqual(sorted(c["position"][1] for c in hl.crates(d[T + 13])), [1, 2])
 
 
+def depth(a, b):
+    """How far two [x, y, w, h] boxes overlap (the smaller of the two axes; negative apart)."""
+    return min(min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0]),
+               min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1]))
+
+
+class FloorEndFace(unittest.TestCase):
+    def test_caught_by_the_end_face_he_never_enters_the_slab(self):
+        # He hops off the floor's right end, drops below its top and somersaults back into its
+        # end face. He climbs up in front of the face and is pushed onto the floor only once he
+        # is above it; a jump straight up from the face, or from the floor, lands him on top.
+        s = hl.Script().click(T, 900, 620).dump_range(T, T + 120)
+        d = s.run(T + 120)
+        stand = first(range(T + 5, T + 120), lambda f: hl.state(d[f]) == "standing") + 5
+        qx, qy = hl.screen_point(d[stand])
+        s.click(stand + 1, qx + 50, qy + 300)  # up and a little to the right: off the end
+        s.dump_range(T + 120, T + 200)
+        d = s.run(T + 200)
+        back = first(range(stand + 2, T + 200), lambda f: hl.hero(d[f])["collider"][1] < 0.15)
+        self.assertIsNotNone(back)
+        qx, qy = hl.screen_point(d[back - 1])
+        s.click(back, qx - 300, qy + 60)  # back to the left, into the end face
+        for up in (12, 60):
+            with self.subTest(jump_after=up):
+                s2 = hl.Script()
+                s2.lines = list(s.lines)
+                s2.click(back + up, 568, 620)
+                s2.dump_range(T + 200, back + up + 120)
+                d = s2.run(back + up + 120)
+                caught = first(range(back, back + up),
+                               lambda f: (hl.support(d[f]) or {}).get("name") == "Ground")
+                self.assertIsNotNone(caught, "never caught the end face")
+                ground = simlib.obj(d[caught], "Ground")["collider"]
+                self.assertLess(hl.hero(d[caught])["collider"][1], ground[1] + ground[3])
+                self.assertGreater(hl.hero(d[caught])["collider"][0], ground[0] + ground[2] - 0.2)
+                for f in range(caught, back + up + 120):
+                    hb = hl.hero(d[f])["collider"]
+                    self.assertTrue(hl.hero(d[f])["active"], f)
+                    self.assertLessEqual(depth(hb, ground), 0.01, f)
+                # Both jumps come down on the floor's top.
+                end = d[back + up + 119]
+                self.assertEqual(hl.support(end)["name"], "Ground")
+                self.assertEqual(hl.state(end), "standing")
+
+
+class StandsOnlyOverHisSupport(unittest.TestCase):
+    def test_dive_caught_by_a_crate_corner(self):
+        # A dive straight down beside a crate: the sword's wide box comes down on the crate's
+        # corner and lands him on it. Standing, his body is over the crate from the first step.
+        x0 = hl.start_x()
+        for off in (0.9, -0.95):
+            with self.subTest(offset=off):
+                s = hl.Script()
+                s.spawn(T - 20, x0 + off, 1.0, "Box17")
+                s.click(T, 568, 620)
+                s.click(T + 12, 568, 20)
+                s.dump_range(T, T + 50)
+                d = s.run(T + 50)
+                landed = first(range(T + 12, T + 50), lambda f: (hl.support(d[f]) or {}).get("name") == "Box")
+                self.assertIsNotNone(landed, "never landed on the crate")
+                self.assertEqual(hl.state(d[landed - 1]), "jumping_smash")
+                stood = [f for f in range(landed, T + 50) if hl.state(d[f]) == "standing"]
+                self.assertTrue(stood)
+                for f in stood:
+                    hb = hl.hero(d[f])["collider"]
+                    cb = hl.support(d[f])["collider"]
+                    over = min(hb[0] + hb[2], cb[0] + cb[2]) - max(hb[0], cb[0])
+                    self.assertGreater(over, 0.15, f)
+                # The shuffle takes him to the middle as before.
+                dx = hl.pos(d[T + 49])[0] - hl.support(d[T + 49])["position"][0]
+                self.assertLess(abs(dx), 0.2 + 1e-4)
+
+
 if __name__ == "__main__":
     unittest.main()

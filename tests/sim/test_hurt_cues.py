@@ -28,14 +28,11 @@ def red(d):
 
 
 class HurtSoundAndFlash(unittest.TestCase):
-    def check_hits(self, d, hits, jumps=()):
+    def check_hits(self, d, hits):
         self.assertTrue(hits, "never hurt")
         for f in hits:
-            if f in jumps:  # the jump's own sound took the hero's player in that frame
-                continue
-            sfx = d[f]["audio"]["soundfx"]
-            self.assertEqual(sfx["clip"], "Sounds/Hurt", f)
-            self.assertTrue(sfx["playing"], f)
+            # On the hero's own channels, beside a jump's sound of the same frame.
+            self.assertIn("Sounds/Hurt", simlib.sounding(d[f], "hero"), f)
             c = red(d[f])
             self.assertEqual(c[0], 1, f)
             self.assertLess(c[1], 0.5, f)
@@ -53,13 +50,12 @@ class HurtSoundAndFlash(unittest.TestCase):
         d = s.run(T + 60)
         hits = hurt_frames(d, range(T, T + 60))
         self.assertGreater(len(hits), 3)
-        self.check_hits(d, hits, jumps=(T + 6,))
+        self.check_hits(d, hits)
         after = hits[-1] + 16
         self.assertTrue(hl.hero(d[after])["active"])
         self.assertEqual(red(d[after]), [1, 1, 1, 1])
         # One sound for the burn, not one per step.
-        starts = [f for f in hits[1:] if f < T + 6 and d[f]["audio"]["soundfx"]["time"] <
-                  d[f - 1]["audio"]["soundfx"]["time"]]
+        starts = [f for f in hits[1:] if f < T + 6 and "Sounds/Hurt" in simlib.started(d[f], "hero")]
         self.assertEqual(starts, [])
 
     def test_robots_plasma_shots(self):
@@ -81,7 +77,7 @@ class HurtSoundAndFlash(unittest.TestCase):
         d = s.run(T + 60)
         dead = first(range(T, T + 60), lambda f: hl.health(d[f]) <= 0)
         self.assertIsNotNone(dead)
-        self.assertEqual(d[dead]["audio"]["soundfx"]["clip"], "Sounds/PlayerDeath")
+        self.assertIn("Sounds/PlayerDeath", simlib.started(d[dead], "hero"))
         self.assertEqual(len(simlib.objs(d[dead], name="Blood")), 1)
 
 
@@ -101,7 +97,7 @@ class LavaSplash(unittest.TestCase):
         d = fall_off_scene(T + 130, extra=[(T + 71, "shot /tmp/tavik-splash.png")])
         made = first(range(T, T + 130), lambda f: simlib.objs(d[f], name="LavaSplash"))
         self.assertIsNotNone(made, "no splash")
-        self.assertIn("Sounds/LavaSplash", d[made]["audio"]["oneShots"])
+        self.assertIn("Sounds/LavaSplash", simlib.started(d[made], "hero"))
         sp = simlib.objs(d[made], name="LavaSplash")[0]
         self.assertEqual(sp["tag"], "Particle")
         self.assertEqual(sp["sprite"], "Sprites/LavaSplash")

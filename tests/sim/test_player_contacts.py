@@ -147,7 +147,7 @@ class DiveStrike(unittest.TestCase):
         # Landing from a dive rings once.
         land = first(range(hit, j + 30), lambda f: hl.marker(d[f])["parent"] is not None)
         self.assertIsNotNone(land)
-        self.assertEqual(d[land]["audio"]["soundfx"]["clip"], "Sounds/SwipeAttackLand")
+        self.assertEqual(simlib.started(d[land], "hero"), ["Sounds/SwipeAttackLand"])
         self.assertEqual(hl.velocity(d[land]), (0, 0))
 
 

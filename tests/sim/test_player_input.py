@@ -63,7 +63,7 @@ class Schemes(unittest.TestCase):
         self.assertIsNone(hl.marker(j)["parent"])
         self.assertEqual(len(shurikens(j)), 1)
         self.assertEqual(hl.state(j), "jumping_attack")
-        self.assertEqual(j["audio"]["soundfx"]["clip"], "Sounds/TapAttack")
+        self.assertEqual(simlib.started(j, "hero"), ["Sounds/SwipeAttack", "Sounds/TapAttack"])
 
     def test_swipe_scheme_on_phones_whatever_the_method(self):
         for platform in ("ANDROID_OS", "APPLE_IOS", "WINDOWS_MOB"):

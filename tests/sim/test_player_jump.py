@@ -5,6 +5,7 @@ import struct
 import unittest
 
 import herolib as hl
+import simlib
 
 T = hl.SETTLE  # first frame of the scenes below
 
@@ -42,7 +43,7 @@ class HoldingOn(unittest.TestCase):
                 self.assertEqual(hl.velocity(after), (0, 0))
                 self.assertEqual(hl.fields(after)["swipesCnt"], 0)
                 self.assertEqual(hl.support(after)["name"], "Ground")
-                self.assertIsNone(after["audio"]["soundfx"]["clip"])
+                self.assertEqual(simlib.sounding(after, "hero"), [])
 
     def test_upwards_jump_at_nine_units_a_second(self):
         d = swipe_scene([(T + 2, (0, 100))], T + 4)
@@ -50,7 +51,7 @@ class HoldingOn(unittest.TestCase):
         self.assertEqual(hl.state(j), "jumping")
         self.assertIsNone(hl.marker(j)["parent"])
         self.assertEqual(hl.fields(j)["swipesCnt"], 1)
-        self.assertEqual(j["audio"]["soundfx"]["clip"], "Sounds/SwipeAttack")
+        self.assertEqual(simlib.started(j, "hero"), ["Sounds/SwipeAttack"])
         vx, vy = hl.velocity(j)
         # 0.2 units per 1/45 s, less this frame's pull of 0.006 x 60 x 0.02.
         self.assertAlmostEqual(vx, 0, places=6)

@@ -46,7 +46,7 @@ class ThrowAngles(unittest.TestCase):
                     self.assertEqual(sh[0]["sprite"], "Weapons/Shot")
                     simlib.assert_approx(self, sh[0]["position"],
                                          [*hl.pos(d[T])[:2], hl.pos(d[T])[2] - 0.2], 1e-4)
-                    self.assertEqual(d[T]["audio"]["soundfx"]["clip"], "Sounds/TapAttack")
+                    self.assertEqual(simlib.started(d[T], "hero"), ["Sounds/TapAttack"])
 
 
 class Pose(unittest.TestCase):
@@ -140,7 +140,7 @@ class Robots(unittest.TestCase):
         self.assertTrue(quiet)
         for f in quiet:
             if len(simlib.objs(d[f], name="textBubble")) > len(simlib.objs(d[f - 1], name="textBubble")):
-                self.assertEqual(d[f]["audio"]["soundfx"]["clip"], "Sounds/EnemyHit")
+                self.assertIn("Sounds/EnemyHit", simlib.started(d[f], "projectile"))
         texts = {o["text"] for f in hits for o in simlib.objs(d[f], name="textBubble")}
         self.assertEqual(texts, {"-25"})
 
@@ -156,7 +156,7 @@ class Robots(unittest.TestCase):
             # 20 x 3 / 15 from a small robot; two shots may land in one frame.
             self.assertAlmostEqual(amount / 4, round(amount / 4), places=3)
             self.assertFalse(simlib.objs(d[f], name="textBubble"))
-            self.assertNotEqual(d[f]["audio"]["soundfx"]["clip"], "Sounds/EnemyHit")
+            self.assertNotIn("Sounds/EnemyHit", simlib.started(d[f]))
 
 class OneHitOnly(unittest.TestCase):
     def test_shuriken_among_overlapping_robots_hurts_one(self):

@@ -110,6 +110,15 @@ class Buttons(unittest.TestCase):
         self.assertTrue(rl.hero(fresh)["active"])
         self.assertEqual(rl.game(fresh)["deathScreen"], False)
 
+    def test_esc_goes_to_the_menu_once_the_screen_is_shown(self):
+        early, press = self.built + 10, self.built + 60  # in the fade-in; after it
+        _, d = crushed([(early, "key escape"), (press, "key escape")], frames=press + 60,
+                       dumps=range(early, press + 60))
+        self.assertFalse(simlib.setting(d[early], "Script_Menu.IsChanging"))
+        self.assertTrue(simlib.setting(d[press], "Script_Menu.IsChanging"))
+        self.assertEqual(d[press]["audio"]["soundfx"]["clip"], "Sounds/ButtonPress")
+        self.assertTrue(any(simlib.obj(d[f], "Script_Menu") for f in range(press, press + 60)))
+
     def test_way_back_to_the_menu(self):
         press = self.built + 60
         s, d = crushed([(press, "pointer %d %d" % TO_MENU), (press, "down"), (press + 1, "up")],

@@ -104,7 +104,7 @@ class Dumps(unittest.TestCase):
 
     def test_line_shape(self):
         d = self.dumps[0]
-        self.assertEqual(list(d), ["frame", "time", "objects", "settings", "camera", "audio",
+        self.assertEqual(list(d), ["frame", "time", "seed", "objects", "settings", "camera", "audio",
                                    "quit"])
         ids = [o["id"] for o in d["objects"]]
         self.assertEqual(ids, sorted(ids))  # creation order
@@ -121,7 +121,7 @@ class Dumps(unittest.TestCase):
         self.assertEqual(d["camera"]["position"], cam["position"])
         self.assertIsInstance(d["camera"]["halfHeight"], (int, float))
         self.assertEqual(sorted(d["audio"]), ["effectsVolume", "music", "musicVolume", "muted",
-                                              "oneShots", "soundfx"])
+                                              "oneShots", "soundfx", "sounding", "started"])
         music = d["audio"]["music"]
         self.assertEqual(sorted(music), ["clip", "loop", "playing", "time", "volume"])
 
