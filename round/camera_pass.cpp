@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "round/Script_Game.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 #include "settings/User_Settings.h"
 
 namespace {
@@ -37,7 +37,7 @@ void Script_Game::CameraPass() {
     else
       zoom = target;
   } else {
-    zoom = zoom * 0.9f + static_cast<float>(Script_Menu::deathAsymptope) / 10;
+    zoom = zoom * 0.9f + static_cast<float>(MenuStatics::deathAsymptope) / 10;
   }
 
   const float halfHeight = 10 / zoom * 3.2f;

@@ -3,10 +3,10 @@
 #include "round/Script_Game.h"
 #include "screens/Menu_Input.h"
 #include "screens/Menu_View.h"
-#include "screens/Script_Menu.h"
-#include "screens/Script_Options.h"
 #include "screens/Veil.h"
 #include "settings/Controls.h"
+#include "settings/Menu_Statics.h"
+#include "settings/Options_Opener.h"
 
 namespace {
 
@@ -53,8 +53,8 @@ void Script_Game::Pause() {
   // The round's sounds stop behind the panel; the music plays on quietly.
   for (SoundSource source : {SoundSource::Hero, SoundSource::Projectile, SoundSource::Round})
     Audio::SetSourceGain(source, 0);
-  pausedMusicVolume = Script_Menu::music.Volume();
-  Script_Menu::music.SetVolume(pausedMusicVolume * kPausedMusic);
+  pausedMusicVolume = MenuStatics::music.Volume();
+  MenuStatics::music.SetVolume(pausedMusicVolume * kPausedMusic);
   for (const PanelPiece& piece : kPanel) {
     Object o = Scene::Create(piece.name);
     o.SetTag("UI");  // cleared with the round's overlay by a restart or the way back
@@ -85,7 +85,7 @@ void Script_Game::LayOutPausePanel() {
 void Script_Game::ClosePausePanel() {
   for (Object o : pausePanel) Scene::Destroy(o);
   pausePanel.clear();
-  Script_Menu::music.SetVolume(pausedMusicVolume);
+  MenuStatics::music.SetVolume(pausedMusicVolume);
   if (!leavingPaused)
     for (SoundSource source : {SoundSource::Hero, SoundSource::Projectile, SoundSource::Round})
       Audio::SetSourceGain(source, 1);
@@ -106,7 +106,7 @@ bool Script_Game::PauseStep() {
   }
   if (!paused) {
     // Only a live round pauses: the death screen and the doors have their own ways on.
-    const bool live = player.ActiveSelf() && !Script_Menu::IsChanging && !ended;
+    const bool live = player.ActiveSelf() && !MenuStatics::IsChanging && !ended;
     if (live && (toggle || Input::FocusLost())) Pause();
     // On a touch screen the host draws a pause control, which taps as the key P.
     if (live && !paused) Input::OfferPauseControl();
@@ -137,15 +137,12 @@ bool Script_Game::PauseStep() {
       ClosePausePanel();
       resuming = true;
     } else if (Contains(name, "Options")) {
-      Object options = Scene::Create("Options");
-      auto* screen = options.AddBehaviour<Script_Options>();
-      screen->inRound = true;
-      Scene::StartNow(screen);
+      OpenOptions(true);
     } else if (Contains(name, "Menu")) {
       // The round's own way back, doors and all; the round stays frozen and silent behind them.
       leavingPaused = true;
       ClosePausePanel();
-      Script_Menu::IsChanging = true;
+      MenuStatics::IsChanging = true;
     } else if (Contains(name, "Quit")) {
       Application::Quit();
     }

@@ -7,8 +7,8 @@
 #include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Logo.h"
-#include "screens/Script_Options.h"
 #include "screens/Script_SubMenu.h"
+#include "settings/Options_Opener.h"
 #include "settings/Settings.h"
 
 void Script_Menu::Start() {
@@ -109,8 +109,7 @@ void Script_Menu::Press() {
   if (!Input::PrimaryPressed() || IsChanging) return;
   if (InBounds(mousePosition, SpriteArea(gear))) {
     PlayClick();
-    Object options = Scene::Create("Options");
-    Scene::StartNow(options.AddBehaviour<Script_Options>());
+    OpenOptions(false);
     return;
   }
   for (size_t i = 0; i < buttonNames.size() && i < iniPositions.size(); ++i) {

@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
   }
   RegisterGameStatics();
   ApplyUserSettings(settings);
+  RegisterScreenHooks();
   Host::SetStepObserver(GameAfterStep);
   BuildFirstScene();
   int status = Host::RunWindowLoop();

@@ -508,6 +508,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   ApplyUserSettings(settings);
+  RegisterScreenHooks();
   Host::SetStepObserver(GameAfterStep);
   if (opt.scene == "round")
     BuildRoundScene();
