@@ -1,11 +1,11 @@
 // The screens' hooks, and what follows every frame step on every screen: mute, fullscreen,
 // focus, keeping the settings.
 #include "screens/Game_Entry.h"
-#include "screens/Menu_Focus.h"
 #include "screens/Script_Options.h"
 #include "settings/Controls.h"
 #include "settings/Options_Opener.h"
 #include "settings/User_Settings.h"
+#include "ui/Menu_Focus.h"
 
 void RegisterScreenHooks() {
   SetOptionsOpener([](bool inRound) {

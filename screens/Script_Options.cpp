@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <iterator>
 
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
-#include "screens/Veil.h"
 #include "settings/Controls.h"
 #include "settings/Settings.h"
 #include "settings/User_Settings.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
+#include "ui/Veil.h"
 
 namespace {
 

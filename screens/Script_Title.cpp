@@ -2,11 +2,11 @@
 // Start shrinks the title into its menu place while the dropper comes down.
 #include "screens/Script_Title.h"
 
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_Logo.h"
 #include "screens/Script_Menu.h"
 #include "settings/Settings.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
 
 namespace {
 

@@ -272,16 +272,26 @@ void KeepUserSettings() {
       scale != Screen::RenderScaleSetting())
     Screen::SetRenderScale(scale);
   if (!state.writable) return;
-  UserSettings now = CurrentUserSettings(state.inForce);
+  // At every step: the settings in force take what the game holds now and are compared with
+  // the file's, without a copy (the window's size waits for the end).
+  UserSettings& now = state.inForce;
+  if (KnownDifficulty(MenuStatics::difficulty) && now.difficulty != MenuStatics::difficulty)
+    now.difficulty = MenuStatics::difficulty;
+  now.mute = Mixer::Muted();
+  now.fullscreen = Screen::Fullscreen();
+  const int width = now.windowWidth, height = now.windowHeight;
   now.windowWidth = state.read.windowWidth;
   now.windowHeight = state.read.windowHeight;
-  if (now == state.read) return;
-  state.inForce.difficulty = now.difficulty;
-  state.inForce.mute = now.mute;
-  state.inForce.fullscreen = now.fullscreen;
-  SaveUserSettings(now);
+  const bool same = now == state.read;
+  now.windowWidth = width;
+  now.windowHeight = height;
+  if (same) return;
+  UserSettings changed = now;
+  changed.windowWidth = state.read.windowWidth;
+  changed.windowHeight = state.read.windowHeight;
+  SaveUserSettings(changed);
   // A failed write is reported once, not at every step after it.
-  state.read = now;
+  state.read = changed;
 }
 
 void SaveUserSettings(const UserSettings& settings) {

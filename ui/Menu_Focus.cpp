@@ -1,13 +1,13 @@
 // The menus' focus: candidates, moving by direction, pressing and the frame around it.
-#include "screens/Menu_Focus.h"
+#include "ui/Menu_Focus.h"
 
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "screens/Menu_Input.h"
-#include "screens/Script_Menu.h"
 #include "settings/Controls.h"
+#include "settings/Menu_Statics.h"
+#include "ui/Menu_Input.h"
 
 namespace {
 
@@ -115,14 +115,14 @@ void FocusStep() {
   if (ActionPressed(Action::Right)) dir = {1, 0};
   const bool press = ActionPressed(Action::Press);
   const bool moving = dir.x != 0 || dir.y != 0;
-  if ((moving || press || f.shown) && !Script_Menu::IsChanging) {
+  if ((moving || press || f.shown) && !MenuStatics::IsChanging) {
     FindCandidates(f.candidates);
   } else {
     f.candidates.clear();
   }
   if (f.candidates.empty()) {
-    f.shown = f.shown && Script_Menu::IsChanging;  // comes back after the doors
-    if (!Script_Menu::IsChanging) f.focused = {};
+    f.shown = f.shown && MenuStatics::IsChanging;  // comes back after the doors
+    if (!MenuStatics::IsChanging) f.focused = {};
     DrawMark();
     return;
   }
