@@ -6,6 +6,7 @@
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Logo.h"
 #include "screens/Script_SubMenu.h"
+#include "settings/Controls.h"
 #include "settings/Options_Opener.h"
 #include "settings/Settings.h"
 #include "ui/Menu_Input.h"
@@ -70,7 +71,7 @@ void Script_Menu::Update() {
     }
   }
   SlideButtons(dt);
-  Press();
+  if (!AskToLeave()) Press();
   PlaceGear();
   FallAndSpawn(dt);
   DoorStep(dt);
@@ -129,6 +130,30 @@ void Script_Menu::Press() {
       IsExiting = true;
     }
   }
+}
+
+bool Script_Menu::AskToLeave() {
+  const Vector3 centre{kDesignHalfWidth, -kDesignHalfHeight, -1.5f};
+  if (!leaving.IsOpen()) {
+    // Only the menu's own Esc: on a sub-menu, a page or the Options screen it goes back a level
+    // instead.
+    if (!ActionPressed(Action::Back) || IsChanging || Scene::Find("Menu") ||
+        Scene::Find("SubMenu") || Scene::Find("Options"))
+      return false;
+    PlayClick();
+    leaving.Open("LEAVE THE GAME?", centre, 1, "");
+    return true;
+  }
+  leaving.LayOut(centre, 1);
+  const ConfirmPanel::Answer answer = leaving.Step(mousePosition);
+  if (answer == ConfirmPanel::Answer::None) return true;
+  PlayClick();
+  leaving.Close();
+  if (answer == ConfirmPanel::Answer::Yes) {
+    IsChanging = true;
+    IsExiting = true;
+  }
+  return true;
 }
 
 void Script_Menu::FallAndSpawn(float dt) {

@@ -150,6 +150,7 @@ PAUSE_BUTTONS = {"Menu/Pause/ButtonResume": "RESUME", "Menu/Pause/ButtonQuit": "
 # The Options screen and its Controls page; the value plates carry the game's own text.
 OPTIONS_BUTTONS = {"Menu/Options/ButtonControls": "CONTROLS", "Menu/Options/ButtonDefaults": "DEFAULTS",
                    "Menu/Options/ButtonValue": ""}
+CONFIRM_BUTTONS = {"Menu/Confirm/ButtonYes": "YES", "Menu/Confirm/ButtonNo": "NO"}
 SMALL_BUTTONS = {"Menu/Hazards/ButtonAll": "ALL", "Menu/Hazards/ButtonOff": "OFF"}
 TITLES = {
     "Menu/Play/TitlePlay": "PLAY", "Menu/Custom/TitleCustom": "CUSTOM", "Menu/Credits/TitleCredits": "CREDITS",
@@ -169,6 +170,7 @@ def assets():
             ("Menu/Options/ButtonGear", 96, 96, gear()),
             ("Menu/Focus", 324, 104, focus_frame()),
             ("Gui/AimMark", 64, 64, aim_mark())]
+    out += [(p, 300, 80, button(t)) for p, t in CONFIRM_BUTTONS.items()]
     out += [("Menu/Pause/TitlePause", 500, 100, title("PAUSED"))]
     out += [(p, 400, 80, button(t, 400, 80)) for p, t in WIDE_BUTTONS.items()]
     out += [(p, 120, 50, button(t, 120, 50)) for p, t in SMALL_BUTTONS.items()]
