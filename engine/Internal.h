@@ -204,6 +204,8 @@ void FlushDestroyed();    // end-of-frame destruction
 void DeliverContact(uint32_t self, const Contact& c, bool begin);
 // Drops every object (between tests, at shutdown).
 void Clear();
+// For AttachBehaviour: gives the behaviour its place in the frame steps' order.
+void Schedule(Behaviour* b);
 }  // namespace scene
 
 // ---------------------------------------------------------------------------------------------

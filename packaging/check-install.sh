@@ -96,7 +96,7 @@ open_files() { for fd in /proc/"$pid"/fd/*; do readlink "$fd" || true; done; }
 in_round() {
   local files
   files=$(open_files)
-  grep -q "^$root/usr/share/tavik/Music/Tetris Theme.*\.ogg$" <<<"$files" &&
+  grep -Eq "^$root/usr/share/(games/)?tavik/Music/Tetris Theme.*\.ogg$" <<<"$files" &&
     grep -q "^$root/usr/share/fonts/truetype/croscore/Arimo-.*\.ttf$" <<<"$files"
 }
 sleep 6  # the logo screen, about five seconds

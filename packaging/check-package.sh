@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured build directory and checks it: Debian's own checker
-# lintian and appstreamcli validate --pedantic with no error or warning, then what it installs:
-# the desktop entry, the AppStream metainfo and its screenshots, the icons the entry names, the
-# manual page, the changelog, the fonts and the dependencies; last, check-install.sh installs it
-# in a clean Debian 12 chroot and plays it from the desktop entry's command.
+# Checks a built Debian package (packaging/build-debian.sh makes it): appstreamcli validate
+# --pedantic with no error or warning, then what it installs: the desktop entry, the AppStream
+# metainfo and its screenshots, the icons the entry names, the manual page, the changelogs, the
+# fonts and the dependencies; last, check-install.sh installs it in a clean Debian 12 chroot and
+# plays it from the desktop entry's command. (lintian --pedantic ran in build-debian.sh.)
+#   packaging/check-package.sh PACKAGE.deb
 set -euo pipefail
-build=${1:-build}
+deb=$(realpath "$1")
 id=io.github.tavik.Tavik
+data=usr/share/games/tavik
 
-need=(desktop-file-utils appstream dpkg-dev lintian man-db)
+need=(desktop-file-utils appstream dpkg-dev man-db)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -20,30 +22,35 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-build=$(cd "$build" && pwd)
-(cd "$build" && cpack -G DEB)
-deb=$(ls "$build"/tavik_*.deb)
-
-# Infos and pedantic tags are shown but do not fail. None needs an override; one that did would
-# be a file in packaging/ with a one-line reason, installed as usr/share/lintian/overrides/tavik.
-lintian --fail-on error,warning --info "$deb"
-
 # Unpack the package itself, so the checks see exactly what users get.
-root="$build/package-root"
+root="$(dirname "$deb")/package-root"
 rm -rf "$root"
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/$id.desktop"
 # --strict fails on anything above a pedantic hint. Offline: the URLs are checked below instead.
 metainfo="$root/usr/share/metainfo/$id.metainfo.xml"
-appstreamcli validate --pedantic --strict --no-net "$metainfo"
-appstreamcli validate-tree --pedantic --strict --no-net "$root"
+# The one exception: the developer's id (<developer id=...>), which Flathub asks for, is AppStream
+# 1.0's, and Debian 12's appstreamcli (0.16) reports it as an unknown tag.
+validate() {
+  local report
+  report=$(appstreamcli "$@" --pedantic --no-net 2>&1) || true
+  if grep -E "^[EWI]: " <<<"$report" | grep -Ev "^I: $id:[0-9]+: unknown-tag developer$" | grep -q .; then
+    echo "$report" >&2
+    exit 1
+  fi
+}
+validate validate "$metainfo"
+validate validate-tree "$root"
 # The screenshots are the repository's own pictures, at the size the metainfo gives; the latest
 # release is the package's version.
-python3 - "$metainfo" "$(cd "$(dirname "$0")/.." && pwd)" "$(dpkg-deb -f "$deb" Version)" <<'EOF'
+upstream=$(dpkg-deb -f "$deb" Version)
+upstream=${upstream%-*}
+python3 - "$metainfo" "$(cd "$(dirname "$0")/.." && pwd)" "$upstream" <<'EOF'
 import struct, sys, xml.etree.ElementTree as ET
 metainfo, source, version = sys.argv[1:]
 root = ET.parse(metainfo).getroot()
-prefix = "https://raw.githubusercontent.com/tavik/tavik/main/"
+# Addressed by the release's tag, so that a release's pictures never change under it.
+prefix = f"https://raw.githubusercontent.com/tavik/tavik/v{version}/"
 images = root.findall("./screenshots/screenshot/image")
 assert images, "no screenshot"
 for image in images:
@@ -69,29 +76,32 @@ test "$command" = tavik
 test -x "$root/usr/games/$command"
 test -f "$root/usr/share/man/man6/tavik.6.gz"
 version=$(dpkg-deb -f "$deb" Version)
-zcat "$root/usr/share/doc/tavik/changelog.gz" | head -1 | grep -q "^tavik ($version) " ||
+zcat "$root/usr/share/doc/tavik/changelog.Debian.gz" | head -1 | grep -q "^tavik ($version) " ||
   { echo "the changelog's latest entry is not version $version" >&2; exit 1; }
+# The upstream changelog is NEWS, whose latest release is the package's upstream version.
+zcat "$root/usr/share/doc/tavik/changelog.gz" | grep -m1 "^[0-9]" | grep -q "^$upstream " ||
+  { echo "NEWS does not start with release $upstream" >&2; exit 1; }
 # Every font is a relative link to Debian's own file in fonts-croscore, a dependency.
-fonts=$(find "$root/usr/share/tavik/Fonts" -name '*.ttf')
+fonts=$(find "$root/$data/Fonts" -name '*.ttf')
 test -n "$fonts"
 for font in $fonts; do
   target=$(readlink "$font")
   case "$target" in
-    ../../fonts/truetype/croscore/*.ttf) ;;
+    ../../../fonts/truetype/croscore/*.ttf) ;;
     *) echo "$font is no link to croscore: $target" >&2; exit 1 ;;
   esac
   test -f "/usr/share/fonts/truetype/croscore/$(basename "$target")"
 done
-test -L "$root/usr/share/tavik/Fonts/Arimo_Regular.ttf"
-test -L "$root/usr/share/tavik/Fonts/Arimo_Bold.ttf"
-test -f "$root/usr/share/tavik/Icons/tavik.png"
+test -L "$root/$data/Fonts/Arimo_Regular.ttf"
+test -L "$root/$data/Fonts/Arimo_Bold.ttf"
+test -f "$root/$data/Icons/tavik.png"
 # The music ships as Ogg Vorbis alone, a tenth of its WAV render.
-test -n "$(find "$root/usr/share/tavik/Music" -name '*.ogg')"
-if find "$root/usr/share/tavik/Music" -name '*.wav' | grep -q .; then
+test -n "$(find "$root/$data/Music" -name '*.ogg')"
+if find "$root/$data/Music" -name '*.wav' | grep -q .; then
   echo "the music is shipped as WAV" >&2
   exit 1
 fi
-if find "$root/usr/share/tavik" -name CMakeFiles -o -name '*.cmake' -o -name Makefile | grep -q .; then
+if find "$root/$data" -name CMakeFiles -o -name '*.cmake' -o -name Makefile | grep -q .; then
   echo "build files leaked into the package" >&2
   exit 1
 fi

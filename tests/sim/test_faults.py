@@ -222,10 +222,9 @@ class NoAssets(unittest.TestCase):
         self.assertNotIn("display", lines[0])
 
     def test_folder_missing(self):
-        for installed in ("/usr/share/tavik", "/usr/local/share/tavik"):
-            if os.path.isdir(installed):
-                self.skipTest("the game is installed in %s" % installed)
-        self.check_refused(lambda bin_dir: "/share/tavik")
+        # The installed data folder is looked for from the game's own folder, whatever the
+        # machine has installed elsewhere: share/tavik or share/games/tavik beside bin.
+        self.check_refused(lambda bin_dir: "no folder %s/share/" % os.path.dirname(bin_dir))
 
     def test_folder_empty_or_its_files_damaged(self):
         def empty(bin_dir):
