@@ -116,4 +116,8 @@ class Actions_Player : public Behaviour {
   Vector2 diveVelocity;
   // His collider's bounds at the end of his last frame step: what he already overlapped then.
   Rect lastBounds;
+  // The swipe scheme's press that he saw go down, and the frame of his last input phase: a press
+  // made while the round stood paused (the tap on Resume) has no release for him to act on.
+  bool swipeHeld = false;
+  uint64_t lastInputFrame = 0;
 };

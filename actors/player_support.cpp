@@ -218,8 +218,15 @@ void Actions_Player::PointerInput() {
     return;
   }
 
-  if (Input::PrimaryPressed()) iniPos = p;
-  if (Input::PrimaryReleased()) {
+  // A step he missed (the round stood paused) ends the press he held.
+  if (Time::Frame() != lastInputFrame + 1) swipeHeld = false;
+  lastInputFrame = Time::Frame();
+  if (Input::PrimaryPressed()) {
+    iniPos = p;
+    swipeHeld = true;
+  }
+  if (Input::PrimaryReleased() && swipeHeld) {
+    swipeHeld = false;
     // A drag of at least (1136 + 640) / 50 design pixels is a swipe, anything shorter a tap; the
     // round's view is 640 design pixels high, so a design pixel is H / 640 screen pixels.
     const float designPixel = static_cast<float>(Screen::Height()) / 640;

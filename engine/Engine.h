@@ -491,6 +491,8 @@ class Input {
   static bool SecondaryPressed();  // secondary button went down this frame
   // A key went down this frame: "0" to "9" (top row), "escape", "m", "p".
   static bool KeyPressed(const std::string& name);
+  // Any key went down this frame, but for the host's own mute key "m".
+  static bool AnyKeyPressed();
   // A game controller's left stick moves the pointer: around this screen pixel (origin bottom
   // left) in the next frame when it is set in this frame's step, like a mouse across the screen
   // otherwise. Call in every frame step it should hold (a round: the hero's pixel).
@@ -498,6 +500,14 @@ class Input {
   // The window lost the keyboard focus (or was minimised or hidden) this frame; never set
   // headless unless the runner's script says so.
   static bool FocusLost();
+  // The player plays by touch: the device's primary pointer is a touch screen (as the browser
+  // tells at start) or the last press came from a finger; a mouse button makes it false again.
+  // Presses by touch arrive as the primary button's, from the first finger only. Any time.
+  static bool TouchInUse();
+  // Asks for the host's pause control: drawn in the top right corner while touch is in use, a tap
+  // on it arrives as the key "p" and is no press of the primary button. Holds for the picture and
+  // the input after this frame step: call it in every frame step it should show.
+  static void OfferPauseControl();
 };
 
 class Screen {

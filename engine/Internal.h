@@ -277,6 +277,29 @@ struct WindowRect {
 WindowRect FitWindowTo(int width, int height, int areaX, int areaY, int areaW, int areaH);
 }  // namespace host
 
+// What only a page does (engine/host/Web.cpp, in the browser build alone).
+namespace webhost {
+bool PrimaryPointerIsTouch();  // the device's primary pointer is a touch screen
+void LeaveGame();              // what quitting means in a page: the page starts again
+}  // namespace webhost
+
+// The host's touch controls (engine/host/Touch_Controls.cpp): while touch is in use, a sound switch
+// in the top right corner, and the pause control left of it while the game offers one.
+namespace touchcontrols {
+enum class Control { None, Sound, Pause };
+// Where each is drawn on a w x h pixel screen, in pixels with the origin at the top left: at
+// least 52 window points square (a finger's width in a page's CSS pixels), larger on a larger
+// screen.
+Rect SoundRect(int w, int h, float pixelsPerPoint);
+Rect PauseRect(int w, int h, float pixelsPerPoint);
+// The control under a pointer pixel (origin bottom left), of those shown now.
+Control At(Vector2 pixel);
+// Whether each is shown now.
+bool SoundShown();
+bool PauseShown();
+float PixelsPerPoint();  // of the window now
+}  // namespace touchcontrols
+
 // ---------------------------------------------------------------------------------------------
 // Media (engine/Render.cpp, engine/Audio.cpp, engine/Resources.cpp)
 // ---------------------------------------------------------------------------------------------
@@ -317,6 +340,14 @@ std::string SoundFault(const std::string& file, double* decodable = nullptr);
 // A clip decoded whole (one shorter than its stream threshold) whose packets could decode to
 // more than this is refused: its memory stays bounded (28 MB of float stereo at 44.1 kHz).
 constexpr double kMaxDecodedSeconds = 80;
+// Whether an asset's path holds a plain file, looked at without opening it (a FIFO opened for
+// reading waits for a writer for ever). Something else there (a FIFO, a device, a folder) is
+// reported once and counts as missing.
+bool PlainFile(const std::string& path);
+// A plain file's bytes, at most `limit` of them: opened without blocking and checked before a
+// byte is read. False with the reason in `why` (if given).
+bool ReadPlainFile(const std::string& path, size_t limit, std::vector<unsigned char>& out,
+                   std::string* why);
 // One line on standard error naming an asset file that exists but is not loaded, and why; only
 // the first time for each file.
 void ReportRefused(const std::string& file, const std::string& why);

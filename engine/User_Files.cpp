@@ -1,5 +1,7 @@
 // The player's files kept between runs: where they live (XDG folders), bounded reads, atomic
-// replacement under a lock, and what killed writes left behind.
+// replacement under a lock, and what killed writes left behind. (A page keeps them in the
+// browser's storage instead: engine/User_Files_Web.cpp.)
+#ifndef __EMSCRIPTEN__
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -309,3 +311,4 @@ std::string UserFiles::SetAside(Folder folder, const std::string& name, std::str
   if (error) *error = "cannot move aside " + path + ": too many earlier ones";
   return {};
 }
+#endif

@@ -100,8 +100,10 @@ bool Script_Game::PauseStep() {
   }
   if (!paused) {
     // Only a live round pauses: the death screen and the doors have their own ways on.
-    if ((toggle || Input::FocusLost()) && player.ActiveSelf() && !Script_Menu::IsChanging && !ended)
-      Pause();
+    const bool live = player.ActiveSelf() && !Script_Menu::IsChanging && !ended;
+    if (live && (toggle || Input::FocusLost())) Pause();
+    // On a touch screen the host draws a pause control, which taps as the key P.
+    if (live && !paused) Input::OfferPauseControl();
     return paused;
   }
   if (leavingPaused) return true;

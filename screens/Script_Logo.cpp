@@ -1,6 +1,8 @@
 // The start-up logo: fade in, hold, fade to black, then the title screen's objects.
 #include "screens/Script_Logo.h"
 
+#include <algorithm>
+
 #include "screens/Game_Title.h"
 #include "screens/Menu_View.h"
 #include "screens/Script_Title.h"
@@ -30,6 +32,12 @@ void Script_Logo::Update() {
   FitMenuView();
   const float dt = Time::DeltaTime();
   float a = transitionMaterial.GetColor().a;
+  // A tap, a click or a key skips the logo: the title comes at once, fading in from black.
+  if (Input::PrimaryPressed() || Input::SecondaryPressed() || Input::AnyKeyPressed()) {
+    transitionMaterial.SetColor({0, 0, 0, std::max(a, 1.0f)});
+    HandOver();
+    return;
+  }
   if (!GotoTitle) a += -0.5f * dt;  // two seconds from black to clear
   if (GotoTitle) {
     a += 0.5f * dt;

@@ -32,7 +32,9 @@ InputScheme HeroInputScheme() {
   const bool desktop = platform == "WINDOWS_OS" || platform == "MAC_OSX";
   const bool mobile =
       platform == "ANDROID_OS" || platform == "APPLE_IOS" || platform == "WINDOWS_MOB";
-  if (desktop && Script_Logo::INPUT_METHOD == 0) return InputScheme::Pointer;
+  // Touch has no second button to throw with: a player by touch gets the swipe scheme.
+  if (desktop && Script_Logo::INPUT_METHOD == 0)
+    return Input::TouchInUse() ? InputScheme::Swipe : InputScheme::Pointer;
   if (mobile || (desktop && Script_Logo::INPUT_METHOD == 1)) return InputScheme::Swipe;
   return InputScheme::None;
 }

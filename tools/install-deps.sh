@@ -4,7 +4,8 @@
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libsdl2-mixer-dev libbox2d-dev fonts-croscore librsvg2-bin pngquant libgtest-dev libgmock-dev
-          libbenchmark-dev python3 clang libclang-rt-14-dev valgrind vorbis-tools xvfb "$@")
+          libbenchmark-dev python3 clang libclang-rt-14-dev valgrind vorbis-tools xvfb openbox xdotool
+          "$@")  # openbox and xdotool: the window storms test (tests/sim/test_window_storms.py)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,9 +3,11 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -24,10 +26,7 @@ const std::string kNoPath;
 // Clips at least this long stream through the mixer's one music stream instead of being decoded.
 constexpr double kStreamSeconds = 10;
 
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool FileExists(const std::string& path) { return resources::PlainFile(path); }
 
 std::string Full(const std::string& path, const char* ext) {
   return host::AssetsDir() + path + ext;
@@ -40,20 +39,7 @@ std::unordered_map<std::string, T>& Cache() {
 }
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out, std::string* why) {
-  auto fail = [&](const char* reason) {
-    if (why) *why = reason;
-    return false;
-  };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("unreadable");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size <= 0) return fail("empty");
-  if (size > (256 << 20)) return fail("a file of more than 256 MB");
-  out.resize(static_cast<size_t>(size));
-  in.seekg(0);
-  in.read(reinterpret_cast<char*>(out.data()), size);
-  return static_cast<bool>(in) || fail("unreadable");
+  return resources::ReadPlainFile(path, 256 << 20, out, why);
 }
 
 // Keeps an image of at most 256 colours as one byte a pixel into a palette; false (and the
@@ -151,6 +137,49 @@ void resources::ReportRefused(const std::string& file, const std::string& why) {
   static std::unordered_set<std::string> reported;
   if (reported.insert(file).second)
     std::fprintf(stderr, "tavik: %s: %s; not loaded\n", file.c_str(), why.c_str());
+}
+
+bool resources::PlainFile(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (S_ISREG(st.st_mode)) return true;
+  ReportRefused(path, "not a plain file (a FIFO, a device or a folder)");
+  return false;
+}
+
+bool resources::ReadPlainFile(const std::string& path, size_t limit,
+                              std::vector<unsigned char>& out, std::string* why) {
+  out.clear();
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    out.clear();
+    return false;
+  };
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return fail("unreadable");
+  struct stat st;
+  std::string fault;
+  if (fstat(fd, &st) != 0)
+    fault = "unreadable";
+  else if (!S_ISREG(st.st_mode))
+    fault = "not a plain file (a FIFO, a device or a folder)";
+  else if (st.st_size <= 0)
+    fault = "empty";
+  else if (static_cast<unsigned long long>(st.st_size) > limit)
+    fault = "a file of more than " + std::to_string(limit >> 20) + " MB";
+  if (fault.empty()) {
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    while (got < out.size()) {
+      const ssize_t n = read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    if (got != out.size()) fault = "unreadable";  // it shrank, or a read failed
+  }
+  close(fd);
+  return fault.empty() || fail(fault);
 }
 
 SDL_Surface* resources::DecodeImage(const std::vector<unsigned char>& file, std::string* why) {
@@ -364,7 +393,11 @@ Font Resources::LoadFont(const std::string& path) {
   if (it != cache.end()) return it->second;
   Font result;
   std::string file = Full(path, ".ttf");
-  if (!FileExists(file)) {
+  struct stat st;
+  if (stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    resources::PlainFile(file);  // reported there, once: a FIFO or a folder is no font at all
+    file.clear();
+  } else if (!FileExists(file)) {
     const std::string target = LinkTarget(file);
     const std::string system = target.empty() ? std::string() : SystemFont(target);
     if (system.empty()) {

@@ -1,5 +1,5 @@
 // The draw pass: everything in the main camera's view, far to near, with the overlay, the shades
-// and the muted sign.
+// and the host's own signs (muted, the touch controls).
 #include <SDL.h>
 
 #include <algorithm>
@@ -57,19 +57,40 @@ void DrawCanvas(const View& v, const ObjectData& canvas) {
   }
 }
 
-// The speaker the host shows in the top right corner while the sound is muted, in front of
-// everything, 48 pixels wide on a 640-pixel-high screen.
-void DrawMutedIcon(const View& v) {
-  const Sprite icon = Resources::LoadSprite("Gui/Muted");  // cached by the store
+// One of the host's own pictures (the muted speaker, the touch controls) at `dst`, in front of
+// everything.
+void DrawHostIcon(const char* path, const SDL_FRect& dst) {
+  const Sprite icon = Resources::LoadSprite(path);  // cached by the store
   if (icon.Empty()) return;
   const SpriteAsset& a = *icon.asset;
   SDL_Texture* tex = OwnPixels(a) ? nullptr : TextureOf(a);
   if (!tex && !OwnPixels(a)) return;
-  const float k = static_cast<float>(v.height) / 640;
-  const float w = 48 * k, h = w * static_cast<float>(icon.PixelHeight()) /
-                              static_cast<float>(std::max(1, icon.PixelWidth()));
-  const SDL_FRect dst{static_cast<float>(v.width) - 16 * k - w, 16 * k, w, h};
   Copy(tex, &a, nullptr, dst, SDL_FLIP_NONE, Color{});
+}
+
+// A rectangle of screen pixels in the view's pixels (fewer when the scene is drawn smaller).
+SDL_FRect InView(const View& v, const Rect& r) {
+  const float f = static_cast<float>(v.width) / static_cast<float>(std::max(1, Screen::Width()));
+  return {r.x * f, r.y * f, r.width * f, r.height * f};
+}
+
+// While touch is in use, the sound switch (the speaker, crossed out while muted) and the pause
+// control the game offers, at the size a finger needs; otherwise the muted speaker alone while
+// the sound is muted, 48 pixels wide on a 640-pixel-high screen, in the top right corner.
+void DrawHostIcons(const View& v) {
+  if (touchcontrols::SoundShown()) {
+    const int w = Screen::Width(), h = Screen::Height();
+    const float ppp = touchcontrols::PixelsPerPoint();
+    DrawHostIcon(host::Muted() ? "Gui/Muted" : "Gui/Sound",
+                 InView(v, touchcontrols::SoundRect(w, h, ppp)));
+    if (touchcontrols::PauseShown())
+      DrawHostIcon("Gui/Pause", InView(v, touchcontrols::PauseRect(w, h, ppp)));
+    return;
+  }
+  if (!host::Muted()) return;
+  const float k = static_cast<float>(v.height) / 640;
+  const float w = 48 * k;
+  DrawHostIcon("Gui/Muted", {static_cast<float>(v.width) - 16 * k - w, 16 * k, w, w});
 }
 
 // Shades --------------------------------------------------------------------------------------
@@ -193,7 +214,7 @@ void DrawFrame() {
         break;
     }
   }
-  if (host::Muted()) DrawMutedIcon(v);
+  DrawHostIcons(v);
 }
 
 void ClearShades() { ShadeList().clear(); }

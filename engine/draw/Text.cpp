@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/draw/Blend.h"
 #include "engine/draw/Shared.h"
@@ -15,18 +16,40 @@
 
 namespace draw {
 
-// Opened fonts by file and pixel size, kept until the host shuts down. Never destroyed, so a
-// process that ends without Shutdown still holds its fonts instead of leaking them.
-std::map<std::pair<std::string, int>, TTF_Font*>& OpenFonts() {
-  static auto* fonts = new std::map<std::pair<std::string, int>, TTF_Font*>;
+// A font file's bytes, read once for all its sizes: no font keeps a file open, however many
+// sizes a soak of resizes asks for. Empty for a file that cannot be read (reported once). Never
+// destroyed, like the fonts made from them.
+constexpr size_t kMaxFontFileBytes = 64u << 20;
+std::map<std::string, std::vector<unsigned char>>& FaceFiles() {
+  static auto* faces = new std::map<std::string, std::vector<unsigned char>>;
+  return *faces;
+}
+
+const std::vector<unsigned char>& FaceFile(const std::string& file) {
+  auto& faces = FaceFiles();
+  auto it = faces.find(file);
+  if (it != faces.end()) return it->second;
+  std::vector<unsigned char> bytes;
+  std::string why;
+  if (!resources::ReadPlainFile(file, kMaxFontFileBytes, bytes, &why))
+    resources::ReportRefused(file, why);
+  return faces.emplace(file, std::move(bytes)).first->second;
+}
+
+// Fonts opened by file and pixel size, the least recently used closed past kMaxOpenSizes: every
+// size of a face is made from its one copy in memory. A font is used only within the call
+// that asked for it, so closing one later is safe.
+constexpr size_t kMaxOpenSizes = 24;
+struct OpenFont {
+  TTF_Font* font = nullptr;  // null: refused, not tried again while it stays here
+  uint64_t lastUse = 0;
+};
+std::map<std::pair<std::string, int>, OpenFont>& OpenFonts() {
+  static auto* fonts = new std::map<std::pair<std::string, int>, OpenFont>;
   return *fonts;
 }
 
-bool FileExists(const std::string& path) {
-  SDL_RWops* f = SDL_RWFromFile(path.c_str(), "rb");
-  if (f) SDL_RWclose(f);
-  return f != nullptr;
-}
+bool FileExists(const std::string& path) { return resources::PlainFile(path); }
 
 // The family's own bold face, lying next to the regular one ("Arimo_Regular.ttf" ->
 // "Arimo_Bold.ttf"), or an empty string when there is none.
@@ -46,12 +69,28 @@ std::string BoldFaceFile(const std::string& file) {
 }
 
 TTF_Font* OpenFontAt(const std::string& file, int px) {
+  static uint64_t uses = 0;
   auto& fonts = OpenFonts();
   auto key = std::make_pair(file, px);
   auto it = fonts.find(key);
-  if (it != fonts.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(file.c_str(), px);
-  if (!f) resources::ReportRefused(file, std::string("a damaged font (") + TTF_GetError() + ")");
+  if (it != fonts.end()) {
+    it->second.lastUse = ++uses;
+    return it->second.font;
+  }
+  if (fonts.size() >= kMaxOpenSizes) {
+    auto oldest = fonts.begin();
+    for (auto o = fonts.begin(); o != fonts.end(); ++o)
+      if (o->second.lastUse < oldest->second.lastUse) oldest = o;
+    if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+    fonts.erase(oldest);
+  }
+  const std::vector<unsigned char>& bytes = FaceFile(file);
+  TTF_Font* f = nullptr;
+  if (!bytes.empty()) {
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    f = in ? TTF_OpenFontRW(in, 1, px) : nullptr;
+    if (!f) resources::ReportRefused(file, std::string("a damaged font (") + TTF_GetError() + ")");
+  }
   // A font's own metrics decide the size of every text surface: a line many times the size
   // asked for is a damaged (or hostile) font, refused once (the table keeps the null).
   if (f) {
@@ -64,7 +103,7 @@ TTF_Font* OpenFontAt(const std::string& file, int px) {
       f = nullptr;
     }
   }
-  fonts.emplace(key, f);
+  fonts.emplace(key, OpenFont{f, ++uses});
   return f;
 }
 
@@ -72,6 +111,12 @@ TTF_Font* OpenFontAt(const std::string& file, int px) {
 // faked strokes make neighbouring letters touch.
 TTF_Font* FontAt(const Font& font, int px, FontStyle style) {
   if (font.Empty()) return nullptr;
+  // The family's bold face is read with the regular one, at the first text: its one copy in
+  // memory is then there from the start, not taken on in the middle of play.
+  if (FaceFiles().count(font.asset->file) == 0) {
+    FaceFile(font.asset->file);
+    if (const std::string bold = BoldFaceFile(font.asset->file); !bold.empty()) FaceFile(bold);
+  }
   if (style == FontStyle::Bold) {
     const std::string bold = BoldFaceFile(font.asset->file);
     if (TTF_Font* f = bold.empty() ? nullptr : OpenFontAt(bold, px)) {
@@ -265,9 +310,10 @@ void DrawWorldText(const View& v, const ObjectData& o) {
 }
 
 void CloseFonts() {
-  for (auto& [key, font] : OpenFonts())
-    if (font) TTF_CloseFont(font);
+  for (auto& [key, open] : OpenFonts())
+    if (open.font) TTF_CloseFont(open.font);
   OpenFonts().clear();
+  FaceFiles().clear();
 }
 
 }  // namespace draw

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -49,13 +50,18 @@ bool DirExists(const std::string& path) {
 std::string AssetsFault(const std::string& dir, const std::string& required) {
   if (!DirExists(dir)) return "there is no folder " + dir;
   const std::string file = dir + required;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) return "the folder " + dir + " holds no readable " + required;
+  // Opened without blocking and looked at before a byte is read: a FIFO there would stall the
+  // start for ever.
+  const int fd = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return "the folder " + dir + " holds no readable " + required;
+  struct stat st;
+  const bool plain = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
   unsigned char head[8] = {};
-  const size_t n = std::fread(head, 1, sizeof head, f);
-  std::fclose(f);
+  const ssize_t n = plain ? read(fd, head, sizeof head) : 0;
+  close(fd);
+  if (!plain) return "the folder " + dir + " holds a " + required + " that is not a plain file";
   static const unsigned char png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (n != sizeof head || std::memcmp(head, png, sizeof head) != 0)
+  if (n != static_cast<ssize_t>(sizeof head) || std::memcmp(head, png, sizeof head) != 0)
     return "the folder " + dir + " holds a damaged " + required;
   return {};
 }
@@ -249,7 +255,13 @@ bool Input::KeyPressed(const std::string& name) {
   const auto& keys = H().input.keys;
   return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
+bool Input::AnyKeyPressed() {
+  const auto& keys = H().input.keys;
+  return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return k != "m"; });
+}
 bool Input::FocusLost() { return H().input.focusLost; }
+bool Input::TouchInUse() { return H().touchInUse; }
+void Input::OfferPauseControl() { H().pauseOffered = true; }
 
 int Screen::Width() { return H().input.screenWidth; }
 int Screen::Height() { return H().input.screenHeight; }
@@ -403,6 +415,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
   }
 
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  // Touches come as finger events only (the window loop makes the first finger the primary
+  // button), not also as SDL's imitation of a mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   // Game controllers only for the window: the headless runner opens them for its virtual one.
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER |
                (config.headless ? 0 : SDL_INIT_GAMECONTROLLER)) != 0) {
@@ -434,6 +449,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
       SDL_Quit();
       return false;
     }
+    host::KeepXErrorsFromEnding();
     const uintptr_t made = host::NativeWindow(s.window);
     const Uint32 vsync = config.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     s.renderer = SDL_CreateRenderer(s.window, driver, vsync);
@@ -484,6 +500,9 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
     host::ReadRefreshRate();
     host::UpdateWindowSize();
+#ifdef __EMSCRIPTEN__
+    s.touchInUse = webhost::PrimaryPointerIsTouch();
+#endif
   }
   IMG_Init(IMG_INIT_PNG);
   TTF_Init();
@@ -512,6 +531,7 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.frames++;
   interpolation::BeginStep();
   audio::BeginFrame();
+  s.pauseOffered = false;  // until a frame step asks for it again
   draw::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
   // The mute key belongs to the host, in the window and in scripts alike.

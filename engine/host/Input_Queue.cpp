@@ -10,11 +10,37 @@ void InputQueue::Pointer(Vector2 p) {
   else
     events.push_back({Kind::Pointer, p, {}});
 }
-void InputQueue::PrimaryDown() { events.push_back({Kind::PrimaryDown, {}, {}}); }
-void InputQueue::PrimaryUp() { events.push_back({Kind::PrimaryUp, {}, {}}); }
-void InputQueue::SecondaryDown() { events.push_back({Kind::SecondaryDown, {}, {}}); }
-void InputQueue::Key(const std::string& name) { events.push_back({Kind::Key, {}, name}); }
-void InputQueue::FocusLost() { events.push_back({Kind::FocusLost, {}, {}}); }
+size_t InputQueue::Waiting(Kind kind, const std::string& key) const {
+  size_t n = 0;
+  for (const Event& e : events) n += e.kind == kind && e.key == key;
+  return n;
+}
+
+bool InputQueue::Room(Kind kind, const std::string& key) {
+  return events.size() < kMaxEvents && Waiting(kind, key) < kMaxWaiting;
+}
+
+void InputQueue::PrimaryDown() {
+  // A press past the bound goes with its release: a storm faster than the steps is cut short.
+  dropPrimaryUp = !Room(Kind::PrimaryDown, {});
+  if (!dropPrimaryUp) events.push_back({Kind::PrimaryDown, {}, {}});
+}
+void InputQueue::PrimaryUp() {
+  if (dropPrimaryUp) {
+    dropPrimaryUp = false;
+    return;
+  }
+  events.push_back({Kind::PrimaryUp, {}, {}});  // no more of them than of presses kept
+}
+void InputQueue::SecondaryDown() {
+  if (Room(Kind::SecondaryDown, {})) events.push_back({Kind::SecondaryDown, {}, {}});
+}
+void InputQueue::Key(const std::string& name) {
+  if (Room(Kind::Key, name)) events.push_back({Kind::Key, {}, name});
+}
+void InputQueue::FocusLost() {
+  if (Room(Kind::FocusLost, {})) events.push_back({Kind::FocusLost, {}, {}});
+}
 
 void InputQueue::TakeStep(InputFrame& out) {
   out.primaryPressed = out.primaryReleased = out.secondaryPressed = false;
@@ -63,6 +89,17 @@ void InputQueue::TakeStep(InputFrame& out) {
     takenPointer = movedPointer;
   }
   events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(taken));
+  // Behind a backlog of clicks (a storm faster than the steps), keys do not wait their turn:
+  // an Escape pressed after it acts in this step.
+  if (std::max(Waiting(Kind::PrimaryDown, {}), Waiting(Kind::SecondaryDown, {})) >
+      kOrderedBacklog) {
+    for (auto e = events.begin(); e != events.end();) {
+      const bool fits = e->kind == Kind::Key &&
+                        std::find(out.keys.begin(), out.keys.end(), e->key) == out.keys.end();
+      if (fits) out.keys.push_back(e->key);
+      e = fits ? events.erase(e) : e + 1;
+    }
+  }
   pointer = takenPointer;
   out.pointer = pointer;
 }

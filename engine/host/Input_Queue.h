@@ -12,6 +12,10 @@
 // events in order until one would repeat what it already holds (a second press, a press after a
 // release, the same key again), which waits for the next step. The pointer a step sees is where
 // it was at the last event the step took. Owned by the window loop (or a runner imitating it).
+// The queue is bounded: at most kMaxWaiting presses of a button (or of one key) wait, and
+// kMaxEvents events in all; a press past that is dropped with its release. Behind more than
+// kOrderedBacklog waiting presses (a storm of clicks faster than the steps) a key does not wait
+// its turn, so that an Escape after a storm acts in the next step.
 class InputQueue {
  public:
   void Pointer(Vector2 p);
@@ -25,6 +29,11 @@ class InputQueue {
   // queue; the screen size is left as it is.
   void TakeStep(InputFrame& out);
   bool Empty() const { return events.empty(); }
+  size_t Size() const { return events.size(); }
+
+  static constexpr size_t kMaxWaiting = 32;
+  static constexpr size_t kMaxEvents = 256;
+  static constexpr size_t kOrderedBacklog = 2;
 
  private:
   enum class Kind { Pointer, PrimaryDown, PrimaryUp, SecondaryDown, Key, FocusLost };
@@ -33,6 +42,9 @@ class InputQueue {
     Vector2 pointer;
     std::string key;
   };
+  size_t Waiting(Kind kind, const std::string& key) const;
+  bool Room(Kind kind, const std::string& key);
   std::deque<Event> events;
-  Vector2 pointer;  // where the pointer was after the last event handed out
+  bool dropPrimaryUp = false;  // the press it belongs to was dropped
+  Vector2 pointer;             // where the pointer was after the last event handed out
 };

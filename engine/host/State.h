@@ -41,7 +41,15 @@ struct HostState {
   InputQueue events;
   StepClock steps;
   PictureClock pictures;
-  bool held = false;                   // the primary button is down
+  bool held = false;  // the primary button is down
+  // Touch: the finger whose presses are the primary button's (the first one down), and whether
+  // it went down on one of the host's touch controls; other fingers are ignored meanwhile.
+  bool touchInUse = false;
+  bool fingerDown = false;
+  int64_t finger = 0;
+  bool fingerOnControl = false;
+  bool pauseOffered = false;  // the last frame step asked for the pause control
+  float pixelsPerPoint = 1;   // the renderer's pixels per window point (a CSS pixel in a page)
   double refreshPeriod = 1.0 / 60;     // of the display the window is on
   bool vsync = false;                  // the renderer was made with vertical sync
   bool ownPacing = true;               // presentations are timed by the loop, not by vertical sync

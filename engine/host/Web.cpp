@@ -1,5 +1,6 @@
-// What the browser page reads of the game: the frame steps run (and dropped) so far and the
-// scene's dump line.
+// The browser's side of the host: what a page offers in place of a desktop's (the primary
+// pointer's kind, leaving the game), and what the page reads of the game and tells it: the frame
+// steps run (and dropped) so far, the scene's dump line, a page covered by its own screen.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
@@ -9,7 +10,52 @@
 #include "engine/Internal.h"
 #include "engine/host/State.h"
 
+namespace {
+
+// The JavaScript below is kept as written: clang-format would split its operators.
+// clang-format off
+EM_JS(int, PrimaryPointerCoarse, (), {
+  return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+});
+
+// A page cannot close itself: it starts again from the beginning, with the page's own way when it
+// has one (Module.onQuit), else by loading itself again.
+EM_JS(void, StartPageAgain, (), {
+  if (typeof Module.onQuit === 'function') Module.onQuit();
+  else window.location.reload();
+});
+// clang-format on
+
+}  // namespace
+
+bool webhost::PrimaryPointerIsTouch() { return PrimaryPointerCoarse() != 0; }
+void webhost::LeaveGame() { StartPageAgain(); }
+
 extern "C" {
+
+// The host's touch controls as JSON, for the page's tests to tap: whether touch is in use, and
+// where the sound switch and the pause control are drawn ([left, bottom, right, top] in pointer
+// pixels, origin bottom left), null while not shown. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* TavikTouchControls() {
+  static std::string json;
+  const HostState& s = host::State();
+  const int w = s.input.screenWidth, h = s.input.screenHeight;
+  auto rect = [h](bool shown, Rect r) {
+    if (!shown) return std::string("null");
+    const float fh = static_cast<float>(h);
+    return "[" + std::to_string(r.x) + "," + std::to_string(fh - r.y - r.height) + "," +
+           std::to_string(r.x + r.width) + "," + std::to_string(fh - r.y) + "]";
+  };
+  json = std::string("{\"inUse\":") + (s.touchInUse ? "true" : "false") + ",\"sound\":" +
+         rect(touchcontrols::SoundShown(), touchcontrols::SoundRect(w, h, s.pixelsPerPoint)) +
+         ",\"pause\":" +
+         rect(touchcontrols::PauseShown(), touchcontrols::PauseRect(w, h, s.pixelsPerPoint)) + "}";
+  return json.c_str();
+}
+
+// The page covers the game with a screen of its own (a phone held upright): a round pauses as
+// when the tab is hidden.
+EMSCRIPTEN_KEEPALIVE void TavikPageCovered() { host::State().events.FocusLost(); }
 
 // Frame steps since the start: the page measures the game's pace from it (50 a second).
 EMSCRIPTEN_KEEPALIVE double TavikStepCount() { return static_cast<double>(host::FrameCount()); }

@@ -96,6 +96,50 @@ Vector2 PointerPixels(int mx, int my) {
   return host::WindowPointToPixel(mx, my, ww, wh, pw, ph);
 }
 
+// A finger's position (0 to 1 across the window, from the top left) in pointer pixels.
+Vector2 FingerPixels(float x, float y) {
+  HostState& s = H();
+  int pw = 1, ph = 1;
+  SDL_GetRendererOutputSize(s.renderer, &pw, &ph);
+  return {x * static_cast<float>(pw), (1 - y) * static_cast<float>(ph)};
+}
+
+// The first finger down is the primary button; a second one meanwhile is ignored, so that
+// multi-touch neither presses twice nor moves the pointer about. A finger that goes down on a
+// touch control is the control's alone: its tap becomes the control's key, never a press.
+void OnFinger(const SDL_TouchFingerEvent& f) {
+  HostState& s = H();
+  const Vector2 p = FingerPixels(f.x, f.y);
+  if (f.type == SDL_FINGERDOWN) {
+    s.touchInUse = true;
+    if (s.fingerDown) return;
+    s.fingerDown = true;
+    s.finger = f.fingerId;
+    const touchcontrols::Control control = touchcontrols::At(p);
+    s.fingerOnControl = control != touchcontrols::Control::None;
+    if (control == touchcontrols::Control::Sound) {
+      s.events.Key("m");
+    } else if (control == touchcontrols::Control::Pause) {
+      s.events.Key("p");
+    } else {
+      s.events.Pointer(p);
+      s.events.PrimaryDown();
+      s.held = true;
+    }
+    return;
+  }
+  if (!s.fingerDown || f.fingerId != s.finger || s.fingerOnControl) {
+    if (f.type == SDL_FINGERUP && s.fingerDown && f.fingerId == s.finger) s.fingerDown = false;
+    return;
+  }
+  s.events.Pointer(p);
+  if (f.type == SDL_FINGERUP) {
+    s.fingerDown = false;
+    if (s.held) s.events.PrimaryUp();
+    s.held = false;
+  }
+}
+
 void OnWindowEvent(const SDL_WindowEvent& w) {
   HostState& s = H();
   switch (w.event) {
@@ -141,10 +185,19 @@ void PollEvents() {
           s.events.Key(name);
         }
         break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        OnFinger(e.tfinger);
+        break;
+      // Mouse events that SDL makes from touches are left out: the fingers speak for themselves.
       case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || s.fingerDown) break;
         s.events.Pointer(PointerPixels(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || s.fingerDown) break;
+        s.touchInUse = false;
         s.events.Pointer(PointerPixels(e.button.x, e.button.y));
         if (e.button.button == SDL_BUTTON_LEFT) {
           s.events.PrimaryDown();
@@ -154,6 +207,7 @@ void PollEvents() {
         }
         break;
       case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || s.fingerDown) break;
         s.events.Pointer(PointerPixels(e.button.x, e.button.y));
         if (e.button.button == SDL_BUTTON_LEFT && s.held) {
           s.events.PrimaryUp();
@@ -260,11 +314,10 @@ void Present() {
   // A window nobody sees gets no vertical sync to wait for: the timer paces it.
   const bool hidden =
       (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-  const bool paced = s.ownPacing || hidden;
   {
 #ifndef __EMSCRIPTEN__  // in a browser the page's animation frames are the refreshes
     const DeadlineWait wait;
-    if (paced) {
+    if (s.ownPacing || hidden) {
       // Whole periods from the last deadline, whatever the present takes (see PresentPacer).
       const double target = s.pacer.Next(host::Seconds(), s.refreshPeriod);
       if (host::Seconds() < target) SleepUntil(target);
@@ -341,6 +394,9 @@ void UpdateWindowSize() {
   if (s.renderer) SDL_GetRendererOutputSize(s.renderer, &w, &h);
   s.input.screenWidth = std::max(1, w);
   s.input.screenHeight = std::max(1, h);
+  int ww = 0, wh = 0;
+  if (s.window) SDL_GetWindowSize(s.window, &ww, &wh);
+  s.pixelsPerPoint = ww > 0 ? static_cast<float>(s.input.screenWidth) / static_cast<float>(ww) : 1;
 }
 
 }  // namespace host
@@ -382,7 +438,10 @@ bool Host::RunRefresh() {
 int Host::RunWindowLoop() {
   emscripten_set_main_loop(
       [] {
-        if (!RunRefresh()) emscripten_cancel_main_loop();
+        if (RunRefresh()) return;
+        emscripten_cancel_main_loop();
+        // EXIT and QUIT: a page cannot close, so it starts again rather than freeze.
+        webhost::LeaveGame();
       },
       0, true);
   return 0;

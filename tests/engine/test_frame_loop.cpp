@@ -220,6 +220,33 @@ TEST(InputQueue, AReleaseThenAPressGoToTwoSteps) {
   EXPECT_FALSE(f.focusLost);
 }
 
+// A storm of 10,000 clicks, and an Escape behind it, between two steps: the queue stays small,
+// the Escape acts in the first step, and the storm's kept clicks go one a step.
+TEST(InputQueue, AClickStormIsCutShortAndAnEscapeBehindItActsAtOnce) {
+  InputQueue q;
+  for (int i = 0; i < 10000; ++i) {
+    q.Pointer({static_cast<float>(i), 0});
+    q.PrimaryDown();
+    q.PrimaryUp();
+    EXPECT_LE(q.Size(), InputQueue::kMaxEvents);
+  }
+  q.Key("escape");
+  const std::vector<Taken> t = TakeSteps(q, InputQueue::kMaxWaiting + 1);
+  EXPECT_TRUE(t[0].down && t[0].up);
+  EXPECT_EQ(t[0].keys, std::vector<std::string>{"escape"});
+  for (size_t i = 1; i < InputQueue::kMaxWaiting; ++i) {
+    EXPECT_TRUE(t[i].down && t[i].up) << i;
+    EXPECT_TRUE(t[i].keys.empty()) << i;
+  }
+  // Nothing of the storm is left over past its bound.
+  EXPECT_TRUE(!t.back().down && !t.back().up);
+  EXPECT_TRUE(q.Empty());
+  // A click after the storm is taken as usual.
+  q.PrimaryDown();
+  q.PrimaryUp();
+  EXPECT_TRUE(TakeSteps(q, 1)[0].down);
+}
+
 // ---- Interpolation --------------------------------------------------------------------------
 
 class InterpolationTest : public ::testing::Test {

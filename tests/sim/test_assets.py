@@ -30,7 +30,8 @@ TITLES = ["Menu/Play/TitlePlay", "Menu/Custom/TitleCustom", "Menu/Credits/TitleC
 OTHERS = ["Sprites/Explosion", "Sprites/Blood", "Sprites/LavaSplash", "Gui/CrateWarning", "Sprites/Logo", "Enemies/Enemy", "Weapons/Shot", "Weapons/ShotTrail",
           "Weapons/EnemyShot", "Weapons/EnemyShotTrail", "Gui/Health_back.fw", "Gui/Health_bar.fw", "GameTitle",
           "Background/Background", "Background/BackgroundLava", "Background/Dropper", "Background/Rail",
-          "Background/Cable", "Menu/MenuBack", "Menu/Hazards/ButtonAll", "Menu/Hazards/ButtonOff", "Icons/tavik", "Gui/Muted"]
+          "Background/Cable", "Menu/MenuBack", "Menu/Hazards/ButtonAll", "Menu/Hazards/ButtonOff", "Icons/tavik", "Gui/Muted",
+          "Gui/Sound", "Gui/Pause"]
 
 
 def png_info(rel):

@@ -7,6 +7,7 @@ import tempfile
 import unittest
 
 import crafted
+import roundlib as rl
 import simlib
 from menu_path import to_menu
 
@@ -21,6 +22,8 @@ def menu_script():
 
 
 ROUND_SCRIPT = simlib.script("0 shot %s" % os.devnull, "10 shot %s" % os.devnull, "10 dump")
+# A round whose hero is crushed at once, its death screen drawn.
+DEATH_SCRIPT = rl.Script().spawn(60, rl.hero_start_x(), 4).add(299, "shot %s" % os.devnull).text()
 
 
 class CraftedFiles(unittest.TestCase):
@@ -63,6 +66,56 @@ class CraftedFiles(unittest.TestCase):
                 clips = {(d["audio"][p] or {}).get("clip") for d in dumps
                          for p in ("music", "soundfx")}
                 self.assertNotIn(stem, sprites | clips)
+
+
+class NotPlainFiles(unittest.TestCase):
+    """A FIFO (which nobody ever writes), a device or a folder where an asset should be: each is
+    reported in one line and skipped, never opened to be read (a FIFO would block for ever)."""
+
+    ASSETS = [crafted.FONT, "Fonts/Arimo_Bold.ttf", crafted.IMAGE, crafted.SOUND, crafted.MUSIC]
+    KINDS = [("fifo", os.mkfifo), ("folder", os.mkdir),
+             ("device", lambda p: os.symlink("/dev/zero", p))]
+
+    def test_the_runner_reports_and_skips_each(self):
+        for kind, make in self.KINDS:
+            for asset in self.ASSETS:
+                with self.subTest(kind=kind, asset=asset), tempfile.TemporaryDirectory() as tmp:
+                    simlib.linked_assets(tmp, {})
+                    path = os.path.join(tmp, asset)
+                    os.unlink(path)
+                    make(path)
+                    args = ["--assets", tmp]
+                    runs = [simlib.run_measured(menu_script(), 13, extra_args=args, timeout=30),
+                            simlib.run_measured(ROUND_SCRIPT, 11, scene="round", extra_args=args,
+                                                timeout=30)]
+                    if asset.startswith("Fonts/"):  # the death screen's bold texts, drawn
+                        runs.append(simlib.run_measured(DEATH_SCRIPT, 300, scene="round",
+                                                        extra_args=args, timeout=30))
+                    for code, _, err, _, seconds in runs:
+                        self.assertEqual(code, 0, err[-2000:])
+                        self.assertLess(seconds, 30)
+                    lines = [l for run in runs for l in run[2].splitlines() if path in l]
+                    self.assertGreater(len(lines), 0, [run[2] for run in runs])
+                    self.assertTrue(all("not a plain file" in l for l in lines), lines)
+                    self.assertLessEqual(max(len([l for l in run[2].splitlines() if path in l])
+                                             for run in runs), 2, lines)
+
+    def test_the_game_refuses_a_title_picture_that_is_a_fifo_before_any_window(self):
+        game = os.path.join(os.path.dirname(simlib.sim_path()), "tavik")
+        if not os.path.exists(game):
+            self.skipTest("needs tavik")
+        with tempfile.TemporaryDirectory() as tmp:
+            simlib.linked_assets(tmp, {})
+            os.unlink(os.path.join(tmp, crafted.IMAGE))
+            os.mkfifo(os.path.join(tmp, crafted.IMAGE))
+            env = dict(os.environ, SDL_AUDIODRIVER="dummy", **simlib.user_env(tmp))
+            try:
+                proc = simlib.subprocess.run([game, "--data", tmp], capture_output=True,
+                                             text=True, env=env, timeout=20)
+            except simlib.subprocess.TimeoutExpired:
+                self.fail("the game waits on the FIFO")
+        self.assertNotEqual(proc.returncode, 0)
+        self.assertIn("not a plain file", proc.stderr)
 
 
 if __name__ == "__main__":

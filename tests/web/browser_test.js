@@ -10,315 +10,10 @@
 // Usage: node browser_test.js --site SITE_DIR --assets ASSETS_DIR [--shots DIR] [--chromium PATH]
 'use strict';
 
-const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const http = require('node:http');
-const os = require('node:os');
-const path = require('node:path');
-const puppeteer = require('puppeteer-core');
-const { pngSize, decodePng, regionStats } = require('./png.js');
-
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i >= 0 ? process.argv[i + 1] : fallback;
-}
-
-const SITE = option('--site');
-const ASSETS = option('--assets');
-const SHOTS = option('--shots', path.join(os.tmpdir(), 'tavik-web-shots'));
-const STEPS_PER_SECOND = 50;
-
-function findChromium() {
-  const given = option('--chromium', process.env.CHROMIUM);
-  if (given) return given;
-  for (const dir of (process.env.PATH || '').split(':').concat(['/usr/bin'])) {
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const p = path.join(dir, name);
-      if (fs.existsSync(p)) return p;
-    }
-  }
-  throw new Error('no chromium on the PATH');
-}
-
-// A static server for the site folder, on a free port of the loopback address.
-function serve(root) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                  '.png': 'image/png', '.data': 'application/octet-stream' };
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
-    const file = path.join(root, path.normalize(name === '/' ? '/index.html' : name));
-    fs.readFile(file, (err, body) => {
-      if (err || !file.startsWith(root)) {
-        res.writeHead(404);
-        res.end();
-        return;
-      }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-store' });
-      res.end(body);
-    });
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
-const imageSizes = new Map();
-// The pixel size of a sprite's picture ("Menu/Play/ButtonStart").
-function imageSize(sprite) {
-  if (!imageSizes.has(sprite)) {
-    const head = Buffer.alloc(24);
-    const fd = fs.openSync(path.join(ASSETS, sprite + '.png'), 'r');
-    fs.readSync(fd, head, 0, 24, 0);
-    fs.closeSync(fd);
-    imageSizes.set(sprite, pngSize(head));
-  }
-  return imageSizes.get(sprite);
-}
-
-// What a scene dump says about where things are drawn on a w x h pixel screen.
-class View {
-  constructor(dump, w, h) {
-    this.dump = dump;
-    this.w = w;
-    this.h = h;
-    [this.cx, this.cy] = dump.camera.position;
-    this.ppu = h / (2 * dump.camera.halfHeight);  // screen pixels per world unit
-    this.byId = new Map(dump.objects.map((o) => [o.id, o]));
-  }
-  // Pointer pixels (origin bottom left) of a world point.
-  px(x, y) {
-    return [this.w / 2 + (x - this.cx) * this.ppu, this.h / 2 + (y - this.cy) * this.ppu];
-  }
-  world(sx, sy) {
-    return [this.cx + (sx - this.w / 2) / this.ppu, this.cy + (sy - this.h / 2) / this.ppu];
-  }
-  // Where the object's sprite is drawn: [left, bottom, right, top] in pointer pixels, from its
-  // picture's size (100 pixels a unit at scale 1) and its own and its parents' scales.
-  drawnRect(o) {
-    const size = imageSize(o.sprite);
-    let sx = 1, sy = 1;
-    for (let p = o; p; p = this.byId.get(p.parent)) {
-      sx *= p.localScale[0];
-      sy *= p.localScale[1];
-    }
-    const [cx, cy] = this.px(o.position[0], o.position[1]);
-    const hw = Math.abs(size.width / 200 * sx) * this.ppu;
-    const hh = Math.abs(size.height / 200 * sy) * this.ppu;
-    return [cx - hw, cy - hh, cx + hw, cy + hh];
-  }
-}
-
-const find = (dump, name) => dump.objects.find((o) => o.name === name);
-const behaviour = (o, type) => o && o.behaviours.find((b) => b.type === type);
-
-// One page of the game and what the test does to it.
-class Game {
-  constructor(page, url) {
-    this.page = page;
-    this.url = url;
-    this.errors = [];
-    page.on('console', (m) => {
-      if (m.type() === 'error') this.errors.push('console: ' + m.text());
-    });
-    page.on('pageerror', (e) => this.errors.push('page error: ' + e.message));
-    page.on('requestfailed', (r) => this.errors.push('request failed: ' + r.url()));
-    page.on('response', (r) => {
-      if (r.status() >= 400) this.errors.push(`HTTP ${r.status()}: ${r.url()}`);
-    });
-    // The moment (page time) of the first animation frame after the first frame step.
-    page.evaluateOnNewDocument(() => {
-      const watch = () => {
-        const m = window.Module;
-        if (m && m._TavikStepCount && m.calledRun && m._TavikStepCount() > 0) {
-          window.tavikFirstFrame = performance.now();
-        } else {
-          requestAnimationFrame(watch);
-        }
-      };
-      requestAnimationFrame(watch);
-    });
-  }
-
-  // Runs `fn` in the page and returns its value. Not through page.evaluate, which runs as a
-  // user gesture: the page would count as clicked, and its sound could start without a click.
-  async read(fn) {
-    if (!this.cdp) this.cdp = await this.page.createCDPSession();
-    const r = await this.cdp.send('Runtime.evaluate', {
-      expression: `(${fn})()`, returnByValue: true, awaitPromise: true, userGesture: false });
-    if (r.exceptionDetails) throw new Error('in the page: ' + r.exceptionDetails.text);
-    return r.result.value;
-  }
-
-  // Polls the page until `fn` returns a true value; returns that value.
-  async until(what, fn, seconds) {
-    const end = Date.now() + seconds * 1000;
-    for (;;) {
-      const v = await this.read(fn);
-      if (v) return v;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-      await sleep(50);
-    }
-  }
-
-  // Loads (or reloads) the page and waits for its first frame; returns the first frame's time.
-  async open(load) {
-    await load();
-    const failed = await this.until('the first frame',
-                                    () => window.tavikFailed || window.tavikFirstFrame, 60);
-    assert.equal(typeof failed, 'number', 'the page gave up: ' + failed);
-    return failed;
-  }
-
-  // The scene, the step count, the canvas's drawable size and the page's clock, at one moment.
-  async state() {
-    const s = await this.read(() => {
-      const c = document.getElementById('canvas');
-      const r = c.getBoundingClientRect();
-      return { dump: Module.cwrap('TavikSceneDump', 'string', [])(), steps: Module._TavikStepCount(),
-               now: performance.now(), w: c.width, h: c.height, cssW: r.width, cssH: r.height,
-               dpr: window.devicePixelRatio, inner: [window.innerWidth, window.innerHeight] };
-    });
-    s.dump = JSON.parse(s.dump);
-    s.view = new View(s.dump, s.w, s.h);
-    return s;
-  }
-
-  // Polls the scene until `test(state)` holds; returns that state.
-  async waitFor(what, test, seconds = 20) {
-    const end = Date.now() + seconds * 1000;
-    for (;;) {
-      const s = await this.state();
-      if (test(s)) return s;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what} (frame ${s.dump.frame})`);
-      await sleep(50);
-    }
-  }
-
-  // A primary press at a pointer pixel (origin bottom left), through the page's own mouse.
-  async press(s, [sx, sy], button = 'left') {
-    const x = sx * s.cssW / s.w;
-    const y = (s.h - sy) * s.cssH / s.h;
-    await this.page.mouse.move(x, y);
-    await this.page.mouse.down({ button });
-    await sleep(60);
-    await this.page.mouse.up({ button });
-  }
-
-  // Presses the named object where the state's scene draws it: at its centre, or `inset` pixels
-  // inside its left end ("left"; a negative inset is outside it).
-  async pressDrawn(s, name, where = 'centre', inset = 0) {
-    const o = find(s.dump, name);
-    assert.ok(o && o.visible, `${name} is on screen`);
-    const [l, b, r, t] = s.view.drawnRect(o);
-    assert.ok(l >= 0 && b >= 0 && r <= s.w && t <= s.h,
-              `${name} is drawn wholly on the ${s.w}x${s.h} canvas: ${[l, b, r, t]}`);
-    await this.press(s, [where === 'left' ? l + inset : (l + r) / 2, (b + t) / 2]);
-  }
-
-  // A screenshot of the page, saved, decoded.
-  async shot(name) {
-    fs.mkdirSync(SHOTS, { recursive: true });
-    const file = path.join(SHOTS, name + '.png');
-    const data = Buffer.from(await this.page.screenshot({ type: 'png' }));
-    fs.writeFileSync(file, data);
-    return decodePng(data);
-  }
-
-  // The game's pace over `seconds` of the page's time: steps, steps dropped after stalls and
-  // animation frames a second, the longest wait between two animation frames, and how the loop
-  // is called (1: in the animation frames, 0: from a timer).
-  async pace(seconds) {
-    return this.read(`async () => {
-      let frames = 0, last = performance.now(), longest = 0;
-      const steps = Module._TavikStepCount(), dropped = Module._TavikDroppedSteps(), start = last;
-      await new Promise((done) => {
-        const count = () => {
-          const t = performance.now();
-          longest = Math.max(longest, t - last);
-          last = t;
-          if (t - start >= ${seconds * 1000}) return done();
-          ++frames;
-          requestAnimationFrame(count);
-        };
-        requestAnimationFrame(count);
-      });
-      const elapsed = (performance.now() - start) / 1000;
-      return { steps: (Module._TavikStepCount() - steps) / elapsed, frames: frames / elapsed,
-               dropped: (Module._TavikDroppedSteps() - dropped) / elapsed, longest,
-               timing: Browser.mainLoop.timingMode };
-    }`);
-  }
-
-  // The pace over a window in which the browser itself did not stall: a wait of more than five
-  // steps between two animation frames is dropped by the game on purpose (it slows for a moment
-  // rather than racing to catch up), so such a window is measured again, up to three times.
-  async steadyPace(seconds) {
-    let m;
-    for (let attempt = 0; attempt < 3; ++attempt) {
-      m = await this.pace(seconds);
-      if (m.longest < 5000 / STEPS_PER_SECOND) break;
-      console.log(`     the browser stalled for ${m.longest.toFixed(0)} ms: measuring again`);
-    }
-    return m;
-  }
-
-  async audioState() {
-    return this.read(() => {
-      const context = Module.SDL2 && Module.SDL2.audioContext;
-      return context ? context.state : 'none';
-    });
-  }
-}
-
-// The statistics of the screenshot inside an object's drawn rectangle (pointer pixels to the
-// screenshot's rows from the top, in device pixels).
-function drawnStats(image, s, name) {
-  const [l, b, r, t] = s.view.drawnRect(find(s.dump, name));
-  const k = image.width / s.w;
-  return regionStats(image, l * k, (s.h - t) * k, r * k, (s.h - b) * k);
-}
-
-// A picture with something on it: not one flat colour, not black.
-function assertDrawn(stats, what) {
-  assert.ok(stats.pixels > 1000, `${what}: ${stats.pixels} pixels looked at`);
-  assert.ok(stats.colours > 50 && stats.deviation > 0.05 && stats.mean > 0.05,
-            `${what} is drawn, not blank: ${JSON.stringify(stats)}`);
-}
-
-// The black veil over the screen (the fades between the screens) is lifted.
-function unveiled(s) {
-  const veil = find(s.dump, 'Transition');
-  return veil && veil.color[3] <= 0.01;
-}
-
-const mainButtons = (s) => s.dump.objects.filter((o) => o.tag === 'Button');
-// The main menu's buttons stand still (they slide in when it starts).
-function menuSettled(previous, s) {
-  const now = mainButtons(s);
-  if (!find(s.dump, 'Script_Menu') || now.length !== 4 || !previous) return false;
-  const before = mainButtons(previous);
-  return before.length === 4 &&
-         now.every((o, i) => o.position.every((v, k) => Math.abs(v - before[i].position[k]) < 1e-4));
-}
-
-async function waitMenuSettled(game) {
-  let previous = null;
-  return game.waitFor('the main menu to settle', (s) => {
-    const done = menuSettled(previous, s) && s.dump.frame > previous.dump.frame + 5;
-    if (!previous || s.dump.frame > previous.dump.frame + 5) previous = s;
-    return done;
-  });
-}
-
-const subMenuOpen = (s) => !!find(s.dump, 'Menu') && s.dump.settings['Script_SubMenu.content'].length > 0;
-const hero = (s) => find(s.dump, 'Player');
-const heroAnim = (s) => s.dump.objects.find((o) => o.parent === hero(s).id && o.tag === 'animation');
-const heroReady = (s) => {
-  const h = hero(s);
-  const b = behaviour(h, 'Actions_Player');
-  return b && b.enabled && heroAnim(s).name === 'standing';
-};
+const {
+  assert, STEPS_PER_SECOND, sleep, find, Game, drawnStats, assertDrawn, unveiled, mainButtons,
+  waitMenuSettled, subMenuOpen, hero, heroAnim, heroReady, launch, runChecks,
+} = require('./webgame.js');
 
 const checks = [];
 const check = (name, fn) => checks.push({ name, fn });
@@ -434,6 +129,11 @@ check('the game keeps 50 steps a second of real time', async () => {
 });
 
 check('a hidden tab pauses the round', async () => {
+  // A crate may have crushed the hero meanwhile: the key 0 starts a fresh round.
+  if (!hero(await game.state()).active) {
+    await game.page.keyboard.press('0');
+    await game.waitFor('the hero standing in a fresh round', heroReady, 10);
+  }
   const before = await game.state();
   assert.ok(!find(before.dump, 'buttonResume') || !find(before.dump, 'buttonResume').visible);
   const other = await browser.newPage();
@@ -487,6 +187,8 @@ check('the loading bar fills while the assets arrive', async () => {
     // A line slow enough (40 Mbit/s) for the download to take a second or two.
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
+    // The files as from the line, not from the service worker's copies of the earlier visits.
+    await cdp.send('Network.setBypassServiceWorker', { bypass: true });
     await cdp.send('Network.emulateNetworkConditions', {
       offline: false, latency: 20, downloadThroughput: 5e6, uploadThroughput: 5e6 });
     await page.goto(game.url, { waitUntil: 'domcontentloaded' });
@@ -535,24 +237,6 @@ check('a browser without WebAssembly or WebGL gets a message, not a blank page',
   }
 });
 
-const profiles = [];
-
-// Headless Chromium with a fresh profile. WebGL runs on the CPU (the machine may have no GPU).
-// Headless Chromium lets any page play sound at once; the desktop's rule (sound after the first
-// click or key) is asked for here.
-function launch(extra = []) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'tavik-chromium-'));
-  profiles.push(profile);
-  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-                '--no-first-run', '--disable-background-networking', '--disable-component-update',
-                '--disable-sync', '--autoplay-policy=document-user-activation-required',
-                `--user-data-dir=${profile}`, ...extra];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  // A high-DPI screen to start with: 1.5 device pixels a point.
-  return puppeteer.launch({ executablePath: findChromium(), headless: true, args,
-                            defaultViewport: { width: 1000, height: 700, deviceScaleFactor: 1.5 } });
-}
-
 check('on a 144 Hz display the loop keeps to the animation frames and to 50 steps a second',
       async () => {
   await game.page.goto('about:blank');  // the machine's time for this page alone
@@ -594,39 +278,17 @@ check('on a 144 Hz display the loop keeps to the animation frames and to 50 step
   }
 });
 
-async function main() {
-  assert.ok(SITE && ASSETS, 'usage: browser_test.js --site DIR --assets DIR [--shots DIR]');
-  const server = await serve(path.resolve(SITE));
-  let failed = 0;
-  try {
-    browser = await launch();
-    const page = await browser.newPage();
-    game = new Game(page, `http://127.0.0.1:${server.address().port}/`);
-    for (const c of checks) {
-      const start = Date.now();
-      try {
-        await c.fn();
-        console.log(`ok   ${c.name} (${((Date.now() - start) / 1000).toFixed(1)} s)`);
-      } catch (e) {
-        ++failed;
-        console.log(`FAIL ${c.name}\n     ${e.message}`);
-        await game.shot('failed').catch(() => {});
-        break;  // the later checks go on from where this one should have left the game
-      }
-    }
+runChecks('browser_test.js', checks, async (context) => {
+  browser = await launch();
+  context.browser = browser;
+  game = new Game(await browser.newPage(), context.url);
+  context.after = () => {
     if (firstFrameMs !== undefined) {
       console.log(`first frame ${(firstFrameMs / 1000).toFixed(2)} s after the page's start`);
     }
-    console.log(`screenshots in ${SHOTS}`);
-  } finally {
-    if (browser) await browser.close();
-    server.close();
-    for (const p of profiles) fs.rmSync(p, { recursive: true, force: true });
-  }
-  process.exit(failed ? 1 : 0);
-}
-
-main().catch((e) => {
+  };
+  return game;
+}).catch((e) => {
   console.error(e);
   process.exit(1);
 });

@@ -55,13 +55,35 @@ def health_bar():
     return doc(250, 50, rect(0, 0, 250, 50, WHITE, rx=12))
 
 
-def muted():
-    """The speaker with a red cross that shows while the sound is muted: a light plate with a dark
-    edge, so it reads over the menus and the arena alike."""
-    S = 96
+def speaker_plate(S=96):
+    """A light plate with a dark edge, so it reads over the menus and the arena alike, and the
+    speaker on its left."""
     b = rect(3, 3, S - 6, S - 6, CREAM, rx=20, stroke=INK, sw=6)
     b += poly([(18, 38), (32, 38), (50, 20), (50, 76), (32, 58), (18, 58)], INK_SOFT, sw=5)
-    b += line(60, 34, 80, 62, RED, 9) + line(80, 34, 60, 62, RED, 9)
+    return b
+
+
+def muted():
+    """The speaker with a red cross that shows while the sound is muted."""
+    S = 96
+    b = speaker_plate(S) + line(60, 34, 80, 62, RED, 9) + line(80, 34, 60, 62, RED, 9)
+    return doc(S, S, b)
+
+
+def sound():
+    """The touch screen's sound switch while the sound plays: the speaker with two waves."""
+    S = 96
+    b = speaker_plate(S)
+    b += path("M 60 36 Q 67 48 60 60", stroke=INK_SOFT, sw=6)
+    b += path("M 68 28 Q 80 48 68 68", stroke=INK_SOFT, sw=6)
+    return doc(S, S, b)
+
+
+def pause():
+    """The touch screen's pause control in a round: two bars on the same plate."""
+    S = 96
+    b = rect(3, 3, S - 6, S - 6, CREAM, rx=20, stroke=INK, sw=6)
+    b += rect(30, 24, 12, 48, INK_SOFT, rx=3) + rect(54, 24, 12, 48, INK_SOFT, rx=3)
     return doc(S, S, b)
 
 
@@ -99,5 +121,7 @@ def assets():
     out += [("Menu/MenuBack", 1136, 640, menu_back()),
             ("Gui/Health_back.fw", 256, 156, health_back()),
             ("Gui/Health_bar.fw", 250, 50, health_bar()),
-            ("Gui/Muted", 96, 96, muted())]
+            ("Gui/Muted", 96, 96, muted()),
+            ("Gui/Sound", 96, 96, sound()),
+            ("Gui/Pause", 96, 96, pause())]
     return out

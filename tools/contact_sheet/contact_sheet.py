@@ -19,7 +19,8 @@ GAME_SCALE = [
     ("Sprites/Explosion", 0.8), ("Sprites/Blood", 0.4), ("Sprites/Ground", 0.4), ("Sprites/Logo", 1.0),
     ("GameTitle", 0.75), ("Background/TransDoor", 0.25), ("Background/Rail", 0.2),
     ("Background/Cable", 0.4), ("Background/Dropper", 1.2), ("Background/", 0.5), ("Icons/", 0.5),
-    ("MAT_DROPPER", 1.0), ("Menu/MenuBack", 0.5), ("Gui/Muted", 0.5), ("", 1.0),
+    ("MAT_DROPPER", 1.0), ("Menu/MenuBack", 0.5), ("Gui/Muted", 0.5), ("Gui/Sound", 0.5),
+    ("Gui/Pause", 0.5), ("", 1.0),
 ]
 
 

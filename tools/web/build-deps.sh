@@ -11,26 +11,33 @@ mkdir -p "$cache/src" "$cache/build" "$prefix"
 export NODE_PATH=/usr/share/nodejs
 jobs="${JOBS:-$(nproc)}"
 
-# Sources come from Debian's archive: deb-src entries for the archives the machine already uses
-# (the deb822 list of Debian 12's images, or the one-line sources.list of older installs).
-if ! apt-get source --print-uris -qq libsdl2 >/dev/null 2>&1; then
-  sudo_cmd=()
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+# Sources come from Debian's archive, through an apt configuration of the cache's own: deb-src
+# entries for the archives the machine already uses (the deb822 list of Debian 12's images, or
+# the one-line sources.list of older installs), with their own package lists. Nothing of the
+# system's apt is changed and no root is needed.
+apt_dir="$cache/apt"
+apt_opts=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+          -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+          -o "APT::Sandbox::User=$(id -un)")
+if [ ! -f "$apt_dir/ready" ]; then
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  : >"$apt_dir/sources.list"
   if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/tavik-web-src.sources >/dev/null
-  else
-    grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
-      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/tavik-web-src.list >/dev/null
+    sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      >"$apt_dir/sources.list.d/debian-src.sources"
   fi
-  "${sudo_cmd[@]}" apt-get update -qq
+  if [ -f /etc/apt/sources.list ]; then
+    grep -h '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >"$apt_dir/sources.list" || true
+  fi
+  apt-get "${apt_opts[@]}" update -qq
+  touch "$apt_dir/ready"
 fi
 
 # fetch PACKAGE: unpacks Debian's source of PACKAGE under $cache/src and prints its folder.
 fetch() {
   local pkg="$1"
   (cd "$cache/src" && if ! ls -d "$pkg"-*/ >/dev/null 2>&1 && ! ls -d "${pkg#lib}"-*/ >/dev/null 2>&1; then
-     apt-get source -qq "$pkg" >/dev/null 2>&1; fi)
+     apt-get "${apt_opts[@]}" source -qq "$pkg" >/dev/null 2>&1; fi)
   ls -d "$cache/src/$pkg"-*/ 2>/dev/null | head -1 || ls -d "$cache/src/${pkg#lib}"-*/ | head -1
 }
 

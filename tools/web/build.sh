@@ -26,10 +26,21 @@ mkdir -p "$stage"
   sort >"$out/assets.list"
 (cd "$out/native/assets" && xargs -d "\n" -a "$out/assets.list" cp -p --parents -u -t "$stage")
 
+# The home screen's icons, drawn from the game's own at the sizes a web app manifest asks for.
+icons="$out/icons"
+mkdir -p "$icons"
+cp -p -u "$out/native/assets/Icons/tavik.png" "$icons/tavik.png"
+for size in 192 512; do
+  if [ ! "$icons/icon-$size.png" -nt "$out/native/assets/Icons/tavik.svg" ]; then
+    rsvg-convert -w "$size" -h "$size" -o "$icons/icon-$size.png" "$out/native/assets/Icons/tavik.svg"
+  fi
+done
+
 site="$out/site"
 emcmake cmake -S "$root" -B "$out/game" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$emulator" -DTAVIK_WEB_DEPS="$out/deps/prefix" \
-  -DTAVIK_WEB_ASSETS="$stage" -DTAVIK_WEB_SITE="$site" -DTAVIK_WERROR="${TAVIK_WERROR:-OFF}" >/dev/null
+  -DTAVIK_WEB_ASSETS="$stage" -DTAVIK_WEB_SITE="$site" -DTAVIK_WEB_ICONS="$icons" \
+  -DTAVIK_WERROR="${TAVIK_WERROR:-OFF}" >/dev/null
 cmake --build "$out/game" -j"$jobs"
 # The browser test's packages (puppeteer-core), from npm's registry, again only when the lock
 # file changed.

@@ -38,7 +38,7 @@ target_link_options(tavik PRIVATE
   # take for its own, so they come from a file.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/tools/web/library_funcs.json
   # The page's tests read the game's pace and scene through these.
-  "-sEXPORTED_FUNCTIONS=['_main','_TavikStepCount','_TavikSceneDump','_TavikDroppedSteps']"
+  "-sEXPORTED_FUNCTIONS=['_main','_TavikStepCount','_TavikSceneDump','_TavikDroppedSteps','_TavikPageCovered','_TavikTouchControls']"
   "-sEXPORTED_RUNTIME_METHODS=['cwrap']"
   --preload-file ${TAVIK_WEB_ASSETS}@/assets
   --exclude-file "*CMakeFiles*")
@@ -46,15 +46,19 @@ target_link_options(tavik PRIVATE
 file(GLOB_RECURSE WEB_ASSET_FILES CONFIGURE_DEPENDS ${TAVIK_WEB_ASSETS}/*)
 set_target_properties(tavik PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WEB_ASSET_FILES}")
 
-# The site: every file a static server needs, and nothing else; the game's icon is the page's.
-# Copied on every build (when changed), so that an edit of the page alone reaches it too.
+# The site: every file a static server needs, and nothing else: the page, its service worker and
+# manifest, the icons (the game's own, drawn at the sizes a home screen asks for) and the build
+# under a version made from its contents (tools/web/site.cmake). Put together on every build, so
+# that an edit of the page alone reaches it too.
 set(TAVIK_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Folder the browser build's page is put in")
+set(TAVIK_WEB_ICONS "" CACHE PATH "Folder with tavik.png, icon-192.png and icon-512.png")
+if(NOT TAVIK_WEB_ICONS)
+  message(FATAL_ERROR "The browser build needs -DTAVIK_WEB_ICONS=...; tools/web/build.sh sets it")
+endif()
 add_custom_target(tavik_site ALL
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVIK_WEB_SITE}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/tools/web/index.html
-          $<TARGET_FILE_DIR:tavik>/tavik.js $<TARGET_FILE_DIR:tavik>/tavik.wasm
-          $<TARGET_FILE_DIR:tavik>/tavik.data ${TAVIK_WEB_SITE}
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${TAVIK_WEB_ASSETS}/Icons/tavik.png ${TAVIK_WEB_SITE}/favicon.png
+  COMMAND ${CMAKE_COMMAND} -DSITE=${TAVIK_WEB_SITE} -DBUILT=$<TARGET_FILE_DIR:tavik>
+          -DSOURCE=${CMAKE_SOURCE_DIR}/tools/web -DICONS=${TAVIK_WEB_ICONS}
+          -P ${CMAKE_SOURCE_DIR}/tools/web/site.cmake
   DEPENDS tavik
   VERBATIM)
 
@@ -66,3 +70,8 @@ add_test(NAME web.browser
          COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/web/browser_test.js --site ${TAVIK_WEB_SITE}
                  --assets ${TAVIK_WEB_ASSETS} --shots ${CMAKE_BINARY_DIR}/web-shots)
 set_tests_properties(web.browser PROPERTIES TIMEOUT 300 LABELS web)
+# The same site on a phone, touch only, in landscape and upright.
+add_test(NAME web.phone
+         COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/web/phone_test.js --site ${TAVIK_WEB_SITE}
+                 --assets ${TAVIK_WEB_ASSETS} --shots ${CMAKE_BINARY_DIR}/web-shots)
+set_tests_properties(web.phone PROPERTIES TIMEOUT 300 LABELS web)

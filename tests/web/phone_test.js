@@ -1,0 +1,369 @@
+// Plays the browser build as a new player would on a phone: headless Chromium emulating an
+// 844 x 390 screen at 3 device pixels a point, touch only (not one mouse event reaches the page),
+// landscape and upright. A tap skips the logo and starts the sound; the buttons are big enough for
+// a finger and work by tap; in a round a swipe jumps in its direction and a tap throws towards
+// it; the pause control pauses and resumes; held upright the phone asks to be turned while the
+// round waits; the sound switch mutes; a best score and the mute survive a reload; QUIT and EXIT
+// start the page again rather than freeze it; with the server stopped the page still plays from
+// its service worker; no console error or warning throughout.
+//
+// Where things are drawn comes from the scene dump (camera, positions, scales) and the pictures'
+// own sizes, and for the host's touch controls from the rectangles the host reports.
+//
+// Usage: node phone_test.js --site SITE_DIR --assets ASSETS_DIR [--shots DIR] [--chromium PATH]
+'use strict';
+
+const {
+  assert, sleep, find, Game, drawnStats, assertDrawn, waitMenuSettled, subMenuOpen, hero, heroAnim,
+  heroReady, mainButtons, launch, runChecks,
+} = require('./webgame.js');
+const { regionStats } = require('./png.js');
+
+const LANDSCAPE = { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                    isLandscape: true };
+const UPRIGHT = { ...LANDSCAPE, width: 390, height: 844, isLandscape: false };
+const FINGER = 44;  // CSS pixels: the least height of a tap target on a phone
+
+const checks = [];
+const check = (name, fn) => checks.push({ name, fn });
+
+let game, context;
+let firstBest = 0;
+
+// Every mouse event the page gets, for the test to find none: a phone sends touches alone.
+function watchMouse(page) {
+  return page.evaluateOnNewDocument(() => {
+    window.tavikMouseEvents = [];
+    for (const type of ['mousedown', 'mouseup', 'mousemove', 'click', 'dblclick', 'auxclick',
+                        'contextmenu', 'wheel']) {
+      window.addEventListener(type, (e) => {
+        if (e.isTrusted) window.tavikMouseEvents.push(type);
+      }, true);
+    }
+  });
+}
+
+async function assertNoMouse() {
+  assert.deepEqual(await game.read(() => window.tavikMouseEvents), [], 'no mouse event');
+}
+
+// The centre of a [left, bottom, right, top] rectangle.
+const centre = ([l, b, r, t]) => [(l + r) / 2, (b + t) / 2];
+
+// A drawn rectangle's height in CSS pixels.
+const cssHeight = (s, [, b, , t]) => (t - b) / s.dpr;
+
+function assertFingerSized(s, rect, what) {
+  assert.ok(cssHeight(s, rect) >= FINGER,
+            `${what} is ${cssHeight(s, rect).toFixed(1)} CSS pixels high, at least ${FINGER}`);
+}
+
+const audioRunning = () => game.until('the sound running',
+                                      () => Module.SDL2.audioContext.state === 'running', 5);
+const roundTime = (s) => s.dump.settings['Script_Game.roundTime'];
+const pausePanel = (s) => {
+  const resume = find(s.dump, 'buttonResume');
+  return resume && resume.visible;
+};
+// The hero's shurikens (the robots' plasma shots are projectiles too).
+const projectiles = (s) => s.dump.objects.filter((o) => o.tag === 'Projectile' &&
+                                                        o.name.includes('Shuriken'));
+const angle = ([x, y]) => Math.atan2(y, x) * 180 / Math.PI;
+const turnShown = () => game.read(() => getComputedStyle(document.getElementById('turn')).display);
+
+// The page (again) from its logo: a tap skips the logo, and the sound starts with it. (A page
+// that the player's own tap started again may keep that tap's permission to play.)
+async function openAndSkipLogo(load, byTheTest = true) {
+  await game.open(load);
+  const s = await game.waitFor('the logo', (st) => find(st.dump, 'Script_Logo'), 10);
+  if (byTheTest) assert.equal(await game.audioState(), 'suspended', 'no sound before the first tap');
+  await game.tap(s, [s.w / 2, s.h / 2]);
+  // The logo alone lasts six seconds: the title follows the tap at once.
+  await game.waitFor('the title after the tap', (st) => find(st.dump, 'Script_Title'), 1.5);
+  await audioRunning();
+}
+
+// From the title or the main menu to a round, by taps on the drawn buttons.
+async function tapIntoRound() {
+  if (find((await game.state()).dump, 'Script_Title')) {
+    const title = await game.waitFor('the title screen', (st) => {
+      const start = find(st.dump, 'GameStart');
+      return start && Math.abs(start.position[1] - -5.4) < 1e-3;
+    });
+    await game.tapDrawn(title, 'GameStart');
+  }
+  const menu = await waitMenuSettled(game);
+  await game.tapDrawn(menu, 'buttonPlay');
+  await game.waitFor('the Play sub-menu', subMenuOpen, 5);
+  await sleep(500);  // its buttons slide in
+  const sub = await game.state();
+  await game.tapDrawn(sub, 'buttonStart');
+  await game.waitFor('the hero standing in a round',
+                     (st) => find(st.dump, 'Script_Game') && hero(st) && heroReady(st), 30);
+  // The round opens with a zoom: the camera stands still before a touch means one point.
+  let previous = await game.state();
+  return game.waitFor('the opening zoom to end', (st) => {
+    const later = st.dump.frame > previous.dump.frame + 10;
+    const still = later && st.dump.camera.halfHeight === previous.dump.camera.halfHeight;
+    if (later) previous = st;
+    return still && heroReady(st);
+  }, 10);
+}
+
+// A swipe from the middle of the screen along `direction` (pointer pixels, y up), long enough for
+// a jump whatever the screen.
+async function swipeAlong(s, [dx, dy]) {
+  const length = Math.hypot(dx, dy);
+  const reach = 0.25 * s.h;
+  const from = [s.w / 2, 0.45 * s.h];
+  await game.swipe(s, from, [from[0] + dx / length * reach, from[1] + dy / length * reach]);
+}
+
+// Swipes the hero off the nearer end of the floor until he falls out of the arena; returns the
+// death screen once it stands, faded in.
+async function fallOffTheFloor() {
+  for (let attempt = 0; attempt < 12; ++attempt) {
+    const s = await game.state();
+    if (!hero(s) || !hero(s).active) break;
+    const ground = find(s.dump, 'Ground');
+    const side = hero(s).position[0] < ground.position[0] ? -1 : 1;
+    // Low and outwards; a crate caught on the way is left by the next swipe.
+    await swipeAlong(s, [side, 0.45]);
+    await sleep(350);
+  }
+  return game.waitFor('the death screen', (st) => {
+    // Faded in: its buttons take taps.
+    const back = find(st.dump, 'buttonToMenu');
+    return back && back.visible && back.color[3] >= 0.79 &&
+           st.dump.objects.some((o) => o.name === 'textValueBest');
+  }, 15);
+}
+
+const textOf = (s, name) => {
+  const o = find(s.dump, name);
+  return o && o.text;
+};
+
+// The best-score rows of the death screen: its title and its value.
+const bestRow = (s) => [textOf(s, 'textTitleBest'), Number(textOf(s, 'textValueBest'))];
+
+check('a phone opens the game with touch as its pointer, and no mouse', async () => {
+  await game.open(() => game.page.goto(context.url, { waitUntil: 'load' }));
+  const s = await game.state();
+  assert.deepEqual([s.cssW, s.cssH, s.dpr], [844, 390, 3]);
+  const controls = await game.touchControls();
+  assert.equal(controls.inUse, true, 'touch is the pointer from the start');
+  assert.ok(controls.sound, 'the sound switch is shown');
+  assertFingerSized(s, controls.sound, 'the sound switch');
+  assert.equal(controls.pause, null, 'no pause control outside a round');
+  assert.equal(await game.read(() => getComputedStyle(document.getElementById('fullscreen')).display),
+               'none', 'no desktop fullscreen button over the game');
+  await assertNoMouse();
+});
+
+check('a tap skips the logo and starts the sound', async () => {
+  const s = await game.waitFor('the logo', (st) => find(st.dump, 'Script_Logo'), 5);
+  assert.equal(await game.audioState(), 'suspended', 'no sound before the first tap');
+  await game.tap(s, [s.w / 2, s.h / 2]);
+  await game.waitFor('the title after the tap', (st) => find(st.dump, 'Script_Title'), 1.5);
+  await audioRunning();
+});
+
+check('the menu\'s buttons are big enough for a finger and the sound switch mutes', async () => {
+  const title = await game.waitFor('the title screen', (st) => {
+    const start = find(st.dump, 'GameStart');
+    return start && Math.abs(start.position[1] - -5.4) < 1e-3;
+  });
+  assertFingerSized(title, title.view.drawnRect(find(title.dump, 'GameStart')), 'the start button');
+  await game.tapDrawn(title, 'GameStart');
+  const menu = await waitMenuSettled(game);
+  const image = await game.shot('phone-menu');
+  for (const o of mainButtons(menu)) {
+    assertDrawn(drawnStats(image, menu, o.name), o.name);
+    assertFingerSized(menu, menu.view.drawnRect(o), o.name);
+  }
+  assert.equal(menu.dump.audio.muted, false);
+  const controls = await game.touchControls();
+  await game.tap(menu, centre(controls.sound));
+  await game.waitFor('muted by the sound switch', (st) => st.dump.audio.muted === true, 3);
+  await assertNoMouse();
+});
+
+check('a round is entered by taps', async () => {
+  const s = await tapIntoRound();
+  const controls = await game.touchControls();
+  assert.ok(controls.pause, 'the round shows its pause control');
+  assertFingerSized(s, controls.pause, 'the pause control');
+  const image = await game.shot('phone-round');
+  const k = image.width / s.w;
+  const [l, b, r, t] = controls.pause;
+  const drawn = regionStats(image, l * k, (s.h - t) * k, r * k, (s.h - b) * k);
+  assert.ok(drawn.colours > 10 && drawn.deviation > 0.05, `the pause control is drawn: ${JSON.stringify(drawn)}`);
+});
+
+check('a swipe jumps in its direction', async () => {
+  const s = await game.waitFor('the hero standing', heroReady, 10);
+  const direction = [1, 1.6];
+  await swipeAlong(s, direction);
+  const j = await game.waitFor('a jump', (st) => heroAnim(st).name.startsWith('jumping'), 3);
+  const [vx, vy] = heroAnim(j).localScale;
+  // Gravity bends the path from the first frame on: a few degrees by the time it is read.
+  assert.ok(Math.abs(angle([vx, vy]) - angle(direction)) < 15,
+            `jumped at ${angle([vx, vy]).toFixed(1)} degrees along a swipe at ${angle(direction).toFixed(1)}`);
+  await game.waitFor('the hero landed', (st) => !heroAnim(st).name.startsWith('jumping'), 10);
+});
+
+check('a tap throws a shuriken towards it', async () => {
+  const s = await game.state();
+  const before = new Set(projectiles(s).map((o) => o.id));
+  const [hx, hy] = s.view.px(...hero(s).position.slice(0, 2));
+  const target = [Math.min(hx + 0.3 * s.w, s.w - 0.1 * s.w), Math.min(hy + 0.15 * s.h, 0.6 * s.h)];
+  await game.tap(s, target);
+  const thrown = await game.waitFor('a shuriken', (st) =>
+    projectiles(st).some((o) => !before.has(o.id)), 3);
+  const shuriken = projectiles(thrown).find((o) => !before.has(o.id));
+  const heading = shuriken.localScale[2];
+  const aimed = angle([target[0] - hx, target[1] - hy]);
+  assert.ok(Math.abs(heading - aimed) < 20,
+            `thrown at ${heading.toFixed(1)} degrees towards a tap at ${aimed.toFixed(1)}`);
+});
+
+check('two fingers neither zoom, scroll nor select the page, and only the first one presses',
+      async () => {
+  const s = await game.state();
+  const before = new Set(projectiles(s).map((o) => o.id));
+  const [hx, hy] = s.view.px(...hero(s).position.slice(0, 2));
+  // The first finger holds still (a tap, so a throw towards it); the second pinches outwards.
+  const first = [Math.min(hx + 0.25 * s.w, 0.8 * s.w), Math.min(hy + 0.2 * s.h, 0.6 * s.h)];
+  const [fx, fy] = game.css(s, first);
+  const touch = (type, points) => game.cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map(([x, y], id) => ({ x, y, id })) });
+  await touch('touchStart', [[fx, fy]]);
+  await touch('touchStart', [[fx, fy], [200, 200]]);
+  for (let i = 1; i <= 5; ++i) {
+    await sleep(20);
+    await touch('touchMove', [[fx, fy], [200 - 30 * i, 200 + 25 * i]]);
+  }
+  await touch('touchEnd', [[fx, fy]]);  // the second finger lifts
+  await sleep(40);
+  await touch('touchEnd', []);
+  const thrown = await game.waitFor('a shuriken', (st) =>
+    projectiles(st).some((o) => !before.has(o.id)), 3);
+  const fresh = projectiles(thrown).filter((o) => !before.has(o.id));
+  assert.equal(fresh.length, 1, 'one throw, by the first finger');
+  const aimed = angle([first[0] - hx, first[1] - hy]);
+  assert.ok(Math.abs(fresh[0].localScale[2] - aimed) < 20, 'towards the first finger');
+  const page = await game.read(() => ({
+    scale: window.visualViewport.scale, x: window.scrollX, y: window.scrollY,
+    selected: String(window.getSelection()) }));
+  assert.deepEqual(page, { scale: 1, x: 0, y: 0, selected: '' });
+});
+
+check('the pause control pauses and resumes, and the tap on Resume throws nothing', async () => {
+  const s = await game.state();
+  const controls = await game.touchControls();
+  await game.tap(s, centre(controls.pause));
+  const paused = await game.waitFor('the pause panel', pausePanel, 3);
+  assert.equal((await game.touchControls()).pause, null, 'no pause control on the pause panel');
+  for (const name of ['buttonResume', 'buttonMenu', 'buttonQuit']) {
+    assertFingerSized(paused, paused.view.drawnRect(find(paused.dump, name)), name);
+  }
+  await sleep(300);
+  const still = await game.state();
+  assert.equal(roundTime(still), roundTime(paused), 'the round stands still');
+  const before = new Set(projectiles(still).map((o) => o.id));
+  await game.tapDrawn(still, 'buttonResume');
+  await game.waitFor('the round going on', (st) => roundTime(st) > roundTime(still), 3);
+  await sleep(400);
+  const after = await game.state();
+  assert.ok(!projectiles(after).some((o) => !before.has(o.id)),
+            'the tap on Resume threw no shuriken');
+  await assertNoMouse();
+});
+
+check('held upright, the phone asks to be turned and the round waits', async () => {
+  await game.page.setViewport(UPRIGHT);
+  await game.until('the request to turn', () =>
+    getComputedStyle(document.getElementById('turn')).display !== 'none', 3);
+  const s = await game.waitFor('the round paused', pausePanel, 3);
+  await game.until('the sound paused', () => Module.SDL2.audioContext.state === 'suspended', 3);
+  await game.shot('phone-upright');
+  await sleep(300);
+  assert.equal(roundTime(await game.state()), roundTime(s), 'the round stands still');
+  await game.page.setViewport(LANDSCAPE);
+  await game.until('the game again', () =>
+    getComputedStyle(document.getElementById('turn')).display === 'none', 3);
+  await audioRunning();
+  const back = await game.waitFor('the canvas at the phone\'s width', (st) => st.w === 844 * 3);
+  await game.shot('phone-landscape-paused');
+  await game.tapDrawn(await game.waitFor('the pause panel', pausePanel, 3), 'buttonResume');
+  await game.waitFor('the round going on', (st) => roundTime(st) > roundTime(back), 3);
+});
+
+check('a best score is kept in the browser\'s storage in the desktop\'s format', async () => {
+  const dead = await fallOffTheFloor();
+  const [title, best] = bestRow(dead);
+  assert.equal(title, 'NEW BEST SCORE!');
+  firstBest = best;
+  assert.ok(firstBest > 0, `a score: ${firstBest}`);
+  const stored = await game.read(() => localStorage.getItem('tavik/data/scores'));
+  assert.match(stored, new RegExp(`^standard ${firstBest}$`, 'm'), `the scores file: ${stored}`);
+  await game.shot('phone-death');
+});
+
+check('after a reload the best score and the mute are still there', async () => {
+  await openAndSkipLogo(() => game.page.reload({ waitUntil: 'load' }));
+  assert.equal((await game.state()).dump.audio.muted, true, 'still muted by the sound switch');
+  const settings = await game.read(() => localStorage.getItem('tavik/config/settings'));
+  assert.match(settings, /^mute = yes$/m, `the settings file: ${settings}`);
+  await tapIntoRound();
+  const dead = await fallOffTheFloor();
+  const [title, best] = bestRow(dead);
+  // A short round: under the first one's best, which stands.
+  assert.equal(title, 'BEST SCORE:', `a lower score than ${firstBest}`);
+  assert.equal(best, firstBest);
+  await assertNoMouse();
+});
+
+check('MENU, then EXIT, starts the page again from its logo rather than freeze', async () => {
+  const dead = await game.state();
+  await game.tapDrawn(dead, 'buttonToMenu');
+  const menu = await waitMenuSettled(game);
+  const steps = menu.steps;
+  await openAndSkipLogo(() => Promise.all([game.page.waitForNavigation({ waitUntil: 'load' }),
+                                            game.tapDrawn(menu, 'buttonExit')]), false);
+  assert.ok((await game.state()).steps < steps, 'a fresh start');
+});
+
+check('QUIT on the pause panel starts the page again from its logo', async () => {
+  await tapIntoRound();
+  const s = await game.state();
+  await game.tap(s, centre((await game.touchControls()).pause));
+  const paused = await game.waitFor('the pause panel', pausePanel, 3);
+  await sleep(200);
+  await openAndSkipLogo(() => Promise.all([game.page.waitForNavigation({ waitUntil: 'load' }),
+                                            game.tapDrawn(paused, 'buttonQuit')]), false);
+  await assertNoMouse();
+});
+
+check('with the server stopped the page plays from its service worker', async () => {
+  await game.until('the service worker in charge', () => !!navigator.serviceWorker.controller, 10);
+  context.server.close();
+  context.server.closeAllConnections();
+  await openAndSkipLogo(() => game.page.reload({ waitUntil: 'load' }));
+  await tapIntoRound();
+  assert.deepEqual(game.errors, [], 'no console error or warning in all the play: ' + game.errors.join('; '));
+  await assertNoMouse();
+});
+
+runChecks('phone_test.js', checks, async (c) => {
+  context = c;
+  c.browser = await launch([], LANDSCAPE);
+  const page = await c.browser.newPage();
+  await watchMouse(page);
+  game = new Game(page, c.url);
+  return game;
+}).catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
