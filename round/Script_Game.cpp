@@ -79,6 +79,7 @@ void Script_Game::Start() {
   BuildHero();
   BuildArena();
   BuildOverlay();
+  LoadCues();
 
   Script_Menu::music.SetTime(0);
   Script_Menu::music.SetClip(
