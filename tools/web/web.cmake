@@ -62,6 +62,17 @@ add_custom_target(tavik_site ALL
   DEPENDS tavik
   VERBATIM)
 
+# The site carries the game's licences, and the font's (Arimo, packed into tavik.data, under the
+# SIL Open Font License 1.1, which asks for its notice and text beside every copy).
+add_custom_target(tavik_site_licences ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVIK_WEB_SITE}/licences
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/LICENSE
+          ${CMAKE_SOURCE_DIR}/LICENSES/Apache-2.0.txt ${CMAKE_SOURCE_DIR}/LICENSES/CC0-1.0.txt
+          ${TAVIK_WEB_SITE}/licences
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/doc/fonts-croscore/copyright
+          ${TAVIK_WEB_SITE}/licences/fonts-croscore.txt
+  VERBATIM)
+
 # The browser test: the site played in headless Chromium (tests/web, its packages installed by
 # tools/web/build.sh with npm ci).
 enable_testing()
