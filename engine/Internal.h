@@ -348,6 +348,11 @@ bool PlainFile(const std::string& path);
 // byte is read. False with the reason in `why` (if given).
 bool ReadPlainFile(const std::string& path, size_t limit, std::vector<unsigned char>& out,
                    std::string* why);
+// Forgets what the store holds for `path` (a sprite, clip, font and material of that path), for
+// a fuzzer that loads every input under a name of its own: otherwise each input stays in the
+// store for good and a long session grows until it stops at its memory limit. Objects that
+// still use one keep it until they go.
+void Forget(const std::string& path);
 // One line on standard error naming an asset file that exists but is not loaded, and why; only
 // the first time for each file.
 void ReportRefused(const std::string& file, const std::string& why);

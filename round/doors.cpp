@@ -21,7 +21,7 @@ Object MakeDoor(const std::string& name, Object camera, float k, float rollDegre
 
 bool Script_Game::DoorStep() {
   const float dt = Time::DeltaTime();
-  float& status = Script_Menu::DoorStatus;
+  float& status = MenuStatics::DoorStatus;
   const bool haveDoors = doorTop.Exists();
   bool handedOver = false;
 
@@ -36,14 +36,14 @@ bool Script_Game::DoorStep() {
     Scene::Destroy(doorBottom);
   }
 
-  if (Script_Menu::IsChanging) {
+  if (MenuStatics::IsChanging) {
     if (status + 3 * dt < 1) {
       status += 3 * dt;  // closing takes a third of a second
     } else {
       status = 1;
-      Script_Menu::DoorWait += dt;
-      if (Script_Menu::DoorWait >= 0.6f) {
-        Script_Menu::DoorWait = 0;
+      MenuStatics::DoorWait += dt;
+      if (MenuStatics::DoorWait >= 0.6f) {
+        MenuStatics::DoorWait = 0;
         WayBackToMenu();
         handedOver = true;
       }
@@ -87,7 +87,7 @@ void Script_Game::WayBackToMenu() {
   title.SetSpriteColor({1, 1, 1, 0.85f});
   MakeTitleOpaque(title);
 
-  Script_Menu::IsChanging = false;
+  MenuStatics::IsChanging = false;
   ended = true;
   Scene::Create("Script_Menu").AddBehaviour<Script_Menu>();
   Scene::Destroy(GetObject());

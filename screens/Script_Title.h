@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "settings/Title_Statics.h"
 
-class Script_Title : public Behaviour {
+class Script_Title : public Behaviour, public TitleStatics {
  public:
   const char* TypeName() const override { return "Script_Title"; }
   void Start() override;
@@ -23,9 +24,6 @@ class Script_Title : public Behaviour {
   Object dropper;
   Object gamestart;
   AudioSource soundfx;
-
-  static std::vector<std::string> crateNames;
-  static Rect screen;
 
  private:
   void SpawnPair();

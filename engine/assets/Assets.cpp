@@ -139,6 +139,13 @@ void resources::ReportRefused(const std::string& file, const std::string& why) {
     std::fprintf(stderr, "tavik: %s: %s; not loaded\n", file.c_str(), why.c_str());
 }
 
+void resources::Forget(const std::string& path) {
+  Cache<Sprite>().erase(path);
+  Cache<AudioClip>().erase(path);
+  Cache<Font>().erase(path);
+  Cache<Material>().erase(path);
+}
+
 bool resources::PlainFile(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
