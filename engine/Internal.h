@@ -324,6 +324,8 @@ SDL_Surface* ExpandPalette(const SpriteAsset& a);
 // what would stall the game or take gigabytes.
 constexpr uint32_t kMaxImageSide = 8192;
 constexpr uint64_t kMaxImagePixels = 4096 * 4096;  // 64 MB of ARGB pixels
+// All the pictures loaded together (the game ships some 31 MB): past it a picture is refused.
+constexpr uint64_t kMaxImageBytesInAll = 256ull << 20;
 constexpr uint32_t kMaxSoundChannels = 8;
 constexpr uint32_t kMinSoundRate = 1000, kMaxSoundRate = 192000;
 constexpr double kMaxSoundSeconds = 3600;

@@ -2,9 +2,9 @@
 // behind closed doors, and the load gate on the frames that open them.
 #include "actors/Actions_Player.h"
 #include "round/Script_Game.h"
-#include "screens/Game_Title.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
+#include "ui/Game_Title.h"
+#include "ui/Menu_View.h"
 
 namespace {
 

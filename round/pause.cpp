@@ -1,10 +1,10 @@
 // The round's pause: Esc, P or a lost window focus freeze the round under a panel with Resume,
 // Menu and Quit; the music plays on quietly meanwhile.
 #include "round/Script_Game.h"
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
-#include "screens/Veil.h"
 #include "settings/Menu_Statics.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
+#include "ui/Veil.h"
 
 namespace {
 

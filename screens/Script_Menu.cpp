@@ -3,12 +3,12 @@
 #include "screens/Script_Menu.h"
 
 #include "round/Script_Game.h"
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Logo.h"
 #include "screens/Script_SubMenu.h"
 #include "settings/Settings.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
 
 void Script_Menu::Start() {
   Audio::RestoreSourceGains();  // a round's sounds silenced behind its last screen come back

@@ -1,5 +1,5 @@
 # Fails when code outside engine/ includes SDL, Box2D or the engine's internal headers.
-file(GLOB_RECURSE files ${SRC}/settings/*.cpp ${SRC}/settings/*.h ${SRC}/screens/*.cpp ${SRC}/screens/*.h
+file(GLOB_RECURSE files ${SRC}/settings/*.cpp ${SRC}/settings/*.h ${SRC}/ui/*.cpp ${SRC}/ui/*.h ${SRC}/screens/*.cpp ${SRC}/screens/*.h
      ${SRC}/round/*.cpp ${SRC}/round/*.h ${SRC}/actors/*.cpp ${SRC}/actors/*.h)
 set(bad "")
 foreach(f ${files})

@@ -87,6 +87,15 @@ def pause():
     return doc(S, S, b)
 
 
+def chosen():
+    """The tick badge beside a chosen option: a white tick on a dark disc in a white ring, told
+    from the plain buttons by its shape and by light against dark, whatever colours one sees."""
+    S = 64
+    b = circle(S / 2, S / 2, S / 2 - 4, INK, stroke=WHITE, sw=5)
+    b += polyline([(17, 33), (28, 44), (47, 21)], WHITE, 8)
+    return doc(S, S, b)
+
+
 BUTTONS = {
     "Menu/Play/ButtonStart": "START", "Menu/Play/ButtonBack": "BACK", "Menu/Play/ButtonDifficulty": "DIFFICULTY",
     "Menu/Play/ButtonHelp": "HELP", "Menu/Custom/ButtonGameplay": "GAMEPLAY", "Menu/Custom/ButtonHazards": "CRATES",
@@ -123,5 +132,6 @@ def assets():
             ("Gui/Health_bar.fw", 250, 50, health_bar()),
             ("Gui/Muted", 96, 96, muted()),
             ("Gui/Sound", 96, 96, sound()),
-            ("Gui/Pause", 96, 96, pause())]
+            ("Gui/Pause", 96, 96, pause()),
+            ("Menu/Chosen", 64, 64, chosen())]
     return out

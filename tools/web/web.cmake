@@ -20,7 +20,7 @@ target_include_directories(tavik_engine PUBLIC ${CMAKE_SOURCE_DIR})
 target_include_directories(tavik_engine PRIVATE ${WEB_INCLUDES})
 target_compile_definitions(tavik_engine PRIVATE TAVIK_DATA_DIR="/assets")
 
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS settings/*.cpp screens/*.cpp round/*.cpp actors/*.cpp)
+file(GLOB GAME_SOURCES CONFIGURE_DEPENDS settings/*.cpp ui/*.cpp screens/*.cpp round/*.cpp actors/*.cpp)
 add_library(tavik_game STATIC ${GAME_SOURCES})
 target_link_libraries(tavik_game PUBLIC tavik_engine)
 set_source_files_properties(settings/Settings.cpp PROPERTIES COMPILE_DEFINITIONS
