@@ -266,7 +266,10 @@ def run(sim, seed, frames, assets="", dump_every=500, difficulty=None, modes=Non
         result.problems.append(f"too many live objects: {max(result.counts)}")
     # The sanitizers' quarantine fills up over a run: only a gross growth counts there.
     slack_kb = 256 * 1024 if sanitized(sim) else 16 * 1024
-    result.problems += growth_problems("resident memory", result.rss, slack_kb, " KB")
+    # Memory by the medians too: a moment at a 4K screen is a peak, not growth, and a loaded
+    # machine that samples a short run more often must not put that peak in the last quarter.
+    result.problems += growth_problems("resident memory", result.rss, slack_kb, " KB",
+                                       measure=statistics.median)
     return result
 
 
