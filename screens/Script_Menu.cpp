@@ -54,7 +54,7 @@ void Script_Menu::Update() {
     }
   }
   SlideButtons(dt);
-  Press();
+  if (!AskToLeave()) Press();
   FallAndSpawn(dt);
   DoorStep(dt);
 }
@@ -107,6 +107,28 @@ void Script_Menu::Press() {
       IsExiting = true;
     }
   }
+}
+
+bool Script_Menu::AskToLeave() {
+  const Vector3 centre{kDesignHalfWidth, -kDesignHalfHeight, -1.5f};
+  if (!leaving.IsOpen()) {
+    // Only the menu's own Esc: on a sub-menu or a page it goes back a level instead.
+    if (!Input::KeyPressed("escape") || IsChanging || Scene::Find("Menu") || Scene::Find("SubMenu"))
+      return false;
+    PlayClick();
+    leaving.Open("LEAVE THE GAME?", centre, 1, "");
+    return true;
+  }
+  leaving.LayOut(centre, 1);
+  const ConfirmPanel::Answer answer = leaving.Step(mousePosition);
+  if (answer == ConfirmPanel::Answer::None) return true;
+  PlayClick();
+  leaving.Close();
+  if (answer == ConfirmPanel::Answer::Yes) {
+    IsChanging = true;
+    IsExiting = true;
+  }
+  return true;
 }
 
 void Script_Menu::FallAndSpawn(float dt) {
