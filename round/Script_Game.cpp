@@ -79,6 +79,7 @@ void Script_Game::Start() {
   BuildHero();
   BuildArena();
   BuildOverlay();
+  LoadCues();
 
   MenuStatics::music.SetTime(0);
   MenuStatics::music.SetClip(

@@ -107,6 +107,7 @@ class Script_Game : public Behaviour, public GameStatics {
   // Cues that no death comes unseen (round/round_cues.cpp): marks at the view's top edge over
   // crates falling out of sight onto the hero, a splash where he drops into the lava, and the
   // death screen's line saying what ended the round.
+  void LoadCues();
   void WarnOfCrates();
   void LavaSplash();
   void NoteDeathCause();

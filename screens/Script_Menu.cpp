@@ -9,6 +9,7 @@
 #include "settings/Controls.h"
 #include "settings/Options_Opener.h"
 #include "settings/Settings.h"
+#include "ui/Doors.h"
 #include "ui/Menu_Input.h"
 #include "ui/Menu_View.h"
 
@@ -181,34 +182,11 @@ void Script_Menu::FallAndSpawn(float dt) {
   crate.SetPosition({static_cast<float>(lane) * 0.75f + 0.85f, -0.65f, -0.2f});
 }
 
-namespace {
-
-Object MakeDoor(const char* name, Object camera, float rollDegrees) {
-  Object door = Scene::Create(name);
-  door.AddSprite(Resources::LoadSprite("Background/TransDoor"));
-  door.SetParent(camera);
-  door.SetLocalEuler({0, 0, rollDegrees});
-  return door;
-}
-
-}  // namespace
-
 void Script_Menu::DoorStep(float dt) {
-  const bool haveDoors = doorTop.Exists();
-  if (DoorStatus > 0 && !haveDoors) {
-    doorTop = MakeDoor("TransDoorTop", mainCamera, 0);
-    doorBottom = MakeDoor("TransDoorBottom", mainCamera, 180);
-  }
-  if (DoorStatus == 0 && haveDoors) {
-    Scene::Destroy(doorTop);
-    Scene::Destroy(doorBottom);
-  }
+  KeepDoors(doorTop, doorBottom, mainCamera, DoorStatus);
 
   if (IsChanging) {
-    if (DoorStatus + 3 * dt < 1) {
-      DoorStatus += 3 * dt;  // closing takes a third of a second
-    } else {
-      DoorStatus = 1;
+    if (ShutDoors(DoorStatus, dt)) {
       if (IsExiting) {
         ExitFade -= 1.5f * dt;  // black in two thirds of a second
       } else {
@@ -220,19 +198,10 @@ void Script_Menu::DoorStep(float dt) {
       }
     }
   } else {
-    DoorStatus = DoorStatus - 3 * dt > 0 ? DoorStatus - 3 * dt : 0;
+    OpenDoors(DoorStatus, dt);
   }
 
-  if (doorTop.Exists()) {
-    // Scaled with the view, so that closed they also cover a view taller than the design's.
-    const float k = mainCamera.OrthographicSize() / kDesignHalfHeight;
-    const Vector3 cam = mainCamera.Position();
-    const float offset = (5.09f - 3.78f * DoorStatus) * k;
-    doorTop.SetLocalScale({k, k, k});
-    doorBottom.SetLocalScale({k, k, k});
-    doorTop.SetPosition({cam.x, cam.y + offset, -3});
-    doorBottom.SetPosition({cam.x, cam.y - offset, -3});
-  }
+  PlaceDoors(doorTop, doorBottom, mainCamera.Position(), mainCamera.OrthographicSize(), DoorStatus);
 
   if (ExitFade < 1) {
     transitionMaterial.SetColor({0, 0, 0, 1 - ExitFade});
