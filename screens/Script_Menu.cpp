@@ -6,7 +6,10 @@
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Logo.h"
 #include "screens/Script_SubMenu.h"
+#include "settings/Controls.h"
+#include "settings/Options_Opener.h"
 #include "settings/Settings.h"
+#include "ui/Doors.h"
 #include "ui/Menu_Input.h"
 #include "ui/Menu_View.h"
 
@@ -37,7 +40,22 @@ void Script_Menu::Start() {
     button.SetPosition({SlideStart(i), iniPositions[i].y, -0.2f});
   }
 
+  // The Options gear, in the view's upper right corner, clear of the four buttons.
+  gear = Scene::Create("buttonOptions");
+  gear.SetParent(GetObject());
+  gear.AddSprite(Resources::LoadSprite("Menu/Options/ButtonGear"));
+  PlaceGear();
+
   MakeCrateGroups();
+}
+
+void Script_Menu::PlaceGear() {
+  const Vector3 cam = mainCamera.Position();
+  const float half = mainCamera.OrthographicSize();
+  gear.SetPosition({cam.x + half * ScreenAspect() - kGearInset, cam.y + half - kGearInset, -0.2f});
+  gear.SetLocalScale({kGearScale, kGearScale, 1});
+  // Only the main menu's own: hidden under the sub-menus, the pages and the Options screen.
+  gear.SetActive(!Scene::Find("Menu") && !Scene::Find("SubMenu") && !Scene::Find("Options"));
 }
 
 void Script_Menu::Update() {
@@ -55,6 +73,7 @@ void Script_Menu::Update() {
   }
   SlideButtons(dt);
   if (!AskToLeave()) Press();
+  PlaceGear();
   FallAndSpawn(dt);
   DoorStep(dt);
 }
@@ -88,8 +107,13 @@ void Script_Menu::SlideButtons(float dt) {
 }
 
 void Script_Menu::Press() {
-  if (Scene::Find("Menu") || Scene::Find("SubMenu")) return;
+  if (Scene::Find("Menu") || Scene::Find("SubMenu") || Scene::Find("Options")) return;
   if (!Input::PrimaryPressed() || IsChanging) return;
+  if (InBounds(mousePosition, SpriteArea(gear))) {
+    PlayClick();
+    OpenOptions(false);
+    return;
+  }
   for (size_t i = 0; i < buttonNames.size() && i < iniPositions.size(); ++i) {
     // The hit area stays at the rest place, also while the button is still sliding in.
     const Rect area{iniPositions[i].x - 1.5f, iniPositions[i].y + 0.4f, 3, -0.8f};
@@ -112,8 +136,10 @@ void Script_Menu::Press() {
 bool Script_Menu::AskToLeave() {
   const Vector3 centre{kDesignHalfWidth, -kDesignHalfHeight, -1.5f};
   if (!leaving.IsOpen()) {
-    // Only the menu's own Esc: on a sub-menu or a page it goes back a level instead.
-    if (!Input::KeyPressed("escape") || IsChanging || Scene::Find("Menu") || Scene::Find("SubMenu"))
+    // Only the menu's own Esc: on a sub-menu, a page or the Options screen it goes back a level
+    // instead.
+    if (!ActionPressed(Action::Back) || IsChanging || Scene::Find("Menu") ||
+        Scene::Find("SubMenu") || Scene::Find("Options"))
       return false;
     PlayClick();
     leaving.Open("LEAVE THE GAME?", centre, 1, "");
@@ -156,34 +182,11 @@ void Script_Menu::FallAndSpawn(float dt) {
   crate.SetPosition({static_cast<float>(lane) * 0.75f + 0.85f, -0.65f, -0.2f});
 }
 
-namespace {
-
-Object MakeDoor(const char* name, Object camera, float rollDegrees) {
-  Object door = Scene::Create(name);
-  door.AddSprite(Resources::LoadSprite("Background/TransDoor"));
-  door.SetParent(camera);
-  door.SetLocalEuler({0, 0, rollDegrees});
-  return door;
-}
-
-}  // namespace
-
 void Script_Menu::DoorStep(float dt) {
-  const bool haveDoors = doorTop.Exists();
-  if (DoorStatus > 0 && !haveDoors) {
-    doorTop = MakeDoor("TransDoorTop", mainCamera, 0);
-    doorBottom = MakeDoor("TransDoorBottom", mainCamera, 180);
-  }
-  if (DoorStatus == 0 && haveDoors) {
-    Scene::Destroy(doorTop);
-    Scene::Destroy(doorBottom);
-  }
+  KeepDoors(doorTop, doorBottom, mainCamera, DoorStatus);
 
   if (IsChanging) {
-    if (DoorStatus + 3 * dt < 1) {
-      DoorStatus += 3 * dt;  // closing takes a third of a second
-    } else {
-      DoorStatus = 1;
+    if (ShutDoors(DoorStatus, dt)) {
       if (IsExiting) {
         ExitFade -= 1.5f * dt;  // black in two thirds of a second
       } else {
@@ -195,19 +198,10 @@ void Script_Menu::DoorStep(float dt) {
       }
     }
   } else {
-    DoorStatus = DoorStatus - 3 * dt > 0 ? DoorStatus - 3 * dt : 0;
+    OpenDoors(DoorStatus, dt);
   }
 
-  if (doorTop.Exists()) {
-    // Scaled with the view, so that closed they also cover a view taller than the design's.
-    const float k = mainCamera.OrthographicSize() / kDesignHalfHeight;
-    const Vector3 cam = mainCamera.Position();
-    const float offset = (5.09f - 3.78f * DoorStatus) * k;
-    doorTop.SetLocalScale({k, k, k});
-    doorBottom.SetLocalScale({k, k, k});
-    doorTop.SetPosition({cam.x, cam.y + offset, -3});
-    doorBottom.SetPosition({cam.x, cam.y - offset, -3});
-  }
+  PlaceDoors(doorTop, doorBottom, mainCamera.Position(), mainCamera.OrthographicSize(), DoorStatus);
 
   if (ExitFade < 1) {
     transitionMaterial.SetColor({0, 0, 0, 1 - ExitFade});
@@ -244,4 +238,5 @@ void Script_Menu::WriteFields(FieldWriter& out) const {
   out.Write("transitionMaterial", transitionMaterial);
   out.Write("doorTop", doorTop);
   out.Write("doorBottom", doorBottom);
+  out.Write("gear", gear);
 }
