@@ -3,6 +3,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tools/Sim_Commands.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "round/Crate_Factory.h"
 
@@ -24,6 +26,14 @@ void ApplyBeforeFrame(const Command& c, InputFrame& input, double& dt) {
       break;
     case Op::Key:
       input.keys.push_back(c.text);
+      break;
+    case Op::KeyDown:
+      input.keys.push_back(c.text);
+      if (std::find(input.held.begin(), input.held.end(), c.text) == input.held.end())
+        input.held.push_back(c.text);
+      break;
+    case Op::KeyUp:
+      input.held.erase(std::remove(input.held.begin(), input.held.end(), c.text), input.held.end());
       break;
     case Op::Unfocus:
       input.focusLost = true;
