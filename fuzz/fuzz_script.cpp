@@ -10,9 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/Internal.h"
 #include "engine/host/Host.h"
-#include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "tools/Round_Test_Scene.h"
 #include "tools/Sim_Commands.h"
 #include "tools/Sim_Script.h"
 

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "settings/Game_Statics.h"
+#include "ui/Confirm_Panel.h"
 
 class Script_Game : public Behaviour, public GameStatics {
  public:
@@ -80,11 +81,13 @@ class Script_Game : public Behaviour, public GameStatics {
   void Pause();
   void ClosePausePanel();
   void LayOutPausePanel();
+  bool QuitQuestionStep();
   bool paused = false;
   bool resuming = false;       // Resume was asked for: the round runs again from the next frame
   bool leavingPaused = false;  // Menu from the pause panel: only the doors move
   float pausedMusicVolume = 1;
   std::vector<Object> pausePanel;
+  ConfirmPanel quitting;           // QUIT on the pause panel asks before the game in progress ends
   std::vector<Behaviour*> frozen;  // the actors' behaviours switched off by the pause
   std::vector<Object> frozenOwners;
 

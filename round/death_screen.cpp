@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "round/Script_Game.h"
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
-#include "screens/Veil.h"
 #include "settings/Menu_Statics.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
+#include "ui/Veil.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The round's pause: Esc, P or a lost window focus freeze the round under a panel with Resume,
 // Menu and Quit; the music plays on quietly meanwhile.
 #include "round/Script_Game.h"
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
-#include "screens/Veil.h"
 #include "settings/Menu_Statics.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
+#include "ui/Veil.h"
 
 namespace {
 
@@ -108,6 +108,7 @@ bool Script_Game::PauseStep() {
   }
   if (leavingPaused) return true;
   LayOutPausePanel();
+  if (QuitQuestionStep()) return true;
   if (toggle) {
     ClosePausePanel();
     resuming = true;
@@ -132,9 +133,26 @@ bool Script_Game::PauseStep() {
       ClosePausePanel();
       MenuStatics::IsChanging = true;
     } else if (Contains(name, "Quit")) {
-      Application::Quit();
+      const Vector3 cam = mainCamera.Position();
+      const float k = DesignScale(cameraLens.OrthographicSize(), ScreenAspect());
+      quitting.Open("END THIS GAME?", {cam.x, cam.y, cam.z + 7.5f}, k, "UI");
     }
     break;
   }
+  return true;
+}
+
+// The question QUIT asks, over the pause panel: NO or Esc goes back to the panel, YES ends the
+// game. True while it is up (the panel takes nothing else).
+bool Script_Game::QuitQuestionStep() {
+  if (!quitting.IsOpen()) return false;
+  const Vector3 cam = mainCamera.Position();
+  quitting.LayOut({cam.x, cam.y, cam.z + 7.5f},
+                  DesignScale(cameraLens.OrthographicSize(), ScreenAspect()));
+  const ConfirmPanel::Answer answer = quitting.Step(Screen::ToWorld(Input::PointerPosition()));
+  if (answer == ConfirmPanel::Answer::None) return true;
+  PlayClick();
+  quitting.Close();
+  if (answer == ConfirmPanel::Answer::Yes) Application::Quit();
   return true;
 }

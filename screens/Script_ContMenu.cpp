@@ -2,12 +2,12 @@
 // it, dispatches presses by the words in the buttons' names and closes again.
 #include "screens/Script_ContMenu.h"
 
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
-#include "screens/Veil.h"
 #include "settings/Settings.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
+#include "ui/Veil.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "settings/Menu_Statics.h"
+#include "ui/Confirm_Panel.h"
 
 class Script_Menu : public Behaviour, public MenuStatics {
  public:
@@ -30,5 +31,9 @@ class Script_Menu : public Behaviour, public MenuStatics {
   // The doors between the menu and a round, and the fade of the way out.
   void DoorStep(float dt);
   void ChangeToRound();
+  // Esc on the main menu itself asks before the game is left (Yes: the way out of Exit); true
+  // while the question is up, when the menu's buttons take no press.
+  bool AskToLeave();
   std::vector<Object> tagged;  // reused every frame
+  ConfirmPanel leaving;
 };

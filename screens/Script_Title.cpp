@@ -2,11 +2,11 @@
 // Start shrinks the title into its menu place while the dropper comes down.
 #include "screens/Script_Title.h"
 
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_Logo.h"
 #include "screens/Script_Menu.h"
 #include "settings/Settings.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
 
 namespace {
 
@@ -93,7 +93,24 @@ void Script_Title::Update() {
     SpawnPair();
   }
   MoveCrates(dt, s);
+  if (AskToLeave()) return;
   Press();
+}
+
+bool Script_Title::AskToLeave() {
+  if (!leaving.IsOpen()) {
+    if (!Input::KeyPressed("escape") || GameStart) return false;
+    PlayClick();
+    leaving.Open("LEAVE THE GAME?", {kDesignHalfWidth, -kDesignHalfHeight, -1.5f}, 1, "");
+    return true;
+  }
+  leaving.LayOut({kDesignHalfWidth, -kDesignHalfHeight, -1.5f}, 1);
+  const ConfirmPanel::Answer answer = leaving.Step(mousePosition);
+  if (answer == ConfirmPanel::Answer::None) return true;
+  PlayClick();
+  leaving.Close();
+  if (answer == ConfirmPanel::Answer::Yes) Application::Quit();
+  return true;
 }
 
 void Script_Title::SpawnPair() {

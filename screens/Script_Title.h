@@ -6,6 +6,7 @@
 
 #include "engine/Engine.h"
 #include "settings/Title_Statics.h"
+#include "ui/Confirm_Panel.h"
 
 class Script_Title : public Behaviour, public TitleStatics {
  public:
@@ -29,5 +30,8 @@ class Script_Title : public Behaviour, public TitleStatics {
   void SpawnPair();
   void MoveCrates(float dt, float s);
   void Press();
+  // Esc asks before the game is left: true while the question is up (the title takes no press).
+  bool AskToLeave();
   std::vector<Object> crates;  // reused every frame
+  ConfirmPanel leaving;
 };

@@ -33,9 +33,9 @@
 #include "engine/host/Host.h"
 #include "engine/host/Render_Scale.h"
 #include "engine/host/State.h"
-#include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "tools/Round_Test_Scene.h"
 
 namespace {
 

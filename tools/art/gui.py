@@ -111,6 +111,7 @@ WIDE_BUTTONS = {
 }
 # The pause panel of a round; its way back to the menu is the death screen's MENU button.
 PAUSE_BUTTONS = {"Menu/Pause/ButtonResume": "RESUME", "Menu/Pause/ButtonQuit": "QUIT"}
+CONFIRM_BUTTONS = {"Menu/Confirm/ButtonYes": "YES", "Menu/Confirm/ButtonNo": "NO"}
 SMALL_BUTTONS = {"Menu/Hazards/ButtonAll": "ALL", "Menu/Hazards/ButtonOff": "OFF"}
 TITLES = {
     "Menu/Play/TitlePlay": "PLAY", "Menu/Custom/TitleCustom": "CUSTOM", "Menu/Credits/TitleCredits": "CREDITS",
@@ -123,6 +124,7 @@ TITLES = {
 def assets():
     out = [(p, 300, 80, button(t)) for p, t in BUTTONS.items()]
     out += [(p, 300, 80, button(t)) for p, t in PAUSE_BUTTONS.items()]
+    out += [(p, 300, 80, button(t)) for p, t in CONFIRM_BUTTONS.items()]
     out += [("Menu/Pause/TitlePause", 500, 100, title("PAUSED"))]
     out += [(p, 400, 80, button(t, 400, 80)) for p, t in WIDE_BUTTONS.items()]
     out += [(p, 120, 50, button(t, 120, 50)) for p, t in SMALL_BUTTONS.items()]

@@ -1,5 +1,5 @@
 // A minimal first scene that goes straight into a round, as if started from Play.
-#include "round/Round_Test_Scene.h"
+#include "tools/Round_Test_Scene.h"
 
 #include "engine/Engine.h"
 #include "round/Script_Game.h"
