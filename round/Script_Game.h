@@ -45,6 +45,9 @@ class Script_Game : public Behaviour, public GameStatics {
  private:
   // Phases of the frame step, each in its own file under round/.
   void SetUpSettings();
+  // The mark where a jump or a throw aimed by keys or a controller's stick will go.
+  void AimMarkStep();
+  Object aimMark;
   void BuildHero();
   void BuildArena();
   void BuildOverlay();
