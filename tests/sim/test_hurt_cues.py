@@ -1,6 +1,8 @@
 """What the player sees and hears of harm: the hurt sound and red flash of every hit, the splash
 of a drop into the lava, the death screen's line saying what ended the round, and the marks over
 crates falling out of sight onto the hero."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 
