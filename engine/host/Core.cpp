@@ -453,9 +453,18 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     Uint32 glFlags = 0;
     const int driver = ChooseRenderDriver(&glFlags);
     const SDL_Rect place = FitWindow(config.width, config.height);
+    const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                               (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s.window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | glFlags |
-                                    (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                windowFlags | glFlags);
+    if (!s.window && glFlags != 0) {
+      // No OpenGL library (SDL loads it at run time, and no package of SDL's depends on one): a
+      // plain window, drawn by SDL's software renderer below.
+      Debug::Log(std::string("window: no OpenGL (") + SDL_GetError() + "); software drawing");
+      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+      s.window =
+          SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h, windowFlags);
+    }
     if (!s.window) {
       if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
       SDL_Quit();
