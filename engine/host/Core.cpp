@@ -1,4 +1,6 @@
 // The host: window or headless target, the frame step, input, time and services.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -183,7 +185,7 @@ int ChooseRenderDriver(Uint32* windowFlags) {
 std::string DrawnBy(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "?";
-  const std::string name = info.name;
+  std::string name = info.name;
   if (name != "opengl" && name != "opengles2" && name != "opengles") return name;
   using GetString = const unsigned char* (*)(unsigned int);
   constexpr unsigned int kGlRenderer = 0x1F01;
