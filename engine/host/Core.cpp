@@ -226,7 +226,6 @@ double& Now() { return H().now; }
 uint64_t& FrameCount() { return H().frames; }
 std::string& AssetsDir() { return H().assetsDir; }
 bool& QuitRequested() { return H().quit; }
-int& TargetFrameRate() { return H().targetFps; }
 SDL_Renderer* Renderer() { return H().renderer; }
 uint32_t RendererGeneration() { return H().rendererGeneration; }
 SDL_Surface* SoftwareTarget() { return H().target; }
@@ -243,7 +242,6 @@ void SetMuted(bool muted) {
 // Services -----------------------------------------------------------------------------------
 
 float Time::DeltaTime() { return H().deltaTime; }
-float Time::FixedDeltaTime() { return 0.02f; }
 double Time::Now() { return H().now; }
 uint64_t Time::Frame() { return H().frames; }
 
