@@ -335,14 +335,20 @@ check('MENU, then EXIT, starts the page again from its logo rather than freeze',
   assert.ok((await game.state()).steps < steps, 'a fresh start');
 });
 
-check('QUIT on the pause panel starts the page again from its logo', async () => {
+check('QUIT on the pause panel asks, and YES starts the page again from its logo', async () => {
   await tapIntoRound();
   const s = await game.state();
   await game.tap(s, centre((await game.touchControls()).pause));
   const paused = await game.waitFor('the pause panel', pausePanel, 3);
   await sleep(200);
+  await game.tapDrawn(paused, 'buttonQuit');
+  const asked = await game.waitFor('the question before the game ends', (st) => {
+    const yes = find(st.dump, 'buttonConfirmYes');
+    return yes && yes.visible;
+  }, 3);
+  await sleep(200);
   await openAndSkipLogo(() => Promise.all([game.page.waitForNavigation({ waitUntil: 'load' }),
-                                            game.tapDrawn(paused, 'buttonQuit')]), false);
+                                            game.tapDrawn(asked, 'buttonConfirmYes')]), false);
   await assertNoMouse();
 });
 
