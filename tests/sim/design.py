@@ -3,6 +3,8 @@ buttons rest, the page colours, the crate groups and the crates' fall. Tests com
 does with these; where a figure follows from a dump (a camera, a drawn size), take it from the dump
 (viewlib) instead.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 # The design screen: 1136 x 640 pixels at 100 pixels a world unit; the menus' camera looks at the
 # centre of that area with its half-height.
