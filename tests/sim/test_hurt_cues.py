@@ -72,14 +72,15 @@ class HurtSoundAndFlash(unittest.TestCase):
         self.check_hits(d, hits)
 
     def test_crushed(self):
-        # A lethal hit: the death sound takes over at once from the hurt sound; the blood mark
-        # and the death screen's line (below) show what it was.
+        # A lethal hit: the hurt sound and the death sound start together on the hero's
+        # channels; the blood mark and the death screen's line (below) show what it was.
         x0 = hl.start_x()
         s = hl.Script().add(T, "spawn %r 3.5 Box9" % x0).dump_range(T, T + 60)
         d = s.run(T + 60)
         dead = first(range(T, T + 60), lambda f: hl.health(d[f]) <= 0)
         self.assertIsNotNone(dead)
         self.assertIn("Sounds/PlayerDeath", simlib.started(d[dead], "hero"))
+        self.assertIn("Sounds/Hurt", simlib.started(d[dead], "hero"))
         self.assertEqual(len(simlib.objs(d[dead], name="Blood")), 1)
 
 
