@@ -3,7 +3,8 @@
 // landscape and upright. A tap skips the logo and starts the sound; the buttons are big enough for
 // a finger and work by tap; in a round a swipe jumps in its direction and a tap throws towards
 // it; the pause control pauses and resumes; held upright the phone asks to be turned while the
-// round waits; the sound switch mutes; a best score and the mute survive a reload; QUIT and EXIT
+// round waits; the sound switch mutes; a best score is merged with one a second tab wrote; a
+// best score and the mute survive a reload; QUIT and EXIT
 // start the page again rather than freeze it; with the server stopped the page still plays from
 // its service worker; no console error or warning throughout.
 //
@@ -189,8 +190,45 @@ check('the menu\'s buttons are big enough for a finger and the sound switch mute
   await assertNoMouse();
 });
 
-check('a round is entered by taps', async () => {
-  const s = await tapIntoRound();
+check('a round is entered by taps, and its best score kept in the desktop\'s format', async () => {
+  await tapIntoRound();
+  const dead = await fallOffTheFloor();
+  const [title, best] = bestRow(dead);
+  assert.equal(title, 'NEW BEST SCORE!');
+  firstBest = best;
+  const stored = await game.read(() => localStorage.getItem('tavik/data/scores'));
+  assert.match(stored, new RegExp(`^standard ${firstBest}$`, 'm'), `the scores file: ${stored}`);
+  assertFingerSized(dead, dead.view.drawnRect(find(dead.dump, 'buttonPlayAgain')), 'PLAY AGAIN');
+  assertFingerSized(dead, dead.view.drawnRect(find(dead.dump, 'buttonToMenu')), 'MENU');
+  await game.shot('phone-death');
+});
+
+check('a second tab of the game adds a best score of its own', async () => {
+  const other = await context.browser.newPage();
+  try {
+    const tab = new Game(other, context.url);
+    await tab.open(() => other.goto(context.url, { waitUntil: 'load' }));
+    // What that tab's game writes when its player beats the overload best: the same file, whole.
+    await tab.read(() => {
+      const text = localStorage.getItem('tavik/data/scores');
+      localStorage.setItem('tavik/data/scores', text + 'overload 777\n');
+    });
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await other.close();
+    await game.page.bringToFront();
+  }
+});
+
+check('PLAY AGAIN starts a round with the pause control', async () => {
+  await game.tapDrawn(await game.state(), 'buttonPlayAgain');
+  let previous = await game.state();
+  const s = await game.waitFor('the hero standing in a fresh round and the camera still', (st) => {
+    const later = st.dump.frame > previous.dump.frame + 10;
+    const still = later && st.dump.camera.halfHeight === previous.dump.camera.halfHeight;
+    if (later) previous = st;
+    return still && hero(st).active && heroReady(st) && !find(st.dump, 'buttonPlayAgain');
+  }, 15);
   const controls = await game.touchControls();
   assert.ok(controls.pause, 'the round shows its pause control');
   assertFingerSized(s, controls.pause, 'the pause control');
@@ -300,15 +338,16 @@ check('held upright, the phone asks to be turned and the round waits', async () 
   await game.waitFor('the round going on', (st) => roundTime(st) > roundTime(back), 3);
 });
 
-check('a best score is kept in the browser\'s storage in the desktop\'s format', async () => {
+check('a new best is merged with the other tab\'s, not written over it', async () => {
   const dead = await fallOffTheFloor();
   const [title, best] = bestRow(dead);
-  assert.equal(title, 'NEW BEST SCORE!');
+  // A longer round than the first.
+  assert.equal(title, 'NEW BEST SCORE!', `more than ${firstBest}`);
+  assert.ok(best > firstBest);
   firstBest = best;
-  assert.ok(firstBest > 0, `a score: ${firstBest}`);
   const stored = await game.read(() => localStorage.getItem('tavik/data/scores'));
-  assert.match(stored, new RegExp(`^standard ${firstBest}$`, 'm'), `the scores file: ${stored}`);
-  await game.shot('phone-death');
+  assert.match(stored, new RegExp(`^standard ${best}$`, 'm'), `the scores file: ${stored}`);
+  assert.match(stored, /^overload 777$/m, `the other tab's best is kept: ${stored}`);
 });
 
 check('after a reload the best score and the mute are still there', async () => {
