@@ -4,9 +4,9 @@
 // a finger and work by tap; in a round a swipe jumps in its direction and a tap throws towards
 // it; the pause control pauses and resumes; held upright the phone asks to be turned while the
 // round waits; the sound switch mutes; a best score is merged with one a second tab wrote; a
-// best score and the mute survive a reload; QUIT and EXIT
-// start the page again rather than freeze it; with the server stopped the page still plays from
-// its service worker; no console error or warning throughout.
+// best score and the mute survive a reload; QUIT and EXIT start the page again rather than freeze
+// it; with the server stopped the page still plays from its service worker; no console error or
+// warning throughout.
 //
 // Where things are drawn comes from the scene dump (camera, positions, scales) and the pictures'
 // own sizes, and for the host's touch controls from the rectangles the host reports.
