@@ -2,7 +2,7 @@
 #include "actors/Actions_Enemy.h"
 
 #include "actors/Actions_Projectile.h"
-#include "round/Script_Game.h"
+#include "settings/Game_Statics.h"
 
 void Actions_Enemy::Start() {
   Object self = GetObject();
@@ -57,7 +57,7 @@ void Actions_Enemy::Update() {
   if (health <= 0) {
     Audio::PlayOneShot(Resources::LoadAudioClip("Sounds/RobotDeath"));
     if (player.Tag() == "Player" && player.ActiveInHierarchy())
-      Script_Game::scoreTotal += static_cast<float>(size * size * 10);
+      GameStatics::scoreTotal += static_cast<float>(size * size * 10);
     Scene::Destroy(self);
   }
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "actors/Actions_Projectile.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ void Actions_Player::ActionJump(Vector2 Direction) {
   const std::string state = State();
   // Holding on, he can only jump upwards, except from hanging in front of a crate.
   if (contact.Parent() && !(Direction.y > 0) && state != "hanging_front") return;
-  if (swipesCnt >= Script_Menu::swipeMax) return;
+  if (swipesCnt >= MenuStatics::swipeMax) return;
   if (state == "jumping_smash") return;  // a dive ends only by landing
   // A click exactly on the hero gives no direction to jump in.
   const float length = Length(Direction);
@@ -151,7 +151,7 @@ void Actions_Player::ActionJump(Vector2 Direction) {
   currentFrame = 0;
 
   // 0.2 for the first jump (9 units a second), 0.2 / 1.5 for the second, 0.1 for the third.
-  const float speed = Script_Menu::playerSpeed / (0.5f * static_cast<float>(swipesCnt) + 0.5f) / 10;
+  const float speed = MenuStatics::playerSpeed / (0.5f * static_cast<float>(swipesCnt) + 0.5f) / 10;
   SetVelocity(Direction / length * speed, false);
   contact.SetParent(Object());
 }
@@ -289,7 +289,7 @@ void Actions_Player::HoldingBranch() {
   if (contact.Parent().Name() == "Health") {
     Vector3 s = self.LocalScale();
     const float before = s.z;
-    s.z += 40 * Script_Menu::movementSpeed * Time::DeltaTime();
+    s.z += 40 * MenuStatics::movementSpeed * Time::DeltaTime();
     if (s.z > 100) s.z = 100;
     self.SetLocalScale(s);
     // A chime for every ten points healed.

@@ -4,7 +4,7 @@
 #include "actors/Actions_Player.h"
 
 #include "actors/Damage_Number.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 
 void Actions_Projectile::Start() {
   Object self = GetObject();
@@ -60,7 +60,7 @@ void Actions_Projectile::Update() {
   // Out of range: more than floorSize + 10 units from the camera in the x-y plane.
   const Vector3 p = self.Position();
   const Vector3 k = mainCamera.Position();
-  const float reach = static_cast<float>(Script_Menu::floorSize) + 10;
+  const float reach = static_cast<float>(MenuStatics::floorSize) + 10;
   if (Length(Vector2{p.x - k.x, p.y - k.y}) > reach) Scene::Destroy(self);
 }
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "screens/Script_Logo.h"
+#include "settings/Logo_Statics.h"
 
 Object MakeDamageNumber(Object target, float d) {
   Object bubble = Scene::Create("textBubble");
@@ -17,7 +17,7 @@ Object MakeDamageNumber(Object target, float d) {
   if (!(value < 1e15)) value = 1e15;
   const long long shown = static_cast<long long>(value);
   bubble.AddText(std::to_string(shown));
-  if (!Script_Logo::fontMaterial.Empty()) bubble.SetRendererMaterial(Script_Logo::fontMaterial);
+  if (!LogoStatics::fontMaterial.Empty()) bubble.SetRendererMaterial(LogoStatics::fontMaterial);
   bubble.SetTextAnchor(TextAnchor::MiddleCenter);
   bubble.SetTextColor({1, 0, 0, 1});
   // A dark edge keeps the red number apart from red brick, lava and robots.

@@ -1,7 +1,7 @@
 // Tavik's contacts: landing, being crushed, the dive strike and burning in a blast.
 #include "actors/Actions_Player.h"
 #include "actors/Damage_Number.h"
-#include "round/Script_Game.h"
+#include "settings/Game_Statics.h"
 
 bool Overlaps(Rect a, Rect b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
@@ -50,7 +50,7 @@ void Actions_Player::Crush(const Contact& contactReport) {
   // It must come down onto him from above: over his head before the crate pass moved it, in
   // him now. Not the crate he holds; and only while he stands, or has just landed in this
   // frame's flight and has no pose yet.
-  if (other == contact.Parent() || !Script_Game::WasOverHead(other)) return;
+  if (other == contact.Parent() || !GameStatics::WasOverHead(other)) return;
   if (!StateHas("standing") && !StateHas("jumping")) return;
   if (!Overlaps(other.ColliderBounds(), self.ColliderBounds())) return;
   Vector3 s = self.LocalScale();

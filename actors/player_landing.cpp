@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "actors/Actions_Player.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void Actions_Player::Land(Object support) {
 
 void Actions_Player::FallAndFly(float pull) {
   const float dt = Time::DeltaTime();
-  SetVelocity({0, -Script_Menu::playerFall / 10 * pull * dt}, true);
+  SetVelocity({0, -MenuStatics::playerFall / 10 * pull * dt}, true);
   const Vector2 v = Velocity();
   const Vector2 m{45 * dt * v.x, 45 * dt * v.y};
 

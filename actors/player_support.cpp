@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "actors/Actions_Player.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -12,14 +12,14 @@ constexpr Vector2 kUp{0, 1};
 constexpr Vector2 kDown{0, -1};
 
 // Half a crate beyond this frame's crate fall: the same probe the crate pass uses.
-float ProbeLength() { return Time::DeltaTime() * 0.1f * 60 * Script_Menu::movementSpeed + 0.5f; }
+float ProbeLength() { return Time::DeltaTime() * 0.1f * 60 * MenuStatics::movementSpeed + 0.5f; }
 
 // The transfer up a tower reaches a crate resting on his support (or just arriving on it), as
 // at the game's own 50 frames a second, however long the frame: a long frame's probe would
 // reach crates still falling far above and hand him over to them.
 float TransferReach() {
   const float dt = std::min(Time::DeltaTime(), 0.02f);
-  return dt * 0.1f * 60 * Script_Menu::movementSpeed + 0.5f;
+  return dt * 0.1f * 60 * MenuStatics::movementSpeed + 0.5f;
 }
 
 // The frame index of a climbing image picked from an offset; halves round to even.
@@ -62,7 +62,7 @@ void Actions_Player::CrateSupport(Object support) {
 }
 
 void Actions_Player::RideFallingCrate(Object support) {
-  const float c = Script_Menu::movementSpeed / 10;
+  const float c = MenuStatics::movementSpeed / 10;
   Object self = GetObject();
   auto dx = [&] { return self.Position().x - support.Position().x; };
   auto dy = [&] { return self.Position().y - support.Position().y; };
@@ -93,7 +93,7 @@ void Actions_Player::RideFallingCrate(Object support) {
 }
 
 void Actions_Player::ClimbRestingCrate(Object support) {
-  const float c = Script_Menu::movementSpeed / 10;
+  const float c = MenuStatics::movementSpeed / 10;
   Object self = GetObject();
 
   // A crate resting on this one takes over, so he climbs the whole tower to its top.
@@ -136,7 +136,7 @@ void Actions_Player::ClimbRestingCrate(Object support) {
 }
 
 void Actions_Player::FloorSupport(Object support) {
-  const float c = Script_Menu::movementSpeed / 10;
+  const float c = MenuStatics::movementSpeed / 10;
   Object self = GetObject();
 
   Physics::RayCastAll({self.Position().x, support.Position().y}, kUp, TransferReach(), hits);

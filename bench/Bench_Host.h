@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/host/Host.h"
-#include "round/Round_Test_Scene.h"
 #include "screens/Script_Menu.h"
 #include "settings/Settings.h"
+#include "tools/Round_Test_Scene.h"
 
 inline void EnsureHost() {
   static bool ready = false;

@@ -7,9 +7,9 @@
 #include "bench/Bench_Host.h"
 #include "engine/host/Host.h"
 #include "round/Crate_Factory.h"
-#include "round/Round_Test_Scene.h"
 #include "round/Script_Game.h"
 #include "screens/Script_Menu.h"
+#include "tools/Round_Test_Scene.h"
 
 namespace {
 

@@ -324,6 +324,8 @@ SDL_Surface* ExpandPalette(const SpriteAsset& a);
 // what would stall the game or take gigabytes.
 constexpr uint32_t kMaxImageSide = 8192;
 constexpr uint64_t kMaxImagePixels = 4096 * 4096;  // 64 MB of ARGB pixels
+// All the pictures loaded together (the game ships some 31 MB): past it a picture is refused.
+constexpr uint64_t kMaxImageBytesInAll = 256ull << 20;
 constexpr uint32_t kMaxSoundChannels = 8;
 constexpr uint32_t kMinSoundRate = 1000, kMaxSoundRate = 192000;
 constexpr double kMaxSoundSeconds = 3600;
@@ -348,6 +350,11 @@ bool PlainFile(const std::string& path);
 // byte is read. False with the reason in `why` (if given).
 bool ReadPlainFile(const std::string& path, size_t limit, std::vector<unsigned char>& out,
                    std::string* why);
+// Forgets what the store holds for `path` (a sprite, clip, font and material of that path), for
+// a fuzzer that loads every input under a name of its own: otherwise each input stays in the
+// store for good and a long session grows until it stops at its memory limit. Objects that
+// still use one keep it until they go.
+void Forget(const std::string& path);
 // One line on standard error naming an asset file that exists but is not loaded, and why; only
 // the first time for each file.
 void ReportRefused(const std::string& file, const std::string& why);

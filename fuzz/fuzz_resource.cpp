@@ -1,12 +1,17 @@
 // libFuzzer target: the resource store loading one file of a type (PNG, WAV, OGG or TTF), then
 // a headless frame drawing or playing it. The type is fixed per binary by TAVIK_FUZZ_EXT.
+#include <dirent.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Internal.h"
@@ -17,6 +22,33 @@ namespace {
 const std::string kExt = TAVIK_FUZZ_EXT;
 std::string gDir;
 
+constexpr const char* kPrefix = "tavik-fuzz-";
+
+// The session's folder is named after its process. A session ends without cleaning up when
+// libFuzzer stops it at once (a crash, an out-of-memory stop, a timeout, each -fork child), so
+// every session first removes the folders whose process is gone, and its own at a normal exit.
+void RemoveDeadSessions(const std::string& tmp) {
+  DIR* d = opendir(tmp.c_str());
+  if (!d) return;
+  std::vector<std::string> dead;
+  while (const dirent* e = readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.rfind(kPrefix, 0) != 0) continue;
+    const std::string digits = name.substr(std::string(kPrefix).size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    const long pid = std::strtol(digits.c_str(), nullptr, 10);
+    if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) dead.push_back(tmp + "/" + name);
+  }
+  closedir(d);
+  std::error_code ignored;
+  for (const std::string& path : dead) std::filesystem::remove_all(path, ignored);
+}
+
+void RemoveOwnFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(gDir, ignored);
+}
+
 void RunFrames(int n) {
   InputFrame input;
   for (int i = 0; i < n; ++i) Host::RunFrame(input, 0.02f, true);
@@ -25,9 +57,14 @@ void RunFrames(int n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char pattern[] = "/tmp/tavik-fuzz-XXXXXX";
-  if (!mkdtemp(pattern)) std::abort();
-  gDir = pattern;
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string base = tmp && *tmp == '/' ? tmp : "/tmp";
+  RemoveDeadSessions(base);
+  gDir = base + "/" + kPrefix + std::to_string(getpid());
+  std::error_code ignored;
+  std::filesystem::remove_all(gDir, ignored);  // a dead session's whose pid came round again
+  if (!std::filesystem::create_directory(gDir, ignored)) std::abort();
+  std::atexit(RemoveOwnFolder);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   HostConfig config;
@@ -74,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunFrames(2);
   Scene::Destroy(o);
   RunFrames(1);
-  // Each input is a font file of its own, opened for good by the renderer: let it go with the
-  // input, or a long session fills up with open fonts.
+  // Each input is a file of its own name: its fonts, and what the store keeps of it, go with
+  // it, or a long session grows until it stops at its memory limit.
   draw::CloseFonts();
+  resources::Forget(name);
   unlink(file.c_str());
   return 0;
 }

@@ -10,19 +10,23 @@
 #include "engine/Engine.h"
 #include "engine/Internal.h"
 #include "engine/host/Host.h"
-#include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "tools/Round_Test_Scene.h"
 #include "tools/Sim_Commands.h"
 #include "tools/Sim_Script.h"
 
 namespace {
 
 // Bounds that keep one input to a fraction of a second: frames played, commands carried out,
-// and the largest screen drawn (the runner itself draws up to 16384 x 16384).
+// the largest screen drawn (the runner itself draws up to 16384 x 16384) and crates spawned.
 constexpr long kMaxFrames = 120;
 constexpr size_t kMaxCommands = 400;
 constexpr long kMaxDrawnPixels = 2560L * 1440;
+// Crates a script may spawn: hundreds spawned into one place make the physics step cost
+// seconds a frame (400 at one point took over two minutes for 120 frames in the sanitizer
+// build, the timeouts of long sessions); the game itself drops one crate at a time.
+constexpr int kMaxSpawns = 32;
 
 // Plays the commands from a fresh scene (the first scene, or a round when the script's first
 // byte is odd) with 0.02 s frames. The statics carry over from input to input, as in one long
@@ -37,6 +41,7 @@ void Play(const std::vector<sim::Command>& commands, bool round) {
     BuildFirstScene();
   InputFrame input;
   size_t next = 0;
+  int spawns = 0;
   std::string line;
   for (long frame = 0; frame < kMaxFrames && next < kMaxCommands; ++frame) {
     input.primaryPressed = input.primaryReleased = input.secondaryPressed = false;
@@ -46,6 +51,7 @@ void Play(const std::vector<sim::Command>& commands, bool round) {
     bool draw = false, dump = false;
     for (; next < commands.size() && commands[next].frame == frame; ++next) {
       const sim::Command& c = commands[next];
+      if (c.op == sim::Op::Spawn && ++spawns > kMaxSpawns) continue;
       sim::ApplyBeforeFrame(c, input, dt);
       draw |= c.op == sim::Op::Shot || c.op == sim::Op::Draw;
       dump |= c.op == sim::Op::Dump;

@@ -3,8 +3,8 @@
 # the upstream tarball, debian/ as the packaging), checks it with lintian, then builds the binary
 # packages from it twice in a clean Debian 12 chroot made by mmdebstrap and compares them bit for
 # bit. The first build is a user's, in one folder with umask 022, its tests run in dh_auto_test;
-# the second is another user's, minutes later, in a deeper folder with umask 077, another time
-# zone and locale, with the test-only build dependencies (GoogleTest, Google Benchmark) removed and
+# the second is another user's, three days later (libfaketime), in a deeper folder with umask 077,
+# another time zone and locale, with the test-only build dependencies (GoogleTest, Google Benchmark) removed and
 # the tests left out (the nocheck profile, so -DBUILD_TESTING=OFF). Last, lintian --pedantic on
 # the binary packages. The packages stay in OUT (default build-deb). Needs root (the chroot).
 #   packaging/build-debian.sh [OUT]
@@ -71,7 +71,7 @@ build() {  # USER FOLDER UMASK, then environment assignments for dpkg-buildpacka
   mkdir -p "$root$folder"
   chroot "$root" chown "$user:" "$folder"
   chroot "$root" runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME="/home/$user" "$@" \
-    bash -c "umask $mask && cd $folder && dpkg-source --extract /src/$name.dsc tavik >/dev/null &&
+    bash -c "umask $mask && echo \"building at \$(date)\" && cd $folder && dpkg-source --extract /src/$name.dsc tavik >/dev/null &&
              cd tavik && dpkg-buildpackage -us -uc -b"
 }
 
@@ -81,7 +81,7 @@ build first /build 022 TZ=UTC LANG=C.UTF-8 DEB_BUILD_OPTIONS="parallel=$jobs" \
   >"$out/first-build.log" 2>&1 || { tail -60 "$out/first-build.log"; exit 1; }
 echo "   $(($(date +%s) - start)) s; $(grep -o '[0-9]*% tests passed.*' "$out/first-build.log")"
 
-echo "== second build: another user and folder, umask 077, without the test-only dependencies"
+echo "== second build: another user and folder, umask 077, 3 days on, without the test-only dependencies"
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq libgtest-dev \
   libbenchmark-dev >/dev/null
 chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get autoremove -y -qq --purge >/dev/null
@@ -89,12 +89,16 @@ if chroot "$root" dpkg-query -W libgtest-dev googletest libbenchmark-dev 2>/dev/
   echo "the test-only dependencies are still installed" >&2
   exit 1
 fi
+# Three days on, by libfaketime: a date or time that reaches the package shows.
+chroot "$root" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+  faketime >/dev/null
 start=$(date +%s)
 second=/tmp/a/folder/of/another/depth
 build second "$second" 077 TZ=Pacific/Kiritimati LC_ALL=C \
-  DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck \
+  DEB_BUILD_OPTIONS="nocheck parallel=$jobs" DEB_BUILD_PROFILES=nocheck FAKETIME=+3d \
+  LD_PRELOAD="/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/faketime/libfaketime.so.1" \
   >"$out/second-build.log" 2>&1 || { tail -60 "$out/second-build.log"; exit 1; }
-echo "   $(($(date +%s) - start)) s"
+echo "   $(($(date +%s) - start)) s, $(grep -m1 '^building at' "$out/second-build.log")"
 
 echo "== the two builds' packages, bit for bit"
 cp "$root/build/"*.deb "$root/build/"*.changes "$root/build/"*.buildinfo "$out/"

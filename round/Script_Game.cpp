@@ -7,7 +7,7 @@
 
 #include "actors/Actions_Player.h"
 #include "round/Crate_Effects.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 #include "settings/Settings.h"
 
 namespace {
@@ -80,47 +80,47 @@ void Script_Game::Start() {
   BuildArena();
   BuildOverlay();
 
-  Script_Menu::music.SetTime(0);
-  Script_Menu::music.SetClip(
+  MenuStatics::music.SetTime(0);
+  MenuStatics::music.SetClip(
       Resources::LoadAudioClip("Music/Tetris Theme (Korobeiniki ) - Metal Remix"));
-  Script_Menu::music.Play();
+  MenuStatics::music.Play();
 
-  if (NonEmpty(Script_Menu::Hazards)) specialInc.push_back(0);
-  if (NonEmpty(Script_Menu::Enemies)) specialInc.push_back(1);
-  if (NonEmpty(Script_Menu::Powerups)) specialInc.push_back(2);
-  for (const auto* list : {&Script_Menu::Hazards, &Script_Menu::Enemies, &Script_Menu::Powerups})
+  if (NonEmpty(MenuStatics::Hazards)) specialInc.push_back(0);
+  if (NonEmpty(MenuStatics::Enemies)) specialInc.push_back(1);
+  if (NonEmpty(MenuStatics::Powerups)) specialInc.push_back(2);
+  for (const auto* list : {&MenuStatics::Hazards, &MenuStatics::Enemies, &MenuStatics::Powerups})
     for (const std::string& entry : ListOrEmpty(*list)) specialCrates.push_back(entry);
 }
 
 void Script_Game::SetUpSettings() {
   for (const DifficultyPreset& preset : DifficultyPresets()) {
-    if (preset.difficulty == Script_Menu::difficulty) {
-      Script_Menu::dropDelay = preset.dropDelay;
-      Script_Menu::movementSpeed = preset.movementSpeed;
-      Script_Menu::specialPropability = preset.specialPropability;
+    if (preset.difficulty == MenuStatics::difficulty) {
+      MenuStatics::dropDelay = preset.dropDelay;
+      MenuStatics::movementSpeed = preset.movementSpeed;
+      MenuStatics::specialPropability = preset.specialPropability;
     }
   }
-  if (!Script_Menu::customGame) {
+  if (!MenuStatics::customGame) {
     // A round from Play uses every special crate and no mode, whatever Custom left behind.
     // Absent groups (the main menu never ran) count as empty.
-    Script_Menu::Hazards = ListOrEmpty(Script_Menu::iniHazards);
-    Script_Menu::Enemies = ListOrEmpty(Script_Menu::iniEnemies);
-    Script_Menu::Powerups = ListOrEmpty(Script_Menu::iniPowerups);
-    Script_Menu::hazardzone = false;
-    Script_Menu::towerfall = false;
-    Script_Menu::offgrid = false;
-    Script_Menu::disguise = false;
-    Script_Menu::floorSize = 10;
-    Script_Menu::swipeMax = 3;
+    MenuStatics::Hazards = ListOrEmpty(MenuStatics::iniHazards);
+    MenuStatics::Enemies = ListOrEmpty(MenuStatics::iniEnemies);
+    MenuStatics::Powerups = ListOrEmpty(MenuStatics::iniPowerups);
+    MenuStatics::hazardzone = false;
+    MenuStatics::towerfall = false;
+    MenuStatics::offgrid = false;
+    MenuStatics::disguise = false;
+    MenuStatics::floorSize = 10;
+    MenuStatics::swipeMax = 3;
   }
-  if (Script_Menu::hazardzone) Script_Menu::specialPropability = 1;
+  if (MenuStatics::hazardzone) MenuStatics::specialPropability = 1;
   // Read once, with the other settings: changing a mode mid-round changes nothing.
-  disguised = Script_Menu::disguise;
-  offGrid = Script_Menu::offgrid;
+  disguised = MenuStatics::disguise;
+  offGrid = MenuStatics::offgrid;
 }
 
 void Script_Game::BuildHero() {
-  const float range = static_cast<float>(Script_Menu::floorSize - 1) / 2;
+  const float range = static_cast<float>(MenuStatics::floorSize - 1) / 2;
   const float x0 = Random::Float(-range, range);
   player = Scene::Create("Player");
   player.SetTag("Player");
@@ -169,8 +169,8 @@ void Script_Game::BuildArena() {
     AddFurnaceWalls(lava);
   }
 
-  const float fs = static_cast<float>(Script_Menu::floorSize);
-  const float w = Script_Menu::towerfall ? 0.4f : fs / 10;
+  const float fs = static_cast<float>(MenuStatics::floorSize);
+  const float w = MenuStatics::towerfall ? 0.4f : fs / 10;
   ground.SetPosition({0, 0, -0.3f});
   ground.SetLocalScale({fs / 2.5f, 0.4f, 0});
   dropper.SetPosition({0, static_cast<float>(topHeight), -0.3f});

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "settings/Game_Statics.h"
+#include "ui/Confirm_Panel.h"
 
-class Script_Game : public Behaviour {
+class Script_Game : public Behaviour, public GameStatics {
  public:
   const char* TypeName() const override { return "Script_Game"; }
   void Start() override;
@@ -39,20 +41,6 @@ class Script_Game : public Behaviour {
   Object uiCanvas;
   Object healthBack, healthBar, healthBarBack;
   Object textTime, textScore;
-
-  static float roundTime;
-  static float scoreTotal;
-  // Crates over the hero's head (their bottom at or above it, sharing his width) as a crate
-  // pass found them before moving anything, with the time of that pass. Only these can come
-  // down on him: his contact steps crush him with one that has reached his head since. Kept
-  // until a physics step has surely run after the pass (0.02 s of frame time).
-  struct CrateOverHead {
-    Object crate;
-    double seen = 0;
-  };
-  static std::vector<CrateOverHead> cratesOverHead;
-  // True when `crate` was over his head before the crate pass that last could move it.
-  static bool WasOverHead(Object crate);
 
  private:
   // Phases of the frame step, each in its own file under round/.
@@ -93,11 +81,13 @@ class Script_Game : public Behaviour {
   void Pause();
   void ClosePausePanel();
   void LayOutPausePanel();
+  bool QuitQuestionStep();
   bool paused = false;
   bool resuming = false;       // Resume was asked for: the round runs again from the next frame
   bool leavingPaused = false;  // Menu from the pause panel: only the doors move
   float pausedMusicVolume = 1;
   std::vector<Object> pausePanel;
+  ConfirmPanel quitting;           // QUIT on the pause panel asks before the game in progress ends
   std::vector<Behaviour*> frozen;  // the actors' behaviours switched off by the pause
   std::vector<Object> frozenOwners;
 

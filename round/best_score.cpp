@@ -1,8 +1,8 @@
 // The round's best score: taken when the hero dies, and shown on the death screen under the
 // total score, marked when it is a new best.
 #include "round/Script_Game.h"
-#include "screens/Script_Menu.h"
 #include "settings/Best_Scores.h"
+#include "settings/Menu_Statics.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ Object Named(const std::vector<Object>& objects, const char* name) {
 }  // namespace
 
 void Script_Game::KeepBestScore() {
-  bestKey = BestScoreKey(Script_Menu::customGame, Script_Menu::difficulty);
+  bestKey = BestScoreKey(MenuStatics::customGame, MenuStatics::difficulty);
   if (bestKey.empty()) return;
   // Far beyond any round played; keeps the file's numbers in range.
   const int score = scoreTotal < 1e9f ? FloorToInt(scoreTotal) : 999999999;

@@ -1,6 +1,6 @@
 // Lava, camera follow and zoom, the health bar, and the round clock and score.
 #include "round/Script_Game.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 
 void Script_Game::CameraPass() {
   const float dt = Time::DeltaTime();
@@ -24,7 +24,7 @@ void Script_Game::CameraPass() {
     zoom = introzoom + 10 - 10 * Length(Vector2{v.x, v.y});
     if (zoom < 6) zoom = 6;
   } else {
-    zoom = zoom * 0.9f + static_cast<float>(Script_Menu::deathAsymptope) / 10;
+    zoom = zoom * 0.9f + static_cast<float>(MenuStatics::deathAsymptope) / 10;
   }
 
   const float halfHeight = 10 / zoom * 3.2f;

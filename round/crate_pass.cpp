@@ -5,7 +5,7 @@
 #include "actors/Actions_Player.h"
 #include "round/Crate_Effects.h"
 #include "round/Script_Game.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ void PlayBreak(const char* clip) { Audio::PlayOneShot(Resources::LoadAudioClip(c
 
 }  // namespace
 
-std::vector<Script_Game::CrateOverHead> Script_Game::cratesOverHead;
+std::vector<GameStatics::CrateOverHead> GameStatics::cratesOverHead;
 
 void Script_Game::CratePass() {
   const float dt = Time::DeltaTime();
   // Crates fall 0.1 units per 60th of a second at movementSpeed 1: 6 x movementSpeed units a
   // second.
-  const float fall = dt * 0.1f * 60 * Script_Menu::movementSpeed;
+  const float fall = dt * 0.1f * 60 * MenuStatics::movementSpeed;
 
   Object marker = Scene::Find(player.Name() + "_contact");
   const Vector3 p0 = marker ? marker.Position() : Vector3{};
@@ -179,7 +179,7 @@ void Script_Game::NoteCratesOverHead() {
   }
 }
 
-bool Script_Game::WasOverHead(Object crate) {
+bool GameStatics::WasOverHead(Object crate) {
   return std::any_of(cratesOverHead.begin(), cratesOverHead.end(),
                      [&](const CrateOverHead& e) { return e.crate == crate; });
 }

@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "round/Script_Game.h"
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
-#include "screens/Script_Menu.h"
-#include "screens/Veil.h"
+#include "settings/Menu_Statics.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
+#include "ui/Veil.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ void Script_Game::PlayerDead() {
   NoteDeathCause();
   player.SetActive(false);
   Audio::Play(SoundSource::Hero, Resources::LoadAudioClip("Sounds/PlayerDeath"));
-  Script_Menu::music.Stop();
+  MenuStatics::music.Stop();
   KeepBestScore();
 
   const float W = static_cast<float>(Screen::Width());
@@ -122,10 +122,10 @@ void Script_Game::DeathScreenFade() {
   // The buttons take presses only once the screen is fully shown; Esc then goes to the menu,
   // as its button does.
   if (deathWait != 0) return;
-  if (Input::KeyPressed("escape") && !Script_Menu::IsChanging) {
+  if (Input::KeyPressed("escape") && !MenuStatics::IsChanging) {
     PlayClick();
     Debug::Log("Menu");
-    Script_Menu::IsChanging = true;
+    MenuStatics::IsChanging = true;
     return;
   }
   if (!Input::PrimaryPressed()) return;
@@ -142,11 +142,11 @@ void Script_Game::DeathScreenFade() {
     Debug::Log(RectText(r) + "    " + PointText(p));
     const std::string& name = o.Name();
     if (!inside || name.find("button") == std::string::npos) continue;
-    Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/ButtonPress"));
-    Script_Menu::soundfx.Play();
+    MenuStatics::soundfx.SetClip(Resources::LoadAudioClip("Sounds/ButtonPress"));
+    MenuStatics::soundfx.Play();
     if (name.find("Menu") != std::string::npos) {
       Debug::Log("Menu");
-      Script_Menu::IsChanging = true;
+      MenuStatics::IsChanging = true;
     }
     if (name.find("Play") != std::string::npos) {
       Debug::Log("Play");
@@ -196,8 +196,8 @@ void Script_Game::BuildDeathScreen() {
   BuildBestScoreRow();
   BuildCauseLine();
 
-  Script_Menu::music.SetClip(Resources::LoadAudioClip("Music/Sad Tetris"));
-  Script_Menu::music.Play();
+  MenuStatics::music.SetClip(Resources::LoadAudioClip("Music/Sad Tetris"));
+  MenuStatics::music.Play();
   // The round goes on behind the screen without a sound: only the death music and the menus'
   // clicks are heard.
   Audio::SetSourceGain(SoundSource::Round, 0);

@@ -1,49 +1,23 @@
 // The round's door step: doors scaled with the camera's view, the way back to the main menu
 // behind closed doors, and the load gate on the frames that open them.
+#include "ui/Doors.h"
 #include "actors/Actions_Player.h"
 #include "round/Script_Game.h"
-#include "screens/Game_Title.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
-
-namespace {
-
-Object MakeDoor(const std::string& name, Object camera, float k, float rollDegrees) {
-  Object door = Scene::Create(name);
-  door.AddSprite(Resources::LoadSprite("Background/TransDoor"));
-  door.SetParent(camera);
-  door.SetLocalEuler({0, 0, rollDegrees});
-  door.SetLocalScale({k, k, k});
-  return door;
-}
-
-}  // namespace
+#include "ui/Game_Title.h"
+#include "ui/Menu_View.h"
 
 bool Script_Game::DoorStep() {
   const float dt = Time::DeltaTime();
-  float& status = Script_Menu::DoorStatus;
-  const bool haveDoors = doorTop.Exists();
+  float& status = MenuStatics::DoorStatus;
   bool handedOver = false;
+  KeepDoors(doorTop, doorBottom, mainCamera, status);
 
-  if (status > 0 && !haveDoors) {
-    const float k = cameraLens.OrthographicSize() / 3.2f;
-    doorTop = MakeDoor("TransDoorTop", mainCamera, k, 0);
-    doorBottom = MakeDoor("TransDoorBottom", mainCamera, k, 180);
-  }
-  if (status == 0 && haveDoors) {
-    // Gone at the end of this frame; a later change makes new ones.
-    Scene::Destroy(doorTop);
-    Scene::Destroy(doorBottom);
-  }
-
-  if (Script_Menu::IsChanging) {
-    if (status + 3 * dt < 1) {
-      status += 3 * dt;  // closing takes a third of a second
-    } else {
-      status = 1;
-      Script_Menu::DoorWait += dt;
-      if (Script_Menu::DoorWait >= 0.6f) {
-        Script_Menu::DoorWait = 0;
+  if (MenuStatics::IsChanging) {
+    if (ShutDoors(status, dt)) {
+      MenuStatics::DoorWait += dt;
+      if (MenuStatics::DoorWait >= 0.6f) {
+        MenuStatics::DoorWait = 0;
         WayBackToMenu();
         handedOver = true;
       }
@@ -52,18 +26,10 @@ bool Script_Game::DoorStep() {
     // The load gate: long frames (resource loading) neither start the round nor open the doors.
     loaded = true;
     if (auto* hero = player.GetBehaviour<Actions_Player>()) hero->SetEnabled(true);
-    status = status - 3 * dt > 0 ? status - 3 * dt : 0;
+    OpenDoors(status, dt);
   }
 
-  if (doorTop.Exists()) {
-    const float k = cameraLens.OrthographicSize() / 3.2f;
-    const Vector3 cam = mainCamera.Position();
-    const float offset = (5.09f - 3.78f * status) * k;
-    doorTop.SetLocalScale({k, k, k});
-    doorBottom.SetLocalScale({k, k, k});
-    doorTop.SetPosition({cam.x, cam.y + offset, -3});
-    doorBottom.SetPosition({cam.x, cam.y - offset, -3});
-  }
+  PlaceDoors(doorTop, doorBottom, mainCamera.Position(), cameraLens.OrthographicSize(), status);
   return handedOver;
 }
 
@@ -87,7 +53,7 @@ void Script_Game::WayBackToMenu() {
   title.SetSpriteColor({1, 1, 1, 0.85f});
   MakeTitleOpaque(title);
 
-  Script_Menu::IsChanging = false;
+  MenuStatics::IsChanging = false;
   ended = true;
   Scene::Create("Script_Menu").AddBehaviour<Script_Menu>();
   Scene::Destroy(GetObject());

@@ -2,15 +2,15 @@
 // towers.
 #include "round/Crate_Factory.h"
 #include "round/Script_Game.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 
 void Script_Game::DropCrate() {
   waitTime += Time::DeltaTime();
   // One crate at most per frame; time beyond the delay is not carried over.
-  if (waitTime < Script_Menu::dropDelay) return;
+  if (waitTime < MenuStatics::dropDelay) return;
   waitTime = 0;
 
-  const int r = Random::Int(0, Script_Menu::specialPropability);
+  const int r = Random::Int(0, MenuStatics::specialPropability);
   std::string entry;
   const bool special = r == 0 && !specialInc.empty() && !specialCrates.empty();
   if (special) {

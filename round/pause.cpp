@@ -1,10 +1,10 @@
 // The round's pause: Esc, P or a lost window focus freeze the round under a panel with Resume,
 // Menu and Quit; the music plays on quietly meanwhile.
 #include "round/Script_Game.h"
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
-#include "screens/Script_Menu.h"
-#include "screens/Veil.h"
+#include "settings/Menu_Statics.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
+#include "ui/Veil.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ void Script_Game::Pause() {
   // The round's sounds stop behind the panel; the music plays on quietly.
   for (SoundSource source : {SoundSource::Hero, SoundSource::Projectile, SoundSource::Round})
     Audio::SetSourceGain(source, 0);
-  pausedMusicVolume = Script_Menu::music.Volume();
-  Script_Menu::music.SetVolume(pausedMusicVolume * kPausedMusic);
+  pausedMusicVolume = MenuStatics::music.Volume();
+  MenuStatics::music.SetVolume(pausedMusicVolume * kPausedMusic);
   for (const PanelPiece& piece : kPanel) {
     Object o = Scene::Create(piece.name);
     o.SetTag("UI");  // cleared with the round's overlay by a restart or the way back
@@ -81,7 +81,7 @@ void Script_Game::LayOutPausePanel() {
 void Script_Game::ClosePausePanel() {
   for (Object o : pausePanel) Scene::Destroy(o);
   pausePanel.clear();
-  Script_Menu::music.SetVolume(pausedMusicVolume);
+  MenuStatics::music.SetVolume(pausedMusicVolume);
   if (!leavingPaused)
     for (SoundSource source : {SoundSource::Hero, SoundSource::Projectile, SoundSource::Round})
       Audio::SetSourceGain(source, 1);
@@ -100,7 +100,7 @@ bool Script_Game::PauseStep() {
   }
   if (!paused) {
     // Only a live round pauses: the death screen and the doors have their own ways on.
-    const bool live = player.ActiveSelf() && !Script_Menu::IsChanging && !ended;
+    const bool live = player.ActiveSelf() && !MenuStatics::IsChanging && !ended;
     if (live && (toggle || Input::FocusLost())) Pause();
     // On a touch screen the host draws a pause control, which taps as the key P.
     if (live && !paused) Input::OfferPauseControl();
@@ -108,6 +108,7 @@ bool Script_Game::PauseStep() {
   }
   if (leavingPaused) return true;
   LayOutPausePanel();
+  if (QuitQuestionStep()) return true;
   if (toggle) {
     ClosePausePanel();
     resuming = true;
@@ -130,11 +131,28 @@ bool Script_Game::PauseStep() {
       // The round's own way back, doors and all; the round stays frozen and silent behind them.
       leavingPaused = true;
       ClosePausePanel();
-      Script_Menu::IsChanging = true;
+      MenuStatics::IsChanging = true;
     } else if (Contains(name, "Quit")) {
-      Application::Quit();
+      const Vector3 cam = mainCamera.Position();
+      const float k = DesignScale(cameraLens.OrthographicSize(), ScreenAspect());
+      quitting.Open("END THIS GAME?", {cam.x, cam.y, cam.z + 7.5f}, k, "UI");
     }
     break;
   }
+  return true;
+}
+
+// The question QUIT asks, over the pause panel: NO or Esc goes back to the panel, YES ends the
+// game. True while it is up (the panel takes nothing else).
+bool Script_Game::QuitQuestionStep() {
+  if (!quitting.IsOpen()) return false;
+  const Vector3 cam = mainCamera.Position();
+  quitting.LayOut({cam.x, cam.y, cam.z + 7.5f},
+                  DesignScale(cameraLens.OrthographicSize(), ScreenAspect()));
+  const ConfirmPanel::Answer answer = quitting.Step(Screen::ToWorld(Input::PointerPosition()));
+  if (answer == ConfirmPanel::Answer::None) return true;
+  PlayClick();
+  quitting.Close();
+  if (answer == ConfirmPanel::Answer::Yes) Application::Quit();
   return true;
 }

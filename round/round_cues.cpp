@@ -3,7 +3,7 @@
 // line saying what ended the round.
 #include "actors/Actions_Player.h"
 #include "round/Script_Game.h"
-#include "screens/Menu_View.h"
+#include "ui/Menu_View.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // it, dispatches presses by the words in the buttons' names and closes again.
 #include "screens/Script_ContMenu.h"
 
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
-#include "screens/Veil.h"
 #include "settings/Settings.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
+#include "ui/Veil.h"
 
 namespace {
 
@@ -193,15 +193,42 @@ void Script_ContMenu::SetColor(size_t index, Color c) {
   if (index < content.size()) content[index].SetSpriteColor(c);
 }
 
+// A chosen option shows a tick badge at its left end as well as its tint, so that it reads
+// without telling colours apart (the tint alone differs from a plain button by 1.03:1).
+void Script_ContMenu::SetChosen(size_t index, bool chosen) {
+  SetColor(index, chosen ? kBaseColor + kHighlightOffset : kBaseColor);
+  if (index >= content.size()) return;
+  if (chosenMarks.size() < content.size()) chosenMarks.resize(content.size());
+  Object& mark = chosenMarks[index];
+  if (!chosen) {
+    if (mark) mark.SetActive(false);
+    return;
+  }
+  const Object button = content[index];
+  if (!mark) {
+    mark = Scene::Create("markChosen");
+    mark.AddSprite(Resources::LoadSprite("Menu/Chosen"));
+    mark.SetParent(GetObject());
+  }
+  mark.SetActive(true);
+  // Over the button's left end, inside its edge, in front of it.
+  const float halfWidth =
+      static_cast<float>(button.GetSprite().PixelWidth()) / 200 * button.LocalScale().x;
+  const float size = halfWidth < 1 ? 0.4f : 0.6f;
+  const Vector3 at = button.Position();
+  mark.SetPosition({at.x - halfWidth + size * 0.45f, at.y, at.z - 0.05f});
+  mark.SetLocalScale({size / 0.64f, size / 0.64f, 0});
+}
+
 void Script_ContMenu::UpdateDifficulty() {
   if (content.size() < 8) return;
   content[5].SetText("DIFFICULTY " + UpperCase(Script_Menu::difficulty) + ":");
   content[6].SetText("----");
-  for (size_t i = 1; i <= 4; ++i) SetColor(i, kBaseColor);
+  for (size_t i = 1; i <= 4; ++i) SetChosen(i, false);
   for (const DifficultyRow& row : kDifficultyRows) {
     if (Script_Menu::difficulty != row.difficulty) continue;
     content[6].SetText(row.description);
-    SetColor(row.button, kBaseColor + kHighlightOffset);
+    SetChosen(row.button, true);
   }
 }
 
@@ -218,10 +245,7 @@ void Script_ContMenu::UpdateHelp() {
 void Script_ContMenu::UpdateGameplay() {
   const bool modes[] = {Script_Menu::hazardzone, Script_Menu::towerfall, Script_Menu::disguise,
                         Script_Menu::offgrid};
-  for (size_t i = 0; i < 4; ++i) {
-    SetColor(i + 1, kBaseColor);
-    if (modes[i]) SetColor(i + 1, kBaseColor + kHighlightOffset);
-  }
+  for (size_t i = 0; i < 4; ++i) SetChosen(i + 1, modes[i]);
 }
 
 void Script_ContMenu::UpdateHazards() {
@@ -229,10 +253,8 @@ void Script_ContMenu::UpdateHazards() {
   for (const CrateGroup& g : kGroups) {
     const std::vector<std::string>& full = Entries(*g.full);
     const std::vector<std::string>& allowed = Entries(*g.allowed);
-    SetColor(index, kBaseColor);
-    SetColor(index + 1, kBaseColor);
-    if (allowed.size() == full.size()) SetColor(index, kBaseColor + kHighlightOffset);
-    if (allowed.empty()) SetColor(index + 1, kBaseColor + kHighlightOffset);
+    SetChosen(index, allowed.size() == full.size());
+    SetChosen(index + 1, allowed.empty());
     for (size_t i = 0; i < full.size(); ++i) {
       SetColor(index + 2 + i, kBaseColor);
       if (!Holds(allowed, full[i])) SetColor(index + 2 + i, kBaseColor + kDimOffset);
@@ -367,4 +389,5 @@ void Script_ContMenu::WriteFields(FieldWriter& out) const {
   out.Write("HelpPage", HelpPage);
   out.Write("HelpTitles", HelpTitles);
   out.Write("HelpText", HelpText);
+  out.Write("chosenMarks", chosenMarks);
 }

@@ -59,4 +59,9 @@ class Script_ContMenu : public Behaviour {
   void PressCrate(const std::string& name);
   void PressGroup(const std::string& name);
   void SetColor(size_t index, Color c);
+  void SetChosen(size_t index, bool chosen);
+
+  // The tick badges of the chosen options, by the index of their button in `content` (null
+  // where none was needed yet).
+  std::vector<Object> chosenMarks;
 };

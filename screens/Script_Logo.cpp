@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "screens/Game_Title.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_Title.h"
+#include "ui/Game_Title.h"
+#include "ui/Menu_View.h"
 
 void Script_Logo::Start() {
   Object fontSource = Scene::Find("FontSource");

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "settings/Logo_Statics.h"
 
-class Script_Logo : public Behaviour {
+class Script_Logo : public Behaviour, public LogoStatics {
  public:
   const char* TypeName() const override { return "Script_Logo"; }
   void Start() override;
@@ -20,10 +21,4 @@ class Script_Logo : public Behaviour {
   float waitTime = 0;
   Object logo;
   AudioSource music;
-
-  // Build switches (set from the CMake options) and the floating-text material.
-  static std::string PLATFORM;
-  static bool MASS_PRODUCTION;
-  static int INPUT_METHOD;
-  static Material fontMaterial;
 };

@@ -3,12 +3,13 @@
 #include "screens/Script_Menu.h"
 
 #include "round/Script_Game.h"
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Logo.h"
 #include "screens/Script_SubMenu.h"
 #include "settings/Settings.h"
+#include "ui/Doors.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
 
 void Script_Menu::Start() {
   Audio::RestoreSourceGains();  // a round's sounds silenced behind its last screen come back
@@ -54,7 +55,7 @@ void Script_Menu::Update() {
     }
   }
   SlideButtons(dt);
-  Press();
+  if (!AskToLeave()) Press();
   FallAndSpawn(dt);
   DoorStep(dt);
 }
@@ -109,6 +110,28 @@ void Script_Menu::Press() {
   }
 }
 
+bool Script_Menu::AskToLeave() {
+  const Vector3 centre{kDesignHalfWidth, -kDesignHalfHeight, -1.5f};
+  if (!leaving.IsOpen()) {
+    // Only the menu's own Esc: on a sub-menu or a page it goes back a level instead.
+    if (!Input::KeyPressed("escape") || IsChanging || Scene::Find("Menu") || Scene::Find("SubMenu"))
+      return false;
+    PlayClick();
+    leaving.Open("LEAVE THE GAME?", centre, 1, "");
+    return true;
+  }
+  leaving.LayOut(centre, 1);
+  const ConfirmPanel::Answer answer = leaving.Step(mousePosition);
+  if (answer == ConfirmPanel::Answer::None) return true;
+  PlayClick();
+  leaving.Close();
+  if (answer == ConfirmPanel::Answer::Yes) {
+    IsChanging = true;
+    IsExiting = true;
+  }
+  return true;
+}
+
 void Script_Menu::FallAndSpawn(float dt) {
   Scene::FindAllWithTag("Box", tagged);
   for (Object crate : tagged) {
@@ -134,34 +157,11 @@ void Script_Menu::FallAndSpawn(float dt) {
   crate.SetPosition({static_cast<float>(lane) * 0.75f + 0.85f, -0.65f, -0.2f});
 }
 
-namespace {
-
-Object MakeDoor(const char* name, Object camera, float rollDegrees) {
-  Object door = Scene::Create(name);
-  door.AddSprite(Resources::LoadSprite("Background/TransDoor"));
-  door.SetParent(camera);
-  door.SetLocalEuler({0, 0, rollDegrees});
-  return door;
-}
-
-}  // namespace
-
 void Script_Menu::DoorStep(float dt) {
-  const bool haveDoors = doorTop.Exists();
-  if (DoorStatus > 0 && !haveDoors) {
-    doorTop = MakeDoor("TransDoorTop", mainCamera, 0);
-    doorBottom = MakeDoor("TransDoorBottom", mainCamera, 180);
-  }
-  if (DoorStatus == 0 && haveDoors) {
-    Scene::Destroy(doorTop);
-    Scene::Destroy(doorBottom);
-  }
+  KeepDoors(doorTop, doorBottom, mainCamera, DoorStatus);
 
   if (IsChanging) {
-    if (DoorStatus + 3 * dt < 1) {
-      DoorStatus += 3 * dt;  // closing takes a third of a second
-    } else {
-      DoorStatus = 1;
+    if (ShutDoors(DoorStatus, dt)) {
       if (IsExiting) {
         ExitFade -= 1.5f * dt;  // black in two thirds of a second
       } else {
@@ -173,19 +173,10 @@ void Script_Menu::DoorStep(float dt) {
       }
     }
   } else {
-    DoorStatus = DoorStatus - 3 * dt > 0 ? DoorStatus - 3 * dt : 0;
+    OpenDoors(DoorStatus, dt);
   }
 
-  if (doorTop.Exists()) {
-    // Scaled with the view, so that closed they also cover a view taller than the design's.
-    const float k = mainCamera.OrthographicSize() / kDesignHalfHeight;
-    const Vector3 cam = mainCamera.Position();
-    const float offset = (5.09f - 3.78f * DoorStatus) * k;
-    doorTop.SetLocalScale({k, k, k});
-    doorBottom.SetLocalScale({k, k, k});
-    doorTop.SetPosition({cam.x, cam.y + offset, -3});
-    doorBottom.SetPosition({cam.x, cam.y - offset, -3});
-  }
+  PlaceDoors(doorTop, doorBottom, mainCamera.Position(), mainCamera.OrthographicSize(), DoorStatus);
 
   if (ExitFade < 1) {
     transitionMaterial.SetColor({0, 0, 0, 1 - ExitFade});

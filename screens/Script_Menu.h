@@ -1,13 +1,14 @@
 // The main menu, the process-wide settings it owns and the door transition.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
+#include "settings/Menu_Statics.h"
+#include "ui/Confirm_Panel.h"
 
-class Script_Menu : public Behaviour {
+class Script_Menu : public Behaviour, public MenuStatics {
  public:
   const char* TypeName() const override { return "Script_Menu"; }
   void Start() override;
@@ -21,39 +22,6 @@ class Script_Menu : public Behaviour {
   Material transitionMaterial;
   Object doorTop, doorBottom;
 
-  // Process-wide settings (initial values in settings/Settings.cpp).
-  static int menuCurr;
-  static Vector2 mousePosition;
-  static Object title;
-  static Object dropper;
-  static AudioSource music;
-  static AudioSource soundfx;
-  static bool customGame;
-  static bool hazardzone;
-  static bool towerfall;
-  static bool disguise;
-  static bool offgrid;
-  // Absent until the main menu first starts.
-  static std::optional<std::vector<std::string>> Hazards, Enemies, Powerups;
-  static std::optional<std::vector<std::string>> iniHazards, iniEnemies, iniPowerups;
-  static std::string difficulty;
-  static int deathAsymptope;
-  static int floorSize;
-  static int swipeMax;
-  static float movementSpeed;
-  static float playerSpeed;
-  static float playerFall;
-  static float dropDelay;
-  static int specialPropability;
-  static std::vector<std::string> buttonNames;
-  static std::vector<Vector2> iniPositions;
-  // Door transition state.
-  static float DoorStatus;
-  static bool IsChanging;
-  static bool IsExiting;
-  static float ExitFade;
-  static float DoorWait;
-
  private:
   // Where button i starts sliding in: just off the right edge of this frame's view.
   float SlideStart(size_t i) const;
@@ -63,5 +31,9 @@ class Script_Menu : public Behaviour {
   // The doors between the menu and a round, and the fade of the way out.
   void DoorStep(float dt);
   void ChangeToRound();
+  // Esc on the main menu itself asks before the game is left (Yes: the way out of Exit); true
+  // while the question is up, when the menu's buttons take no press.
+  bool AskToLeave();
   std::vector<Object> tagged;  // reused every frame
+  ConfirmPanel leaving;
 };

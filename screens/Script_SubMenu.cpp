@@ -2,11 +2,11 @@
 // shows who made the game; Back returns to the main menu.
 #include "screens/Script_SubMenu.h"
 
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Menu.h"
-#include "screens/Veil.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
+#include "ui/Veil.h"
 
 void Script_SubMenu::AddSpriteObject(const char* name, const char* sprite, float x, float y) {
   Object o = Scene::Create(name);

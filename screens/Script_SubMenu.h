@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "settings/SubMenu_Statics.h"
 
-class Script_SubMenu : public Behaviour {
+class Script_SubMenu : public Behaviour, public SubMenuStatics {
  public:
   const char* TypeName() const override { return "Script_SubMenu"; }
   void Start() override;
@@ -13,9 +14,6 @@ class Script_SubMenu : public Behaviour {
   void WriteFields(FieldWriter& out) const override;
 
   Object backPanel;
-
-  static int subMenuCurr;
-  static std::vector<Object> content;
 
  private:
   void AddSpriteObject(const char* name, const char* sprite, float x, float y);

@@ -2,11 +2,11 @@
 // Start shrinks the title into its menu place while the dropper comes down.
 #include "screens/Script_Title.h"
 
-#include "screens/Menu_Input.h"
-#include "screens/Menu_View.h"
 #include "screens/Script_Logo.h"
 #include "screens/Script_Menu.h"
 #include "settings/Settings.h"
+#include "ui/Menu_Input.h"
+#include "ui/Menu_View.h"
 
 namespace {
 
@@ -14,6 +14,16 @@ Color WithAlpha(Color c, float delta) {
   c.a += delta;
   return c;
 }
+
+// How far the view reaches past the design area on each side (0 on screens as wide as the
+// design or narrower): the conveyor and its crates run on to the view's edges.
+float ExtraHalfWidth() {
+  const float aspect = ScreenAspect();
+  const float extra = MenuViewHalfHeight(aspect) * aspect - kDesignHalfWidth;
+  return extra > 0 ? extra : 0;
+}
+
+constexpr float kGroundScale = 4.544f;  // its 250-pixel art over the design's 11.36 units
 
 }  // namespace
 
@@ -37,6 +47,10 @@ void Script_Title::Update() {
   const float dt = Time::DeltaTime();
   FitMenuView();
   mousePosition = MenuPointer();
+  // The conveyor spans the view at every shape.
+  Vector3 floorScale = ground.LocalScale();
+  floorScale.x = kGroundScale * (1 + ExtraHalfWidth() / kDesignHalfWidth);
+  ground.SetLocalScale(floorScale);
 
   Color overlay = transitionMaterial.GetColor();
   if (overlay.a > 0) {
@@ -79,7 +93,24 @@ void Script_Title::Update() {
     SpawnPair();
   }
   MoveCrates(dt, s);
+  if (AskToLeave()) return;
   Press();
+}
+
+bool Script_Title::AskToLeave() {
+  if (!leaving.IsOpen()) {
+    if (!Input::KeyPressed("escape") || GameStart) return false;
+    PlayClick();
+    leaving.Open("LEAVE THE GAME?", {kDesignHalfWidth, -kDesignHalfHeight, -1.5f}, 1, "");
+    return true;
+  }
+  leaving.LayOut({kDesignHalfWidth, -kDesignHalfHeight, -1.5f}, 1);
+  const ConfirmPanel::Answer answer = leaving.Step(mousePosition);
+  if (answer == ConfirmPanel::Answer::None) return true;
+  PlayClick();
+  leaving.Close();
+  if (answer == ConfirmPanel::Answer::Yes) Application::Quit();
+  return true;
 }
 
 void Script_Title::SpawnPair() {
@@ -90,27 +121,28 @@ void Script_Title::SpawnPair() {
   front.SetTag("Box");
   front.AddSprite(RandomCrateSprite());
   front.SetLocalScale({0.4544f, 0.4544f, 0});
-  front.SetPosition({-0.568f, a * 1.136f - 5.832f, -0.2f});
+  front.SetPosition({-0.568f - ExtraHalfWidth(), a * 1.136f - 5.832f, -0.2f});
 
   Object back = Scene::Create("BoxBack");
   back.SetTag("Box");
   back.AddSprite(RandomCrateSprite());
   back.SetLocalScale({0.3408f, 0.3408f, 0});
-  back.SetPosition({12.212f, a * 1.136f - 5.974f, -0.1f});
+  back.SetPosition({12.212f + ExtraHalfWidth(), a * 1.136f - 5.974f, -0.1f});
 }
 
 void Script_Title::MoveCrates(float dt, float s) {
+  const float extra = ExtraHalfWidth();
   Scene::FindAllWithTag("Box", crates);
   for (Object crate : crates) {
     Vector3 p = crate.Position();
     if (crate.Name() == "BoxFront") {
       p.x += 0.05f * 60 * dt;  // 3 units a second to the right
       crate.SetPosition(p);
-      if (p.x > 11.928f) Scene::Destroy(crate);
+      if (p.x > 11.928f + extra) Scene::Destroy(crate);
     } else if (crate.Name() == "BoxBack") {
       p.x -= 0.0425f * 60 * dt;  // 2.55 units a second to the left
       crate.SetPosition(p);
-      if (p.x < -0.284f) Scene::Destroy(crate);
+      if (p.x < -0.284f - extra) Scene::Destroy(crate);
     }
     if (GameStart) {
       crate.SetPosition(crate.Position() + Vector3{0, -1.136f * s, 0});

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "settings/Title_Statics.h"
+#include "ui/Confirm_Panel.h"
 
-class Script_Title : public Behaviour {
+class Script_Title : public Behaviour, public TitleStatics {
  public:
   const char* TypeName() const override { return "Script_Title"; }
   void Start() override;
@@ -24,12 +26,12 @@ class Script_Title : public Behaviour {
   Object gamestart;
   AudioSource soundfx;
 
-  static std::vector<std::string> crateNames;
-  static Rect screen;
-
  private:
   void SpawnPair();
   void MoveCrates(float dt, float s);
   void Press();
+  // Esc asks before the game is left: true while the question is up (the title takes no press).
+  bool AskToLeave();
   std::vector<Object> crates;  // reused every frame
+  ConfirmPanel leaving;
 };

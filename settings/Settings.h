@@ -20,12 +20,12 @@ const std::vector<DifficultyPreset>& DifficultyPresets();
 // kinds 18 to 28 (there is no 24).
 std::vector<std::string> CrateCatalogue();
 
-// The sprite of a catalogue entry drawn uniformly from Script_Title::crateNames, for the crates
+// The sprite of a catalogue entry drawn uniformly from TitleStatics::crateNames, for the crates
 // behind the title and the menu; an empty sprite while the list is still empty.
 Sprite RandomCrateSprite();
 
 // Makes the allowed crate lists and the full groups the first time; later calls find
-// Script_Menu::iniHazards present and leave all six as they are.
+// MenuStatics::iniHazards present and leave all six as they are.
 void MakeCrateGroups();
 
 // The hero's input scheme: the one the player chose in the settings (input_scheme), else the

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "screens/Script_Menu.h"
+#include "settings/Menu_Statics.h"
 
 namespace {
 
@@ -216,7 +216,7 @@ UserSettings LoadUserSettings() {
 }
 
 void ApplyUserSettings(const UserSettings& settings) {
-  Script_Menu::difficulty = settings.difficulty;
+  MenuStatics::difficulty = settings.difficulty;
   Mixer::SetMuted(settings.mute);
   Mixer::SetVolumes(static_cast<float>(settings.musicVolume) / 100,
                     static_cast<float>(settings.effectsVolume) / 100);
@@ -229,7 +229,7 @@ const UserSettings& PlayerSettings() { return State().inForce; }
 
 UserSettings CurrentUserSettings(UserSettings settings) {
   // A difficulty the game does not know (a test's) is not one to keep.
-  if (KnownDifficulty(Script_Menu::difficulty)) settings.difficulty = Script_Menu::difficulty;
+  if (KnownDifficulty(MenuStatics::difficulty)) settings.difficulty = MenuStatics::difficulty;
   settings.mute = Mixer::Muted();
   settings.fullscreen = Screen::Fullscreen();
   return settings;

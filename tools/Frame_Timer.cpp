@@ -5,7 +5,7 @@
 //
 //   tavik-frametimes [--seconds N] [--headless] [--scene round|logo] [--difficulty NAME]
 //                    [--seed N] [--assets DIR] [--no-vsync] [--intervals FILE] [--cpu-time]
-//                    [--size WxH] [--render-scale PERCENT|auto] [--real-time]
+//                    [--size WxH] [--render-scale PERCENT|auto] [--real-time] [--shot PNG]
 //
 // --real-time (headless): frames at 50 a second of wall time, as in a window, so that a run of
 // N seconds lasts N seconds (memory that time, not frames, lets go).
@@ -33,9 +33,9 @@
 #include "engine/host/Host.h"
 #include "engine/host/Render_Scale.h"
 #include "engine/host/State.h"
-#include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
+#include "tools/Round_Test_Scene.h"
 
 namespace {
 
@@ -57,6 +57,7 @@ struct Options {
   int width = 1136, height = 640;  // the window (points) or the headless screen (pixels)
   int renderScale = 0;             // percent; 0 automatic
   bool realTime = false;
+  std::string shot;  // a screenshot of the last picture, as the window or target shows it
 };
 
 [[noreturn]] void Usage(const char* why) {
@@ -64,7 +65,7 @@ struct Options {
                "tavik-frametimes: %s\nusage: tavik-frametimes [--seconds N] [--headless] "
                "[--scene round|logo] [--difficulty NAME] [--seed N] [--assets DIR] [--no-vsync] "
                "[--intervals FILE] [--cpu-time] [--size WxH] [--render-scale PERCENT|auto] "
-               "[--real-time]\n",
+               "[--real-time] [--shot PNG]\n",
                why);
   std::exit(2);
 }
@@ -97,6 +98,8 @@ Options Parse(int argc, char** argv) {
       o.intervals = value();
     } else if (a == "--cpu-time") {
       o.cpuTime = true;
+    } else if (a == "--shot") {
+      o.shot = value();
     } else if (a == "--real-time") {
       o.realTime = true;
     } else if (a == "--size") {
@@ -535,6 +538,8 @@ int main(int argc, char** argv) {
   Screen::SetRenderScale(static_cast<float>(o.renderScale) / 100);
   BuildScene(o);
   const int status = o.headless ? RunHeadless(o) : RunWindow(o);
+  if (!o.shot.empty() && !Host::SaveScreenshot(o.shot))
+    std::fprintf(stderr, "tavik-frametimes: cannot write %s\n", o.shot.c_str());
   Host::Shutdown();
   if (ownData) std::filesystem::remove_all(scratch);
   return status;

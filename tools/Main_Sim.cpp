@@ -45,10 +45,10 @@
 #include "engine/host/Host.h"
 #include "engine/host/Input_Queue.h"
 #include "engine/host/Step_Clock.h"
-#include "round/Round_Test_Scene.h"
 #include "screens/Game_Entry.h"
 #include "settings/Settings.h"
 #include "settings/User_Settings.h"
+#include "tools/Round_Test_Scene.h"
 #include "tools/Sim_Commands.h"
 #include "tools/Sim_Script.h"
 

@@ -3,7 +3,7 @@
 # as arguments are installed with them (tools/web/install-deps.sh names the browser build's).
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-          libsdl2-mixer-dev libbox2d-dev fonts-croscore librsvg2-bin pngquant libgtest-dev libgmock-dev
+          libsdl2-mixer-dev zlib1g-dev libbox2d-dev fonts-croscore librsvg2-bin pngquant libgtest-dev libgmock-dev
           libbenchmark-dev python3 clang libclang-rt-14-dev valgrind vorbis-tools xvfb openbox xdotool
           "$@")  # openbox and xdotool: the window storms test (tests/sim/test_window_storms.py)
 missing=()

@@ -197,10 +197,11 @@ def run_sim(sim, args, script, assets="", timeout=None):
         home.cleanup()
 
 
-def growth_problems(what, series, slack, unit="", measure=max):
+def growth_problems(what, series, slack, unit="", measure=max, least=8):
     """A series that keeps growing: its last quarter above its second quarter (the first is
-    warm-up) by more than `slack`, each quarter taken by `measure`. Returns a list of problems."""
-    if len(series) < 8:
+    warm-up) by more than `slack`, each quarter taken by `measure`. A series of fewer than
+    `least` samples is too short to tell. Returns a list of problems."""
+    if len(series) < max(least, 8):
         return []
     q = len(series) // 4
     early, late = measure(series[q:2 * q]), measure(series[3 * q:])
@@ -266,7 +267,11 @@ def run(sim, seed, frames, assets="", dump_every=500, difficulty=None, modes=Non
         result.problems.append(f"too many live objects: {max(result.counts)}")
     # The sanitizers' quarantine fills up over a run: only a gross growth counts there.
     slack_kb = 256 * 1024 if sanitized(sim) else 16 * 1024
-    result.problems += growth_problems("resident memory", result.rss, slack_kb, " KB")
+    # Memory by the quarters' medians too, and only over a dozen samples (3 s) or more: a round
+    # that frees what it took swings the resident size by tens of MB within a second, and on a
+    # loaded machine one such swing can be the whole last quarter of a short run.
+    result.problems += growth_problems("resident memory", result.rss, slack_kb, " KB",
+                                       measure=statistics.median, least=12)
     return result
 
 

@@ -139,6 +139,13 @@ void resources::ReportRefused(const std::string& file, const std::string& why) {
     std::fprintf(stderr, "tavik: %s: %s; not loaded\n", file.c_str(), why.c_str());
 }
 
+void resources::Forget(const std::string& path) {
+  Cache<Sprite>().erase(path);
+  Cache<AudioClip>().erase(path);
+  Cache<Font>().erase(path);
+  Cache<Material>().erase(path);
+}
+
 bool resources::PlainFile(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;
@@ -239,6 +246,27 @@ SDL_Surface* resources::ReloadImage(const SpriteAsset& a) {
   return pixels;
 }
 
+namespace {
+
+// The pixels of every picture loaded so far, in bytes of ARGB (each counted once, however often
+// it is let go and made again).
+uint64_t& ImageBytesLoaded() {
+  static uint64_t bytes = 0;
+  return bytes;
+}
+
+// A PNG file's pixels as its header declares them, in bytes of ARGB; 0 when it has no header.
+uint64_t DeclaredImageBytes(const std::vector<unsigned char>& png) {
+  if (png.size() < 24) return 0;
+  auto be = [&](size_t at) {
+    return (uint64_t(png[at]) << 24) | (uint64_t(png[at + 1]) << 16) |
+           (uint64_t(png[at + 2]) << 8) | png[at + 3];
+  };
+  return be(16) * be(20) * 4;
+}
+
+}  // namespace
+
 Sprite Resources::LoadSprite(const std::string& path) {
   auto& cache = Cache<Sprite>();
   auto it = cache.find(path);
@@ -248,7 +276,16 @@ Sprite Resources::LoadSprite(const std::string& path) {
   std::vector<unsigned char> bytes;
   std::string why;
   if (FileExists(file) && ReadFile(file, bytes, &why)) {
-    if (SDL_Surface* pixels = resources::DecodeImage(bytes, &why)) {
+    const uint64_t wanted = DeclaredImageBytes(bytes);
+    SDL_Surface* pixels = nullptr;
+    if (ImageBytesLoaded() + wanted > resources::kMaxImageBytesInAll) {
+      why = "beyond the pictures' budget of " +
+            std::to_string(resources::kMaxImageBytesInAll >> 20) + " MB in all";
+    } else {
+      pixels = resources::DecodeImage(bytes, &why);
+    }
+    if (pixels) {
+      ImageBytesLoaded() += static_cast<uint64_t>(pixels->w) * pixels->h * 4;
       auto a = std::make_shared<SpriteAsset>();
       a->path = path;
       a->width = pixels->w;

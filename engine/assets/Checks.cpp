@@ -2,6 +2,10 @@
 #include <cstring>
 #include <fstream>
 
+#ifndef __EMSCRIPTEN__
+#include <zlib.h>
+#endif
+
 #include "engine/Internal.h"
 
 namespace {
@@ -156,6 +160,67 @@ std::string OggFault(std::ifstream& in, uint64_t size, double* seconds) {
   return links ? std::string() : "not an Ogg file";
 }
 
+// The bytes of filtered rows an image's header declares: a filter byte and the packed pixels of
+// each row, of each of Adam7's seven passes when interlaced; 0 for a header that makes no sense.
+uint64_t DeclaredRowBytes(const unsigned char* ihdr) {
+  const uint64_t w = BigEndian(ihdr), h = BigEndian(ihdr + 4);
+  const unsigned depth = ihdr[8], colour = ihdr[9], interlace = ihdr[12];
+  const unsigned samples = colour == 0   ? 1
+                           : colour == 2 ? 3
+                           : colour == 3 ? 1
+                           : colour == 4 ? 2
+                           : colour == 6 ? 4
+                                         : 0;
+  if (samples == 0 || depth == 0 || depth > 16) return 0;
+  const uint64_t bits = samples * depth;
+  auto rows = [&](uint64_t pw, uint64_t ph) {
+    return pw && ph ? ph * (1 + (pw * bits + 7) / 8) : 0;
+  };
+  if (interlace == 0) return rows(w, h);
+  // Each pass: its first column and row, and its steps.
+  static const unsigned pass[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                      {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  uint64_t total = 0;
+  for (const auto& p : pass)
+    total += rows(w > p[0] ? (w - p[0] + p[2] - 1) / p[2] : 0,
+                  h > p[1] ? (h - p[1] + p[3] - 1) / p[3] : 0);
+  return total;
+}
+
+#ifndef __EMSCRIPTEN__
+// Inflates the image data, throwing the output away, no further than its header declares: a
+// stream that goes on past that (a small image followed by gigabytes of compressed zeros) is
+// refused just after the declared size, at the cost of inflating that much once (the image
+// library inflates it again; a 64 MB picture's data inflates in some 0.1 s). Null when it fits.
+const char* InflationFault(const std::vector<unsigned char>& d, uint64_t declared) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return "out of memory";
+  static thread_local unsigned char sink[1 << 16];
+  bool ended = false, fault = false, damaged = false;
+  size_t at = 8;
+  while (!ended && !fault && at + 12 <= d.size()) {
+    const uint32_t length = BigEndian(&d[at]);
+    if (std::memcmp(&d[at + 4], "IDAT", 4) == 0) {
+      z.next_in = const_cast<unsigned char*>(&d[at + 8]);
+      z.avail_in = length;
+      while (z.avail_in > 0 && !ended && !fault) {
+        z.next_out = sink;
+        z.avail_out = sizeof sink;
+        const int r = inflate(&z, Z_NO_FLUSH);
+        ended = r == Z_STREAM_END;
+        damaged = r != Z_OK && !ended;
+        fault = damaged || z.total_out > declared;
+      }
+    }
+    at += 12 + length;
+  }
+  const uint64_t out = z.total_out;
+  inflateEnd(&z);
+  if (damaged) return "a PNG image with damaged image data";
+  return out > declared ? "more image data than its size holds" : nullptr;
+}
+#endif
+
 }  // namespace
 
 bool resources::PlausiblePng(const std::vector<unsigned char>& d, std::string* why) {
@@ -168,6 +233,7 @@ bool resources::PlausiblePng(const std::vector<unsigned char>& d, std::string* w
   if (d.size() < 8 + 25 + 12) return fail("a PNG image cut short");
   size_t at = 8;
   bool first = true;
+  uint64_t declared = 0;
   while (at + 12 <= d.size()) {
     const uint32_t length = BigEndian(&d[at]);
     if (length > d.size() - at - 12) return fail("a PNG chunk that runs past the end of the file");
@@ -182,9 +248,16 @@ bool resources::PlausiblePng(const std::vector<unsigned char>& d, std::string* w
         if (why) *why = "an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
         return false;
       }
+      declared = DeclaredRowBytes(&d[at + 8]);
+      if (declared == 0) return fail("a PNG of an unknown pixel format");
       first = false;
     }
-    if (std::memcmp(type, "IEND", 4) == 0) return true;
+    if (std::memcmp(type, "IEND", 4) == 0) {
+#ifndef __EMSCRIPTEN__
+      if (const char* fault = InflationFault(d, declared)) return fail(fault);
+#endif
+      return true;
+    }
     at += 12 + length;
   }
   return fail("a PNG image without its end");

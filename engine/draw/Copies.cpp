@@ -255,6 +255,10 @@ struct ScaledEntry {
   uint64_t lastFrame = 0;
   size_t bytes = 0;
   bool partial = false;  // the part on screen of a large image
+  bool rotated = false;  // a rotated copy (see KeptQuad)
+  // A rotated copy's rows: the columns [first, second) that are not wholly transparent, so that
+  // drawing it blends only those (a thin trail turned 45 degrees fills a tenth of its box).
+  std::vector<std::pair<uint16_t, uint16_t>> rows;
 };
 // Resampled images up to this size are kept whole (crates: a few hundred pixels wide, the same
 // size for every crate on screen); of larger ones only the part on screen.
@@ -263,13 +267,17 @@ constexpr int64_t kWholePixels = 512 * 512;
 // that would not fit is not kept. 3 MB holds the lava's part on screen and every crate size; the
 // large opaque pictures and the panels at their own size need no kept copy.
 constexpr size_t kCacheBudget = 3u << 20;
+// Rotated copies have a budget of their own: the reference round's twenty shurikens' trails
+// take 1.8 MB at its opening zoom.
+constexpr size_t kRotatedBudget = 2u << 20;
 
 struct ScaledCache {
   std::map<ScaledKey, ScaledEntry> entries;
   // Copies made through the scratch texture, by the frame they were last made in: a copy is
   // kept once it repeats unchanged, not while it changes every frame.
   std::map<ScaledKey, uint64_t> seen;
-  size_t bytes = 0;
+  size_t bytes = 0;         // of the scaled copies
+  size_t rotatedBytes = 0;  // of the rotated copies
   uint64_t frame = 0;
   // Screen-wide bands for copies drawn once: with an alpha channel, and without (see DrawUniform).
   struct Scratch {
@@ -286,7 +294,7 @@ ScaledCache& Cache() {
 void DropEntry(ScaledCache& c, std::map<ScaledKey, ScaledEntry>::iterator it) {
   if (it->second.texture && it->second.generation == host::RendererGeneration())
     SDL_DestroyTexture(it->second.texture);
-  c.bytes -= it->second.bytes;
+  (it->second.rotated ? c.rotatedBytes : c.bytes) -= it->second.bytes;
   c.entries.erase(it);
 }
 
@@ -304,18 +312,21 @@ bool Zooming(const ScaledCache& c, const SpriteAsset* asset, int w, int h) {
   return false;
 }
 
-// Lets the copies not drawn in the current frame go, oldest first, until `bytes` more fit in
-// the budget or none is left.
-void MakeRoom(ScaledCache& c, size_t bytes) {
-  while (c.bytes + bytes > kCacheBudget) {
+// Lets the copies (scaled, or with `rotated` the rotated ones) not drawn in the current frame go,
+// oldest first, until `bytes` more fit in their budget or none is left. True when they fit.
+bool MakeRoom(ScaledCache& c, size_t bytes, bool rotated = false) {
+  const size_t& used = rotated ? c.rotatedBytes : c.bytes;
+  const size_t budget = rotated ? kRotatedBudget : kCacheBudget;
+  while (used + bytes > budget) {
     auto oldest = c.entries.end();
     for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
-      if (it->second.lastFrame < c.frame &&
+      if (it->second.rotated == rotated && it->second.lastFrame < c.frame &&
           (oldest == c.entries.end() || it->second.lastFrame < oldest->second.lastFrame))
         oldest = it;
     if (oldest == c.entries.end()) break;
     DropEntry(c, oldest);
   }
+  return used + bytes <= budget;
 }
 
 // Called after each frame: keeps the cache within its budget without dropping what is in use.
@@ -334,6 +345,7 @@ void TrimCache() {
     it = next;
   }
   MakeRoom(c, 0);
+  MakeRoom(c, 0, true);
 }
 
 // Copies drawn once go through the scratch texture this many rows at a time, so that it stays
@@ -578,6 +590,101 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   return true;
 }
 
+// Rotated copies in the cache carry this in their key's flip.
+constexpr int kRotated = -1;
+
+// A rotated copy that repeats (a shuriken's trail while the view holds) drawn from the cache: it
+// is rasterised once, from its second use on, into a texture of its bounding box and then drawn by
+// one blended copy at the box's place rounded to the pixel. Its shape (image, part, the quad's
+// sides to a sixteenth of a pixel, tint), not its place, is the key, as for scaled copies, so it
+// may stand up to half a pixel from where it would be rasterised afresh. Only a copy wholly in
+// the view is kept. False when it is drawn the ordinary way instead.
+bool KeptQuad(const Image& image, const SpriteAsset* asset, const SDL_Rect& src,
+              const SDL_FPoint q[4], const Look& look, float minX, float minY, int viewW,
+              int viewH) {
+  const float ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;
+  const float fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;
+  const int w = static_cast<int>(std::ceil(std::fabs(ex) + std::fabs(fx))) + 1;
+  const int h = static_cast<int>(std::ceil(std::fabs(ey) + std::fabs(fy))) + 1;
+  const int x = static_cast<int>(std::lround(minX)), y = static_cast<int>(std::lround(minY));
+  if (x < 0 || y < 0 || x + w > viewW || y + h > viewH) return false;
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (static_cast<int64_t>(w) * h > kWholePixels) return false;
+  auto sixteenths = [](float v) { return static_cast<int>(std::lround(v * 16)); };
+  const Modulation& mod = look.mod;
+  const Uint32 packed =
+      Uint32{mod.a} << 24 | Uint32{mod.r} << 16 | Uint32{mod.g} << 8 | Uint32{mod.b};
+  const ScaledKey key{
+      asset,  src.x,          src.y,          src.w,          src.h,         w, h, kRotated,
+      packed, sixteenths(ex), sixteenths(ey), sixteenths(fx), sixteenths(fy)};
+  ScaledCache& c = Cache();
+  auto it = c.entries.find(key);
+  if (it != c.entries.end() && it->second.generation != host::RendererGeneration()) {
+    DropEntry(c, it);
+    it = c.entries.end();
+  }
+  if (it == c.entries.end()) {
+    auto seen = c.seen.find(key);
+    bool repeated = seen != c.seen.end() && seen->second + 1 >= c.frame;
+    if (repeated) repeated = MakeRoom(c, bytes, true);
+    if (!repeated) {
+      c.seen[key] = c.frame;
+      return false;
+    }
+    SDL_Texture* t = SDL_CreateTexture(host::Renderer(), SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, w, h);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (!t || SDL_LockTexture(t, nullptr, &pixels, &pitch) != 0) {
+      if (t) SDL_DestroyTexture(t);
+      return false;
+    }
+    // The quad moved to the box's corner; the box's first pixel centre lies where the screen's
+    // would at the rounded place.
+    SDL_FPoint at[4];
+    for (int i = 0; i < 4; ++i) at[i] = {q[i].x - minX, q[i].y - minY};
+    Rasterise(image, src, at, {0, 0, w, h}, mod, static_cast<Uint32*>(pixels), pitch);
+    SDL_UnlockTexture(t);
+    std::vector<std::pair<uint16_t, uint16_t>> rows(static_cast<size_t>(h));
+    for (int j = 0; j < h; ++j) {
+      const Uint32* line =
+          reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels) + j * pitch);
+      int lo = 0, hi = w;
+      while (lo < hi && (line[lo] >> 24) == 0) ++lo;
+      while (hi > lo && (line[hi - 1] >> 24) == 0) --hi;
+      rows[static_cast<size_t>(j)] = {static_cast<uint16_t>(lo), static_cast<uint16_t>(hi)};
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    ScaledEntry e;
+    e.texture = t;
+    e.pixels = static_cast<const Uint32*>(pixels);
+    e.pitch = pitch;
+    e.generation = host::RendererGeneration();
+    e.bytes = bytes;
+    e.rows = std::move(rows);
+    e.rotated = true;
+    c.rotatedBytes += bytes;
+    it = c.entries.emplace(key, e).first;
+  }
+  it->second.lastFrame = c.frame;
+  const SDL_Rect to{x, y, w, h};
+  if (SDL_Surface* direct = blend::Target()) {
+    const ScaledEntry& e = it->second;
+    for (int j = 0; j < h; ++j) {
+      const auto [lo, hi] = e.rows[static_cast<size_t>(j)];
+      if (hi <= lo) continue;
+      const Uint32* from =
+          reinterpret_cast<const Uint32*>(reinterpret_cast<const Uint8*>(e.pixels) + j * e.pitch) +
+          lo;
+      blend::Over(direct, from, e.pitch, {x + lo, y + j, hi - lo, 1}, 255);
+    }
+  } else {
+    const SDL_Rect area{0, 0, w, h};
+    SDL_RenderCopy(host::Renderer(), it->second.texture, &area, &to);
+  }
+  return true;
+}
+
 // A rotated (or sheared) copy of `src` onto the parallelogram q. False when no shortcut applies.
 bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
                   const SDL_FPoint q[4], const Look& look, int viewW, int viewH) {
@@ -598,6 +705,7 @@ bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   box.w = std::min(viewW, static_cast<int>(std::ceil(maxX))) - box.x;
   box.h = std::min(viewH, static_cast<int>(std::ceil(maxY))) - box.y;
   if (box.w <= 0 || box.h <= 0) return true;
+  if (KeptQuad(image, asset, src, q, look, minX, minY, viewW, viewH)) return true;
   for (int done = 0; done < box.h; done += kBandRows) {
     const SDL_Rect band{box.x, box.y + done, box.w, std::min(kBandRows, box.h - done)};
     Uint32* pixels = nullptr;

@@ -468,6 +468,11 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     s.vsync = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     const std::string drawnBy = DrawnBy(s.renderer);
+    // Pictures scaled smoothly where the renderer filters in its texture units (OpenGL, on a GPU
+    // or not): the vector art shows no pixel steps at a close zoom or on a large screen. SDL's
+    // software renderer keeps nearest-pixel copies, which the engine's own copies match.
+    if (info.name && std::string(info.name) != "software")
+      SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     s.renderScale.softwareOnly = WithoutGpu(drawnBy);
     {
       int pw = 1, ph = 1;

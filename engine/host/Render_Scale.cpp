@@ -6,9 +6,7 @@
 
 namespace {
 // Scales are kept to sixteenths, so that noise does not change the picture's size every time.
-float Quantise(float s) {
-  return std::clamp(std::round(s * 16) / 16, RenderScaleChooser::kLowestAutomatic, 1.0f);
-}
+float Quantise(float s, float lowest) { return std::clamp(std::round(s * 16) / 16, lowest, 1.0f); }
 }  // namespace
 
 float RenderScaleChooser::Scale() const {
@@ -16,10 +14,20 @@ float RenderScaleChooser::Scale() const {
   return softwareOnly ? automatic : 1.0f;
 }
 
+void RenderScaleChooser::SetWindowPixels(double pixels) {
+  constexpr double kDesignPixels = 1136.0 * 640.0;
+  lowest = pixels > 0 ? std::clamp(static_cast<float>(std::sqrt(kDesignPixels / pixels)),
+                                   kLowestAutomatic, 1.0f)
+                      : 1.0f;
+  automatic = std::max(automatic, lowest);
+}
+
 void RenderScaleChooser::Start(double pixels) {
+  SetWindowPixels(pixels);
   constexpr double kFirstPixels = 1920.0 * 1080.0;
-  automatic =
-      pixels > kFirstPixels ? Quantise(static_cast<float>(std::sqrt(kFirstPixels / pixels))) : 1.0f;
+  automatic = pixels > kFirstPixels
+                  ? Quantise(static_cast<float>(std::sqrt(kFirstPixels / pixels)), lowest)
+                  : 1.0f;
   costs.clear();
 }
 
@@ -41,7 +49,7 @@ void RenderScaleChooser::Note(double seconds, double period) {
     next = std::min(automatic + 1.0f / 16,
                     automatic * static_cast<float>(std::sqrt(0.8 * budget / median)));
   }
-  automatic = Quantise(next);
+  automatic = Quantise(next, lowest);
 }
 
 void InternalPictureSize(int w, int h, float scale, int* iw, int* ih) {

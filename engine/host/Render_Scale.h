@@ -21,6 +21,9 @@ struct RenderScaleChooser {
   float fixed = 0;            // 0: automatic; else the player's choice, kLowest to 1
   bool softwareOnly = false;  // the renderer draws without a GPU: the automatic choice may lower it
   float automatic = 1;        // the automatic choice now
+  // The automatic choice's lowest for this window: half, and never a picture of fewer pixels
+  // than the game's design size (1136 x 640), which a small window thus keeps whole.
+  float lowest = kLowestAutomatic;
   std::vector<double> costs;  // seconds of drawing of the pictures since the last choice
 
   // The scale in force.
@@ -32,6 +35,8 @@ struct RenderScaleChooser {
   // The first automatic choice for a window of `pixels` pixels without a GPU, before any picture
   // was timed: at most a 1920 x 1080 picture.
   void Start(double pixels);
+  // The window's size in pixels changed (or is told again): sets `lowest`.
+  void SetWindowPixels(double pixels);
 };
 
 // The internal picture's size for a screen of w x h pixels at `scale`: at least 1 x 1, and the

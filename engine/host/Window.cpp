@@ -361,6 +361,7 @@ void DrawWindowPicture() {
   if (!r) return;
   int w = 1, h = 1, iw = 1, ih = 1;
   SDL_GetRendererOutputSize(r, &w, &h);
+  s.renderScale.SetWindowPixels(static_cast<double>(w) * h);
   InternalPictureSize(w, h, s.renderScale.Scale(), &iw, &ih);
   int tw = 0, th = 0;
   if (s.internal && (s.internalGeneration != s.rendererGeneration ||

@@ -375,6 +375,14 @@ TEST(RenderScale, WithoutAGpuTheScaleFallsToWhatTheFrameBudgetAffordsAndRisesAga
   EXPECT_FLOAT_EQ(Settle(c, 2, 600), 1.0f);
   // Never below half, however slow (the player may fix it lower).
   EXPECT_FLOAT_EQ(Settle(c, 5000, 600), RenderScaleChooser::kLowestAutomatic);
+  // A window of the game's design size stays native however slow (the machine's load).
+  RenderScaleChooser design;
+  design.softwareOnly = true;
+  design.Start(1136.0 * 640);
+  EXPECT_FLOAT_EQ(Settle(design, 40, 600), 1.0f);
+  // At 1920 x 1080 it goes no lower than the design size's pixels.
+  design.Start(1920.0 * 1080);
+  EXPECT_GE(Settle(design, 400, 600) * 1080, 640 - 40);
   // A small window that is cheap from the start stays native.
   RenderScaleChooser small;
   small.softwareOnly = true;

@@ -144,6 +144,23 @@ def png(width, height):
         png_chunk(b"IEND", b"")
 
 
+def png_bomb(gigabytes=1):
+    """A 1 x 1 PNG whose image data inflates on to `gigabytes` of zeros (about 1 MB a GB), every
+    checksum good: the header declares two bytes."""
+    mb = b"\0" * (1 << 20)
+    packer = zlib.compressobj(9)
+    first = packer.compress(mb) + packer.flush(zlib.Z_FULL_FLUSH)
+    again = packer.compress(mb) + packer.flush(zlib.Z_FULL_FLUSH)  # the same bytes every time
+    tail = packer.flush()[:-4]
+    adler = 1
+    for _ in range(gigabytes * 1024):
+        adler = zlib.adler32(mb, adler)
+    idat = first + again * (gigabytes * 1024 - 1) + tail + struct.pack(">I", adler)
+    ihdr = struct.pack(">IIBBBBB", 1, 1, 8, 0, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + png_chunk(b"IDAT", idat) + \
+        png_chunk(b"IEND", b"")
+
+
 def svg():
     return (b'<svg xmlns="http://www.w3.org/2000/svg" width="20000" height="20000">'
             b'<rect width="20000" height="20000"/></svg>')
@@ -181,6 +198,7 @@ FILES = [
     ("xcf-65535", IMAGE, xcf),
     ("png-16384", IMAGE, lambda: png(16384, 16384)),
     ("png-8192-square", IMAGE, lambda: png(8192, 8192)),
+    ("png-1x1-inflating-to-1-GB", IMAGE, png_bomb),
     ("wav-two-data", SOUND, wav_two_data),
     ("wav-two-formats", SOUND, wav_two_formats),
     ("ogg-chained-4.2-MHz-link", SOUND, ogg_chained_bad_link),

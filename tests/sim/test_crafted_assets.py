@@ -68,6 +68,32 @@ class CraftedFiles(unittest.TestCase):
                 self.assertNotIn(stem, sprites | clips)
 
 
+class ImageBudget(unittest.TestCase):
+    def test_pictures_past_the_budget_are_refused(self):
+        # Every crate at the size limit (4096 x 4096: 64 MB of pixels each, 28 of them) in a round
+        # that drops a crate every 0.05 s: some load, the rest are refused with a line each, and
+        # the round plays on without gigabytes.
+        big = crafted.png(4096, 4096)
+        boxes = os.path.join(simlib.assets_dir(), "Boxes")
+        names = ["Boxes/" + n for n in sorted(os.listdir(boxes)) if n.endswith(".png")]
+        self.assertGreater(len(names), 8)
+        with tempfile.TemporaryDirectory() as tmp:
+            simlib.linked_assets(tmp, {n: big for n in names})
+            script = simlib.script("0 set Script_Menu.dropDelay 0.05", "300 dump")
+            code, _, err, mb, seconds = simlib.run_measured(script, 301, scene="round",
+                                                            extra_args=["--assets", tmp])
+        self.assertEqual(code, 0, err)
+        refused = [l for l in err.splitlines() if "budget" in l and "not loaded" in l]
+        self.assertTrue(refused, err[-2000:])
+        self.assertEqual(len(refused), len(set(refused)))
+        _, _, _, baseline_mb, _ = simlib.run_measured(script, 301, scene="round")
+        # The sanitizer build keeps up to 256 MB of freed memory (each picture's decoded copy)
+        # in quarantine before reusing it.
+        quarantine = 256 if "ASAN_OPTIONS" in os.environ else 0
+        self.assertLess(mb, baseline_mb + 150 + quarantine, "peak resident MB")
+        self.assertLess(seconds, 60)
+
+
 class NotPlainFiles(unittest.TestCase):
     """A FIFO (which nobody ever writes), a device or a folder where an asset should be: each is
     reported in one line and skipped, never opened to be read (a FIFO would block for ever)."""

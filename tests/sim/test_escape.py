@@ -1,4 +1,5 @@
-"""Esc in the menus: Back on every sub-menu, Done on every page, one level per press."""
+"""Esc in the menus: Back on every sub-menu, Done on every page, one level per press; on the
+title and the main menu itself it asks before the game is left."""
 
 import unittest
 
@@ -63,15 +64,59 @@ class EscapeInMenus(unittest.TestCase):
         self.assertIsNone(simlib.obj(d[F + 9], "Menu"))
         self.assertIsNone(simlib.obj(d[F + 9], "SubMenu"))
 
-    def test_esc_on_the_main_menu_and_while_the_doors_close_does_nothing(self):
-        s = mp.to_menu().at(F + 2, "key escape").dump(F + 3)
-        s = mp.open_sub(s, F + 4, mp.PLAY).press(F + 6, 7.38, -5)  # Start: the doors close
-        s.at(F + 8, "key escape").dump(F + 9)
-        d = mp.by_frame(mp.run(s, F + 10))
-        self.assertIsNotNone(simlib.obj(d[F + 3], "Script_Menu"))
-        self.assertFalse(d[F + 3]["quit"])
-        self.assertTrue(d[F + 9]["settings"]["Script_Menu.IsChanging"])
-        self.assertIsNotNone(sub_menu(d[F + 9]))
+    def test_esc_while_the_doors_close_does_nothing(self):
+        s = mp.open_sub(mp.to_menu(), F + 2, mp.PLAY).press(F + 4, 7.38, -5)  # Start: doors
+        s.at(F + 6, "key escape").dump(F + 7)
+        d = mp.by_frame(mp.run(s, F + 8))
+        self.assertTrue(d[F + 7]["settings"]["Script_Menu.IsChanging"])
+        self.assertIsNotNone(sub_menu(d[F + 7]))
+        self.assertIsNone(simlib.obj(d[F + 7], "ConfirmBack"))
+
+
+QUESTION = ("ConfirmBack", "textConfirm", "buttonConfirmYes", "buttonConfirmNo")
+YES, NO = (5.68 - 1.65, -3.2 - 0.55), (5.68 + 1.65, -3.2 - 0.55)  # the question's buttons
+
+
+def asking(dump):
+    return all((simlib.obj(dump, n) or {}).get("visible") for n in QUESTION)
+
+
+class LeavingAsks(unittest.TestCase):
+    def test_esc_on_the_main_menu_asks_before_leaving(self):
+        s = mp.to_menu().at(F + 2, "key escape").dump(F + 2)
+        s.at(F + 2, "shot /tmp/tavik-leave-question.png")
+        s.press(F + 3, *mp.PLAY).dump(F + 4)  # the menu's buttons wait for the answer
+        s.press(F + 5, *NO).dump(F + 6)
+        s.at(F + 8, "key escape").press(F + 10, *YES).dump(F + 10)
+        d = mp.by_frame(mp.run(s, F + 11))
+        self.assertTrue(asking(d[F + 2]))
+        self.assertEqual(simlib.obj(d[F + 2], "textConfirm")["text"], "LEAVE THE GAME?")
+        self.assertFalse(d[F + 2]["settings"]["Script_Menu.IsExiting"])
+        self.assertIsNone(simlib.obj(d[F + 4], "Menu"))
+        self.assertTrue(asking(d[F + 4]))
+        self.assertIsNone(simlib.obj(d[F + 6], "ConfirmBack"))
+        self.assertFalse(d[F + 6]["settings"]["Script_Menu.IsExiting"])
+        # YES takes Exit's way out: the doors and the fade to black, then the quit.
+        self.assertTrue(d[F + 10]["settings"]["Script_Menu.IsExiting"])
+        self.assertIsNone(simlib.obj(d[F + 10], "ConfirmBack"))
+
+    def test_esc_on_the_title_asks_and_no_or_esc_stays(self):
+        s = mp.Script().at(0, "dt 3").at(1, "dt 2")
+        s.at(3, "key escape").dump(3)
+        s.press(4, *mp.TITLE_START).dump(5)  # no start while it asks
+        s.at(6, "key escape").dump(6)
+        s.at(8, "key escape").press(9, *NO).dump(10)
+        s.at(12, "key escape").press(13, *YES).dump(13)
+        d = mp.by_frame(mp.run(s, 20))
+        title = lambda f: simlib.behaviour(simlib.obj(d[f], "Script_Title"), "Script_Title")
+        self.assertTrue(asking(d[3]))
+        self.assertFalse(title(5)["GameStart"])
+        self.assertTrue(asking(d[5]))
+        self.assertFalse(asking(d[6]))
+        self.assertFalse(asking(d[10]))
+        self.assertFalse(any(d[f]["quit"] for f in (3, 5, 6, 10)))
+        self.assertTrue(d[13]["quit"])
+        self.assertEqual(max(d), 13)
 
 
 if __name__ == "__main__":

@@ -135,5 +135,25 @@ class MovedInstall(unittest.TestCase):
         self.assertGreater(text_pixels(drawn), 4 * max(1, text_pixels(blank)))
 
 
+@unittest.skipUnless(shutil.which("cmake"), "cmake is needed to install the fonts")
+class BundledFonts(unittest.TestCase):
+    """-DTAVIK_BUNDLE_FONTS=ON, for a system without fonts-croscore: copies, not links."""
+
+    def test_the_fonts_are_copied(self):
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+        built = os.path.join(build_dir(), "assets", "Fonts")
+        with tempfile.TemporaryDirectory(prefix="tavik-fonts-") as tmp:
+            subprocess.run(["cmake", "-DCMAKE_INSTALL_PREFIX=" + tmp, "-DFONTS_BUILT=" + built,
+                            "-DFONTS_DESTINATION=share/tavik/Fonts", "-DFONTS_SOURCE=/nowhere",
+                            "-DFONTS_BUNDLE=ON", "-P",
+                            os.path.join(source, "assets", "link_fonts.cmake")],
+                           check=True, capture_output=True, timeout=60)
+            for font in FONTS:
+                installed = os.path.join(tmp, "share", "tavik", "Fonts", font + ".ttf")
+                self.assertFalse(os.path.islink(installed), installed)
+                with open(installed, "rb") as a, open(os.path.join(built, font + ".ttf"), "rb") as b:
+                    self.assertEqual(a.read(), b.read(), installed)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -166,10 +166,35 @@ class PausePanel(unittest.TestCase):
         self.assertTrue(menus)
         self.assertIsNone(rl.game_obj(dumps[menus[0] + 1]))
 
-    def test_quit_ends_the_program(self):
-        dumps, _, _ = self.press_on("buttonQuit", frames=200)
-        self.assertEqual(max(dumps), 80)
-        self.assertTrue(dumps[80]["quit"])
+    def answer(self, dump, name):
+        """A click at the centre of the question's button `name`, from the dump."""
+        o = simlib.obj(dump, name)
+        return world_to_screen(dump, o["position"][0], o["position"][1])
+
+    def test_quit_asks_and_yes_ends_the_program(self):
+        dumps, _, _ = self.press_on("buttonQuit", frames=90)
+        asked = dumps[81]
+        self.assertFalse(asked["quit"])
+        for name in ("ConfirmBack", "textConfirm", "buttonConfirmYes", "buttonConfirmNo"):
+            self.assertTrue(simlib.obj(asked, name)["visible"], name)
+        self.assertEqual(simlib.obj(asked, "textConfirm")["text"], "END THIS GAME?")
+        self.assertEqual(set(panel(asked)), PANEL)  # over the pause panel
+        yes = self.answer(asked, "buttonConfirmYes")
+        dumps, _, _ = self.press_on("buttonQuit", frames=200,
+                                    extra=lambda s: s.click(90, *yes))
+        self.assertEqual(max(dumps), 90)
+        self.assertTrue(dumps[90]["quit"])
+
+    def test_no_or_esc_goes_back_to_the_panel(self):
+        dumps, _, _ = self.press_on("buttonQuit", frames=90)
+        no = self.answer(dumps[81], "buttonConfirmNo")
+        for answer in (lambda s: s.click(90, *no), lambda s: s.add(90, "key escape")):
+            dumps, _, _ = self.press_on("buttonQuit", frames=120, extra=answer)
+            d = dumps[91]
+            self.assertFalse(d["quit"])
+            self.assertIsNone(simlib.obj(d, "ConfirmBack"))
+            self.assertEqual(set(panel(d)), PANEL)
+            self.assertFalse(any(dumps[f]["quit"] for f in dumps))
 
     def test_restart_key_while_paused(self):
         d = rl.Script().add(60, "key p").add(70, "key 0").add(72, "dump").run(73)[72]

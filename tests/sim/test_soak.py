@@ -112,9 +112,19 @@ class Driver(unittest.TestCase):
         self.assertEqual(r.problems, [])
 
     def test_memory_growing_over_the_run_fails(self):
+        # 4 MB more every 0.15 s for 6 s: about 24 samples, each quarter's median well apart.
         self.check("keep = []\nfor i in range(40):\n"
-                   "    keep.append(bytearray(4 << 20)); time.sleep(0.1)\ndump(999)",
+                   "    keep.append(bytearray(4 << 20)); time.sleep(0.15)\ndump(999)",
                    "resident memory keeps growing")
+
+    def test_a_short_swing_of_memory_is_no_growth(self):
+        # A 2 s run whose last samples are 40 MB higher: too few samples to call it growth.
+        with tempfile.TemporaryDirectory() as tmp:
+            r = soak.run(fake_sim(tmp, "keep = []\nfor i in range(7):\n"
+                                       "    time.sleep(0.25)\n"
+                                       "    if i == 6: keep.append(bytearray(b'x') * (40 << 20))\n"
+                                       "time.sleep(0.3)\ndump(999)"), 1, 1000)
+        self.assertEqual([p for p in r.problems if "memory" in p], [])
 
 
 class LeavingButton(unittest.TestCase):

@@ -158,5 +158,40 @@ class AnimationCrates(unittest.TestCase):
         self.assertTrue(near(newest["position"][0], -0.568 + 0.06, 1e-3))
 
 
+class ConveyorAcrossTheView(unittest.TestCase):
+    def test_floor_and_crates_reach_both_edges_at_every_shape(self):
+        # Wider than 16:9 (21:9 and 43:18), as wide, and narrower: the floor covers the view
+        # from edge to edge, and the crates come in from beyond one edge and leave beyond the
+        # other, over the floor wherever they are in sight.
+        for w, h in ((2560, 1080), (3440, 1440), (1136, 640), (1024, 768)):
+            with self.subTest(screen=(w, h)):
+                frames = [2] + list(range(60, 420, 30))
+                lines = [(f, "dump") for f in frames] + [(300, f"shot /tmp/tavik-conveyor-{w}x{h}.png")]
+                script = LOGO_DONE + "".join(f"{f} {c}\n" for f, c in sorted(lines))
+                d = by_frame(simlib.run(script, 421, screen=(w, h)))
+                for f in frames:
+                    cam = d[f]["camera"]
+                    half_h = cam["halfHeight"]
+                    half_w = half_h * w / h
+                    left, right = cam["position"][0] - half_w, cam["position"][0] + half_w
+                    ground = simlib.obj(d[f], "Ground")
+                    half_ground = 2.5 * ground["localScale"][0] / 2
+                    self.assertLessEqual(ground["position"][0] - half_ground, left + 1e-3, f)
+                    self.assertGreaterEqual(ground["position"][0] + half_ground, right - 1e-3, f)
+                    # A crate in sight rides on the floor.
+                    for c in crates(d[f], "BoxFront") + crates(d[f], "BoxBack"):
+                        x = c["position"][0]
+                        if left <= x <= right:
+                            self.assertGreaterEqual(x, ground["position"][0] - half_ground, f)
+                            self.assertLessEqual(x, ground["position"][0] + half_ground, f)
+                # Each row starts out of sight.
+                first_front = crates(d[2], "BoxFront")[0]["position"][0]
+                first_back = crates(d[2], "BoxBack")[0]["position"][0]
+                cam = d[2]["camera"]
+                half_w = cam["halfHeight"] * w / h
+                self.assertLess(first_front + 0.2272, cam["position"][0] - half_w + 0.1)
+                self.assertGreater(first_back - 0.1704, cam["position"][0] + half_w - 0.1)
+
+
 if __name__ == "__main__":
     unittest.main()

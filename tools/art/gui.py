@@ -87,6 +87,15 @@ def pause():
     return doc(S, S, b)
 
 
+def chosen():
+    """The tick badge beside a chosen option: a white tick on a dark disc in a white ring, told
+    from the plain buttons by its shape and by light against dark, whatever colours one sees."""
+    S = 64
+    b = circle(S / 2, S / 2, S / 2 - 4, INK, stroke=WHITE, sw=5)
+    b += polyline([(17, 33), (28, 44), (47, 21)], WHITE, 8)
+    return doc(S, S, b)
+
+
 BUTTONS = {
     "Menu/Play/ButtonStart": "START", "Menu/Play/ButtonBack": "BACK", "Menu/Play/ButtonDifficulty": "DIFFICULTY",
     "Menu/Play/ButtonHelp": "HELP", "Menu/Custom/ButtonGameplay": "GAMEPLAY", "Menu/Custom/ButtonHazards": "CRATES",
@@ -102,6 +111,7 @@ WIDE_BUTTONS = {
 }
 # The pause panel of a round; its way back to the menu is the death screen's MENU button.
 PAUSE_BUTTONS = {"Menu/Pause/ButtonResume": "RESUME", "Menu/Pause/ButtonQuit": "QUIT"}
+CONFIRM_BUTTONS = {"Menu/Confirm/ButtonYes": "YES", "Menu/Confirm/ButtonNo": "NO"}
 SMALL_BUTTONS = {"Menu/Hazards/ButtonAll": "ALL", "Menu/Hazards/ButtonOff": "OFF"}
 TITLES = {
     "Menu/Play/TitlePlay": "PLAY", "Menu/Custom/TitleCustom": "CUSTOM", "Menu/Credits/TitleCredits": "CREDITS",
@@ -114,6 +124,7 @@ TITLES = {
 def assets():
     out = [(p, 300, 80, button(t)) for p, t in BUTTONS.items()]
     out += [(p, 300, 80, button(t)) for p, t in PAUSE_BUTTONS.items()]
+    out += [(p, 300, 80, button(t)) for p, t in CONFIRM_BUTTONS.items()]
     out += [("Menu/Pause/TitlePause", 500, 100, title("PAUSED"))]
     out += [(p, 400, 80, button(t, 400, 80)) for p, t in WIDE_BUTTONS.items()]
     out += [(p, 120, 50, button(t, 120, 50)) for p, t in SMALL_BUTTONS.items()]
@@ -123,5 +134,6 @@ def assets():
             ("Gui/Health_bar.fw", 250, 50, health_bar()),
             ("Gui/Muted", 96, 96, muted()),
             ("Gui/Sound", 96, 96, sound()),
-            ("Gui/Pause", 96, 96, pause())]
+            ("Gui/Pause", 96, 96, pause()),
+            ("Menu/Chosen", 64, 64, chosen())]
     return out

@@ -1,34 +1,8 @@
-# The browser build: the same engine and game compiled by Emscripten, linked with the libraries
-# that tools/web/build-deps.sh built into TAVIK_WEB_DEPS, with the assets of a native build packed
-# beside it. Included from the top-level CMakeLists.txt when the toolchain is Emscripten.
-set(TAVIK_WEB_DEPS "" CACHE PATH "Prefix of the libraries built by tools/web/build-deps.sh")
-set(TAVIK_WEB_ASSETS "" CACHE PATH "The assets folder of a native build")
-if(NOT TAVIK_WEB_DEPS OR NOT TAVIK_WEB_ASSETS)
-  message(FATAL_ERROR "The browser build needs -DTAVIK_WEB_DEPS=... and -DTAVIK_WEB_ASSETS=...; tools/web/build.sh sets both")
-endif()
-
-# The archives by path: a -lSDL2_mixer on the link line would switch on Emscripten's own
-# downloading "port" of the library.
-set(WEB_LIBS ${TAVIK_WEB_DEPS}/lib/libSDL2_mixer.a ${TAVIK_WEB_DEPS}/lib/libSDL2_ttf.a
-             ${TAVIK_WEB_DEPS}/lib/libfreetype.a ${TAVIK_WEB_DEPS}/lib/libSDL2_image.a
-             ${TAVIK_WEB_DEPS}/lib/libbox2d.a ${TAVIK_WEB_DEPS}/lib/libSDL2.a)
-set(WEB_INCLUDES ${TAVIK_WEB_DEPS}/include/SDL2 ${TAVIK_WEB_DEPS}/include)
-
-file(GLOB_RECURSE ENGINE_SOURCES CONFIGURE_DEPENDS engine/*.cpp)
-add_library(tavik_engine STATIC ${ENGINE_SOURCES})
-target_include_directories(tavik_engine PUBLIC ${CMAKE_SOURCE_DIR})
-target_include_directories(tavik_engine PRIVATE ${WEB_INCLUDES})
-target_compile_definitions(tavik_engine PRIVATE TAVIK_DATA_DIR="/assets")
-
-file(GLOB GAME_SOURCES CONFIGURE_DEPENDS settings/*.cpp screens/*.cpp round/*.cpp actors/*.cpp)
-add_library(tavik_game STATIC ${GAME_SOURCES})
-target_link_libraries(tavik_game PUBLIC tavik_engine)
-set_source_files_properties(settings/Settings.cpp PROPERTIES COMPILE_DEFINITIONS
-  "TAVIK_PLATFORM=\"${PLATFORM}\";TAVIK_INPUT_METHOD=${INPUT_METHOD};TAVIK_MASS_PRODUCTION=0")
-
-add_executable(tavik tools/Main_Game.cpp)
-target_compile_definitions(tavik PRIVATE TAVIK_VERSION="${PROJECT_VERSION}")
-target_link_libraries(tavik PRIVATE tavik_game ${WEB_LIBS})
+# The browser build: the engine and the game, declared once in the top-level CMakeLists.txt and
+# compiled by Emscripten, linked here with the libraries of tools/web/web_libraries.cmake, with the
+# assets of a native build packed beside them, and the page's site and tests. Included after the
+# game's targets when the toolchain is Emscripten.
+target_link_libraries(tavik PRIVATE ${WEB_LIBS})
 # The page is our own (tools/web/index.html): Emscripten writes the script, the wasm and the
 # packed assets (tavik.data) only.
 target_link_options(tavik PRIVATE
@@ -60,6 +34,17 @@ add_custom_target(tavik_site ALL
           -DSOURCE=${CMAKE_SOURCE_DIR}/tools/web -DICONS=${TAVIK_WEB_ICONS}
           -P ${CMAKE_SOURCE_DIR}/tools/web/site.cmake
   DEPENDS tavik
+  VERBATIM)
+
+# The site carries the game's licences, and the font's (Arimo, packed into tavik.data, under the
+# SIL Open Font License 1.1, which asks for its notice and text beside every copy).
+add_custom_target(tavik_site_licences ALL
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TAVIK_WEB_SITE}/licences
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/LICENSE
+          ${CMAKE_SOURCE_DIR}/LICENSES/Apache-2.0.txt ${CMAKE_SOURCE_DIR}/LICENSES/CC0-1.0.txt
+          ${TAVIK_WEB_SITE}/licences
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different /usr/share/doc/fonts-croscore/copyright
+          ${TAVIK_WEB_SITE}/licences/fonts-croscore.txt
   VERBATIM)
 
 # The browser test: the site played in headless Chromium (tests/web, its packages installed by

@@ -1,5 +1,5 @@
 // The dark veil behind sub-menus, pages and the death screen.
-#include "screens/Veil.h"
+#include "ui/Veil.h"
 
 namespace {
 

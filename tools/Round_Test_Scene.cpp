@@ -1,10 +1,10 @@
 // A minimal first scene that goes straight into a round, as if started from Play.
-#include "round/Round_Test_Scene.h"
+#include "tools/Round_Test_Scene.h"
 
 #include "engine/Engine.h"
 #include "round/Script_Game.h"
-#include "screens/Script_Menu.h"
-#include "screens/Script_Title.h"
+#include "settings/Menu_Statics.h"
+#include "settings/Title_Statics.h"
 
 void BuildRoundScene() {
   Object camera = Scene::Create("Main Camera");
@@ -17,10 +17,10 @@ void BuildRoundScene() {
   background.SetLocalPosition({0, 0, 20});
 
   Object music = Scene::Create("Music");
-  Script_Menu::music = music.AddAudioSource();
-  Script_Menu::music.SetMusic(true);
+  MenuStatics::music = music.AddAudioSource();
+  MenuStatics::music.SetMusic(true);
   Object soundFx = Scene::Create("SoundFX");
-  Script_Menu::soundfx = soundFx.AddAudioSource();
+  MenuStatics::soundfx = soundFx.AddAudioSource();
 
   Object transition = Scene::Create("Transition");
   Material fade = Material::Create("Transition");
@@ -28,18 +28,18 @@ void BuildRoundScene() {
   transition.AddScreenFill(fade);
 
   // What the title screen and the main menu would have recorded and made on the way here.
-  if (Script_Title::screen.height <= 0)
-    Script_Title::screen = {0, 0, static_cast<float>(Screen::Width()),
+  if (TitleStatics::screen.height <= 0)
+    TitleStatics::screen = {0, 0, static_cast<float>(Screen::Width()),
                             static_cast<float>(Screen::Height())};
-  if (!Script_Menu::iniHazards) {
-    Script_Menu::Hazards = std::vector<std::string>{"Box18 - Driller", "Box19 - Fragile",
+  if (!MenuStatics::iniHazards) {
+    MenuStatics::Hazards = std::vector<std::string>{"Box18 - Driller", "Box19 - Fragile",
                                                     "Box21 - Bomb", "Box22 - InstaBomb"};
-    Script_Menu::Enemies = std::vector<std::string>{"Box25 - SmallEnemies", "Box26 - MediumEnemies",
+    MenuStatics::Enemies = std::vector<std::string>{"Box25 - SmallEnemies", "Box26 - MediumEnemies",
                                                     "Box27 - LargeEnemy"};
-    Script_Menu::Powerups = std::vector<std::string>{"Box28 - Health"};
-    Script_Menu::iniHazards = Script_Menu::Hazards;
-    Script_Menu::iniEnemies = Script_Menu::Enemies;
-    Script_Menu::iniPowerups = Script_Menu::Powerups;
+    MenuStatics::Powerups = std::vector<std::string>{"Box28 - Health"};
+    MenuStatics::iniHazards = MenuStatics::Hazards;
+    MenuStatics::iniEnemies = MenuStatics::Enemies;
+    MenuStatics::iniPowerups = MenuStatics::Powerups;
   }
 
   Scene::Create("Script_Game").AddBehaviour<Script_Game>();

@@ -1,8 +1,8 @@
 // Hit tests, the menus' pointer conversion and the click sound.
-#include "screens/Menu_Input.h"
+#include "ui/Menu_Input.h"
 
-#include "screens/Script_Menu.h"
-#include "screens/Script_Title.h"
+#include "settings/Menu_Statics.h"
+#include "settings/Title_Statics.h"
 
 bool InBounds(Vector2 point, Rect bounds) {
   if (bounds.width < 0) {
@@ -23,7 +23,7 @@ bool InBounds(Vector2 point, Rect bounds) {
 Vector2 MenuPointer() {
   const float w = static_cast<float>(Screen::Width());
   const float h = static_cast<float>(Screen::Height());
-  Rect& screen = Script_Title::screen;
+  Rect& screen = TitleStatics::screen;
   if (screen.width != w || screen.height != h) {
     screen.width = w;
     screen.height = h;
@@ -36,9 +36,9 @@ Rect StandardArea(Vector3 c) { return {c.x - 1.5f, c.y + 0.4f, 3, -0.8f}; }
 Rect WideArea(Vector3 c) { return {c.x - 2, c.y + 0.4f, 4, -0.8f}; }
 
 void PlayClick() {
-  Script_Menu::soundfx.SetClip(Resources::LoadAudioClip("Sounds/ButtonPress"));
-  Script_Menu::soundfx.SetTime(0);
-  Script_Menu::soundfx.Play();
+  MenuStatics::soundfx.SetClip(Resources::LoadAudioClip("Sounds/ButtonPress"));
+  MenuStatics::soundfx.SetTime(0);
+  MenuStatics::soundfx.Play();
 }
 
 bool Contains(const std::string& text, const char* word) {

@@ -1,5 +1,5 @@
 // The design area's views: the menus' camera, the backdrop and panels that cover it.
-#include "screens/Menu_View.h"
+#include "ui/Menu_View.h"
 
 #include <algorithm>
 

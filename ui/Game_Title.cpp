@@ -1,5 +1,5 @@
 // The title's opaque copy.
-#include "screens/Game_Title.h"
+#include "ui/Game_Title.h"
 
 void MakeTitleOpaque(Object title) {
   Object solid = Scene::Create("TitleSolid");

@@ -1,0 +1,15 @@
+// The start-up screen's process-wide state: the build switches and the floating texts' material.
+// Script_Logo inherits it, so Script_Logo::PLATFORM names the same static.
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+
+struct LogoStatics {
+  // Build switches (set from the CMake options) and the floating-text material.
+  static std::string PLATFORM;
+  static bool MASS_PRODUCTION;
+  static int INPUT_METHOD;
+  static Material fontMaterial;
+};
