@@ -389,14 +389,24 @@ check('MENU, then EXIT, starts the page again from its logo rather than freeze',
   assert.ok((await game.state()).steps < steps, 'a fresh start');
 });
 
-check('QUIT on the pause panel starts the page again from its logo', async () => {
+check('QUIT on the pause panel, and YES, start the page again from its logo', async () => {
   await tapIntoRound();
   const s = await game.state();
   await game.tap(s, centre((await game.touchControls()).pause));
   const paused = await game.waitFor('the pause panel', pausePanel, 3);
   await sleep(200);
+  await game.tapDrawn(paused, 'buttonQuit');
+  // QUIT asks first; YES ends the game, which in a page starts it again.
+  const asked = await game.waitFor('the question', (st) => {
+    const yes = find(st.dump, 'buttonConfirmYes');
+    return yes && yes.visible;
+  }, 3);
+  await sleep(200);
+  for (const name of ['buttonConfirmYes', 'buttonConfirmNo']) {
+    assertFingerSized(asked, asked.view.drawnRect(find(asked.dump, name)), name);
+  }
   await openAndSkipLogo(() => Promise.all([game.page.waitForNavigation({ waitUntil: 'load' }),
-                                            game.tapDrawn(paused, 'buttonQuit', 0)]), false);
+                                            game.tapDrawn(asked, 'buttonConfirmYes', 0)]), false);
   await assertNoMouse();
 });
 
