@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "actors/Actions_Player.h"
+#include "settings/Controls.h"
 #include "settings/Menu_Statics.h"
 #include "settings/Settings.h"
 
@@ -203,13 +204,20 @@ bool Actions_Player::RunsIntoCrate(float dx) {
 }
 
 void Actions_Player::PointerInput() {
+  const Vector3 hero = GetObject().Position();
+  // The keys and a controller's buttons jump and throw towards the aim (the stick or the arrow
+  // keys around the hero), whatever the pointer's scheme.
+  const Vector2 towardsAim =
+      Screen::ToWorld(AimPixel(Screen::ToPixel({hero.x, hero.y}))) - Vector2{hero.x, hero.y};
+  if (ActionPressed(Action::Jump)) ActionJump(towardsAim);
+  if (ActionPressed(Action::Throw)) ActionAttack(towardsAim);
+
   const InputScheme scheme = HeroInputScheme();
   if (scheme == InputScheme::None) return;
 
   // Directions from where the hero is drawn to the pointer, through the same mapping from screen
   // to world as every press: right whatever the screen size and the camera's zoom.
   const Vector2 p = Input::PointerPosition();
-  const Vector3 hero = GetObject().Position();
   const Vector2 towardsPointer = Screen::ToWorld(p) - Vector2{hero.x, hero.y};
 
   if (scheme == InputScheme::Pointer) {

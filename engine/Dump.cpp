@@ -383,6 +383,10 @@ void AppendSceneLine(std::string& out, uint64_t frame, double time, bool quit) {
   AppendPlayer(out, "SoundFX");
   out += ",\"muted\":";
   AppendBool(out, host::Muted());
+  out += ",\"musicVolume\":";
+  AppendNumber(out, Mixer::MusicVolume());
+  out += ",\"effectsVolume\":";
+  AppendNumber(out, Mixer::EffectsVolume());
   out += ",\"oneShots\":[";
   for (size_t i = 0; i < Audio::OneShotsThisFrame().size(); ++i) {
     if (i) out += ',';

@@ -489,9 +489,24 @@ class Input {
   static bool PrimaryPressed();    // primary button (or first touch) went down this frame
   static bool PrimaryReleased();   // primary button went up this frame
   static bool SecondaryPressed();  // secondary button went down this frame
-  // A key went down this frame: "0" to "9" (top row), "escape", "m", "p".
+  // A key went down this frame, by its lower-case name with '_' for spaces: "0" to "9" (top
+  // row), "a" to "z", "escape", "space", "return", "up", "left_shift", "f11", "keypad_8".
+  // A game controller's buttons come as keys too: "pad_a", "pad_b", "pad_x", "pad_y",
+  // "pad_back", "pad_start", "pad_leftstick", "pad_rightstick", "pad_lb", "pad_rb", "pad_up",
+  // "pad_down", "pad_left", "pad_right" (the D-pad), and the left stick pushed past half way
+  // "pad_stick_up", "pad_stick_down", "pad_stick_left", "pad_stick_right".
   static bool KeyPressed(const std::string& name);
-  // Any key went down this frame, but for the host's own mute key "m".
+  // The key (or controller button) of that name is down now.
+  static bool KeyHeld(const std::string& name);
+  // The keys that went down this frame, in the order they did.
+  static const std::vector<std::string>& KeysPressed();
+  // The next frame step sees a press and a release of the primary button at this screen pixel
+  // (origin bottom left), the pointer put there: a button pressed by the keyboard or a
+  // controller's focus works as a click on it. Call from a frame step or after one.
+  static void QueuePress(Vector2 pixel);
+  // A game controller's stick moved the pointer last (not the mouse, a touch or a script).
+  static bool StickLeads();
+  // Any key went down this frame, but for the mute key "m".
   static bool AnyKeyPressed();
   // A game controller's left stick moves the pointer: around this screen pixel (origin bottom
   // left) in the next frame when it is set in this frame's step, like a mouse across the screen

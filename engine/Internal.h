@@ -427,9 +427,11 @@ void Clear();
 namespace gamepad {
 // At the start of every frame step, after the frame's input is taken: opens a controller that
 // was plugged in, closes one that went, and turns its stick and buttons into the frame's
-// pointer, presses and keys (A primary, X or the right shoulder secondary, B "escape", Start
-// "p"). Does nothing while no controller is open.
+// pointer and its buttons into keys ("pad_a", the stick pushed half way "pad_stick_up", see
+// Input::KeyPressed), pressed and held. Does nothing while no controller is open.
 void Merge(InputFrame& input, float dt);
+// The stick moved the pointer last (Input::StickLeads).
+bool StickLeads();
 // Closes the controller (at shutdown).
 void Close();
 }  // namespace gamepad

@@ -79,6 +79,7 @@ void Script_Game::Start() {
   BuildHero();
   BuildArena();
   BuildOverlay();
+  LoadCues();
 
   MenuStatics::music.SetTime(0);
   MenuStatics::music.SetClip(
@@ -287,6 +288,7 @@ void Script_Game::Update() {
     const Vector3 hero = player.Position();
     Input::SetStickCentre(Screen::ToPixel({hero.x, hero.y}));
   }
+  AimMarkStep();
   ClockAndScore();
   DeathCountdown();
   if (deathScreen) DeathScreenFade();
@@ -314,6 +316,7 @@ void Script_Game::ClearRound(bool arenaToo) {
   // behind, every restart after a death would add them again.
   Scene::Destroy(player);
   Scene::Destroy(uiCanvas);
+  Scene::Destroy(aimMark);  // hidden by a pause, where the tag search misses it too
   roundTime = 0;
   scoreTotal = 0;
 }

@@ -45,6 +45,9 @@ class Script_Game : public Behaviour, public GameStatics {
  private:
   // Phases of the frame step, each in its own file under round/.
   void SetUpSettings();
+  // The mark where a jump or a throw aimed by keys or a controller's stick will go.
+  void AimMarkStep();
+  Object aimMark;
   void BuildHero();
   void BuildArena();
   void BuildOverlay();
@@ -104,6 +107,7 @@ class Script_Game : public Behaviour, public GameStatics {
   // Cues that no death comes unseen (round/round_cues.cpp): marks at the view's top edge over
   // crates falling out of sight onto the hero, a splash where he drops into the lava, and the
   // death screen's line saying what ended the round.
+  void LoadCues();
   void WarnOfCrates();
   void LavaSplash();
   void NoteDeathCause();

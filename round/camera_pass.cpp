@@ -1,6 +1,13 @@
 // Lava, camera follow and zoom, the health bar, and the round clock and score.
+#include <algorithm>
+
 #include "round/Script_Game.h"
 #include "settings/Menu_Statics.h"
+#include "settings/User_Settings.h"
+
+namespace {
+constexpr float kCalmZoomRate = 10;  // of the way to the zoom asked for, a second
+}  // namespace
 
 void Script_Game::CameraPass() {
   const float dt = Time::DeltaTime();
@@ -21,8 +28,14 @@ void Script_Game::CameraPass() {
 
   if (player.ActiveSelf()) {
     const Vector3 v = player_anim.LocalScale();
-    zoom = introzoom + 10 - 10 * Length(Vector2{v.x, v.y});
-    if (zoom < 6) zoom = 6;
+    float target = introzoom + 10 - 10 * Length(Vector2{v.x, v.y});
+    if (target < 6) target = 6;
+    // The calm camera eases towards the zoom over a few steps (a fifth of the way at 50 steps a
+    // second) instead of jumping with every change of the hero's speed; the intro is as ever.
+    if (PlayerSettings().calmCamera && introzoom == 0)
+      zoom += (target - zoom) * std::min(1.0f, kCalmZoomRate * dt);
+    else
+      zoom = target;
   } else {
     zoom = zoom * 0.9f + static_cast<float>(MenuStatics::deathAsymptope) / 10;
   }

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "round/Script_Game.h"
+#include "settings/Controls.h"
 #include "settings/Menu_Statics.h"
 #include "ui/Menu_Input.h"
 #include "ui/Menu_View.h"
@@ -122,7 +123,7 @@ void Script_Game::DeathScreenFade() {
   // The buttons take presses only once the screen is fully shown; Esc then goes to the menu,
   // as its button does.
   if (deathWait != 0) return;
-  if (Input::KeyPressed("escape") && !MenuStatics::IsChanging) {
+  if (ActionPressed(Action::Back) && !MenuStatics::IsChanging) {
     PlayClick();
     Debug::Log("Menu");
     MenuStatics::IsChanging = true;

@@ -1,7 +1,9 @@
 // The round's pause: Esc, P or a lost window focus freeze the round under a panel with Resume,
-// Menu and Quit; the music plays on quietly meanwhile.
+// Options, Menu and Quit; the music plays on quietly meanwhile.
 #include "round/Script_Game.h"
+#include "settings/Controls.h"
 #include "settings/Menu_Statics.h"
+#include "settings/Options_Opener.h"
 #include "ui/Menu_Input.h"
 #include "ui/Menu_View.h"
 #include "ui/Veil.h"
@@ -24,15 +26,17 @@ struct PanelPiece {
 const PanelPiece kPanel[] = {
     {"PauseBack", "Menu/MenuBack", 0, 8},
     {"PauseTitle", "Menu/Pause/TitlePause", 2.2f, 7.9f},
-    {"buttonResume", "Menu/Pause/ButtonResume", 0.6f, 7.9f},
-    {"buttonMenu", "Menu/Death/ButtonToMenu.fw", -0.5f, 7.9f},
-    {"buttonQuit", "Menu/Pause/ButtonQuit", -1.6f, 7.9f},
+    {"buttonResume", "Menu/Pause/ButtonResume", 0.9f, 7.9f},
+    {"buttonOptions", "Menu/Pause/ButtonOptions", 0, 7.9f},
+    {"buttonMenu", "Menu/Death/ButtonToMenu.fw", -0.9f, 7.9f},
+    {"buttonQuit", "Menu/Pause/ButtonQuit", -1.8f, 7.9f},
 };
 
 }  // namespace
 
 void Script_Game::Pause() {
   paused = true;
+  if (aimMark.Exists()) aimMark.SetActive(false);
   frozen.clear();
   frozenOwners.clear();
   for (const char* tag : kFrozenTags) {
@@ -88,7 +92,9 @@ void Script_Game::ClosePausePanel() {
 }
 
 bool Script_Game::PauseStep() {
-  const bool toggle = Input::KeyPressed("escape") || Input::KeyPressed("p");
+  // The pause keys (Esc, P, a controller's Start) pause and resume; on the panel, going back
+  // (Esc, Backspace, a controller's B) resumes as well.
+  const bool toggle = ActionPressed(Action::Pause) || (paused && ActionPressed(Action::Back));
   if (resuming) {
     // Thawed a frame after the press, so that the press on Resume is not also the hero's jump.
     resuming = false;
@@ -107,6 +113,10 @@ bool Script_Game::PauseStep() {
     return paused;
   }
   if (leavingPaused) return true;
+  // The Options screen in front takes every key and press; the panel waits hidden behind it.
+  const bool inOptions = static_cast<bool>(Scene::Find("Options"));
+  for (Object o : pausePanel) o.SetActive(!inOptions);
+  if (inOptions) return true;
   LayOutPausePanel();
   if (QuitQuestionStep()) return true;
   if (toggle) {
@@ -127,6 +137,8 @@ bool Script_Game::PauseStep() {
     if (Contains(name, "Resume")) {
       ClosePausePanel();
       resuming = true;
+    } else if (Contains(name, "Options")) {
+      OpenOptions(true);
     } else if (Contains(name, "Menu")) {
       // The round's own way back, doors and all; the round stays frozen and silent behind them.
       leavingPaused = true;

@@ -21,6 +21,14 @@ constexpr float kCauseRow = 1.8f;
 
 }  // namespace
 
+void Script_Game::LoadCues() {
+  // Loaded with the round, not at the first hit or fall: no decoding in the middle of play.
+  Resources::LoadAudioClip("Sounds/Hurt");
+  Resources::LoadAudioClip("Sounds/LavaSplash");
+  Resources::LoadSprite("Sprites/LavaSplash");
+  Resources::LoadSprite("Gui/CrateWarning");
+}
+
 void Script_Game::WarnOfCrates() {
   // A falling crate still above the view whose width meets the hero's gets a mark at the view's
   // top edge, right over it, until it comes into sight: whatever the zoom, he sees it coming.

@@ -4,6 +4,7 @@
 
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
+#include "settings/Controls.h"
 #include "settings/Settings.h"
 #include "ui/Menu_Input.h"
 #include "ui/Menu_View.h"
@@ -272,7 +273,7 @@ void Script_ContMenu::Close() {
 void Script_ContMenu::Update() {
   CoverMenuView(backPanel);  // the view follows the window
   if (Script_Menu::IsChanging) return;
-  if (Input::KeyPressed("escape")) {
+  if (ActionPressed(Action::Back)) {
     // Esc is every page's Done (on the help pages, it closes them from any page).
     PlayClick();
     Close();

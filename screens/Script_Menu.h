@@ -21,12 +21,16 @@ class Script_Menu : public Behaviour, public MenuStatics {
   Object mainCamera;
   Material transitionMaterial;
   Object doorTop, doorBottom;
+  Object gear;  // the Options button "buttonOptions"
 
  private:
   // Where button i starts sliding in: just off the right edge of this frame's view.
   float SlideStart(size_t i) const;
   void SlideButtons(float dt);
   void Press();
+  void PlaceGear();
+  static constexpr float kGearInset = 0.6f;  // from the view's top and right edges
+  static constexpr float kGearScale = 0.8f;
   void FallAndSpawn(float dt);
   // The doors between the menu and a round, and the fade of the way out.
   void DoorStep(float dt);

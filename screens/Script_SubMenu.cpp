@@ -4,6 +4,7 @@
 
 #include "screens/Script_ContMenu.h"
 #include "screens/Script_Menu.h"
+#include "settings/Controls.h"
 #include "ui/Menu_Input.h"
 #include "ui/Menu_View.h"
 #include "ui/Veil.h"
@@ -85,7 +86,7 @@ void Script_SubMenu::Update() {
   CoverMenuView(backPanel);  // the view follows the window
   // An open page (it also hides this screen), no press, or doors on the move: nothing to do.
   if (Scene::Find("SubMenu") || Script_Menu::IsChanging) return;
-  if (Input::KeyPressed("escape")) {
+  if (ActionPressed(Action::Back)) {
     // Esc is every sub-menu's Back.
     PlayClick();
     Scene::Destroy(GetObject());

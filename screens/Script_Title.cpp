@@ -4,6 +4,7 @@
 
 #include "screens/Script_Logo.h"
 #include "screens/Script_Menu.h"
+#include "settings/Controls.h"
 #include "settings/Settings.h"
 #include "ui/Menu_Input.h"
 #include "ui/Menu_View.h"
@@ -99,7 +100,7 @@ void Script_Title::Update() {
 
 bool Script_Title::AskToLeave() {
   if (!leaving.IsOpen()) {
-    if (!Input::KeyPressed("escape") || GameStart) return false;
+    if (!ActionPressed(Action::Back) || GameStart) return false;
     PlayClick();
     leaving.Open("LEAVE THE GAME?", {kDesignHalfWidth, -kDesignHalfHeight, -1.5f}, 1, "");
     return true;

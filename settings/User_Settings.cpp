@@ -2,6 +2,7 @@
 #include "settings/User_Settings.h"
 
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -75,64 +76,92 @@ struct Key {
 
 std::string YesNo(bool b) { return b ? "yes" : "no"; }
 
+// The two lines of each action's bindings: "keys_jump = space", "pad_jump = pad_a".
+void AddBindingKeys(std::vector<Key>& keys) {
+  static std::deque<std::string> names;  // the keys' names must outlive the table
+  for (const ActionInfo& info : Actions()) {
+    const int i = static_cast<int>(info.action);
+    for (const bool pad : {false, true}) {
+      names.push_back(std::string(pad ? "pad_" : "keys_") + info.name);
+      keys.push_back({names.back().c_str(),
+                      pad ? "controller buttons (pad_a, ...) separated by commas, or none"
+                          : "key names separated by commas, or none",
+                      [i, pad](const std::string& v, UserSettings& s) {
+                        return ParseBindingList(v, pad,
+                                                pad ? s.bindings.pad[i] : s.bindings.keys[i]);
+                      },
+                      [i, pad](const UserSettings& s) {
+                        return FormatBindingList(pad ? s.bindings.pad[i] : s.bindings.keys[i]);
+                      }});
+    }
+  }
+}
+
 const std::vector<Key>& Keys() {
-  static const std::vector<Key> keys = {
-      {"difficulty", "safe, standard, dangerous or overload",
-       [](const std::string& v, UserSettings& s) {
-         if (!KnownDifficulty(v)) return false;
-         s.difficulty = v;
-         return true;
-       },
-       [](const UserSettings& s) { return s.difficulty; }},
-      {"mute", "yes or no",
-       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.mute); },
-       [](const UserSettings& s) { return YesNo(s.mute); }},
-      {"fullscreen", "yes or no",
-       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.fullscreen); },
-       [](const UserSettings& s) { return YesNo(s.fullscreen); }},
-      {"window", "WIDTHxHEIGHT, each 200 to 16384",
-       [](const std::string& v, UserSettings& s) {
-         const size_t x = v.find('x');
-         int w = 0, h = 0;
-         if (x == std::string::npos || !ParseInt(v.substr(0, x), 200, 16384, w) ||
-             !ParseInt(v.substr(x + 1), 200, 16384, h))
-           return false;
-         s.windowWidth = w;
-         s.windowHeight = h;
-         return true;
-       },
-       [](const UserSettings& s) {
-         return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
-       }},
-      {"music_volume", "0 to 100",
-       [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.musicVolume); },
-       [](const UserSettings& s) { return std::to_string(s.musicVolume); }},
-      {"effects_volume", "0 to 100",
-       [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.effectsVolume); },
-       [](const UserSettings& s) { return std::to_string(s.effectsVolume); }},
-      {"crate_shadow", "yes or no",
-       [](const std::string& v, UserSettings& s) { return ParseBool(v, s.crateShadow); },
-       [](const UserSettings& s) { return YesNo(s.crateShadow); }},
-      {"input_scheme", "default, pointer or swipe",
-       [](const std::string& v, UserSettings& s) {
-         if (v != "default" && v != "pointer" && v != "swipe") return false;
-         s.inputScheme = v;
-         return true;
-       },
-       [](const UserSettings& s) { return s.inputScheme; }},
-      {"render_scale", "auto or a percentage from 25 to 100",
-       [](const std::string& v, UserSettings& s) {
-         if (v == "auto") {
-           s.renderScale = 0;
+  static const std::vector<Key> keys = [] {
+    std::vector<Key> keys = {
+        {"difficulty", "safe, standard, dangerous or overload",
+         [](const std::string& v, UserSettings& s) {
+           if (!KnownDifficulty(v)) return false;
+           s.difficulty = v;
            return true;
-         }
-         const std::string n = !v.empty() && v.back() == '%' ? v.substr(0, v.size() - 1) : v;
-         return ParseInt(n, 25, 100, s.renderScale);
-       },
-       [](const UserSettings& s) {
-         return s.renderScale > 0 ? std::to_string(s.renderScale) : std::string("auto");
-       }},
-  };
+         },
+         [](const UserSettings& s) { return s.difficulty; }},
+        {"mute", "yes or no",
+         [](const std::string& v, UserSettings& s) { return ParseBool(v, s.mute); },
+         [](const UserSettings& s) { return YesNo(s.mute); }},
+        {"fullscreen", "yes or no",
+         [](const std::string& v, UserSettings& s) { return ParseBool(v, s.fullscreen); },
+         [](const UserSettings& s) { return YesNo(s.fullscreen); }},
+        {"window", "WIDTHxHEIGHT, each 200 to 16384",
+         [](const std::string& v, UserSettings& s) {
+           const size_t x = v.find('x');
+           int w = 0, h = 0;
+           if (x == std::string::npos || !ParseInt(v.substr(0, x), 200, 16384, w) ||
+               !ParseInt(v.substr(x + 1), 200, 16384, h))
+             return false;
+           s.windowWidth = w;
+           s.windowHeight = h;
+           return true;
+         },
+         [](const UserSettings& s) {
+           return std::to_string(s.windowWidth) + "x" + std::to_string(s.windowHeight);
+         }},
+        {"music_volume", "0 to 100",
+         [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.musicVolume); },
+         [](const UserSettings& s) { return std::to_string(s.musicVolume); }},
+        {"effects_volume", "0 to 100",
+         [](const std::string& v, UserSettings& s) { return ParseInt(v, 0, 100, s.effectsVolume); },
+         [](const UserSettings& s) { return std::to_string(s.effectsVolume); }},
+        {"crate_shadow", "yes or no",
+         [](const std::string& v, UserSettings& s) { return ParseBool(v, s.crateShadow); },
+         [](const UserSettings& s) { return YesNo(s.crateShadow); }},
+        {"input_scheme", "default, pointer or swipe",
+         [](const std::string& v, UserSettings& s) {
+           if (v != "default" && v != "pointer" && v != "swipe") return false;
+           s.inputScheme = v;
+           return true;
+         },
+         [](const UserSettings& s) { return s.inputScheme; }},
+        {"render_scale", "auto or a percentage from 25 to 100",
+         [](const std::string& v, UserSettings& s) {
+           if (v == "auto") {
+             s.renderScale = 0;
+             return true;
+           }
+           const std::string n = !v.empty() && v.back() == '%' ? v.substr(0, v.size() - 1) : v;
+           return ParseInt(n, 25, 100, s.renderScale);
+         },
+         [](const UserSettings& s) {
+           return s.renderScale > 0 ? std::to_string(s.renderScale) : std::string("auto");
+         }},
+        {"calm_camera", "yes or no",
+         [](const std::string& v, UserSettings& s) { return ParseBool(v, s.calmCamera); },
+         [](const UserSettings& s) { return YesNo(s.calmCamera); }},
+    };
+    AddBindingKeys(keys);
+    return keys;
+  }();
   return keys;
 }
 
@@ -221,6 +250,7 @@ void ApplyUserSettings(const UserSettings& settings) {
   Mixer::SetVolumes(static_cast<float>(settings.musicVolume) / 100,
                     static_cast<float>(settings.effectsVolume) / 100);
   Screen::SetFullscreen(settings.fullscreen);
+  SetCurrentBindings(settings.bindings);
   Screen::SetRenderScale(static_cast<float>(settings.renderScale) / 100);
   State().inForce = settings;
 }
@@ -242,16 +272,26 @@ void KeepUserSettings() {
       scale != Screen::RenderScaleSetting())
     Screen::SetRenderScale(scale);
   if (!state.writable) return;
-  UserSettings now = CurrentUserSettings(state.inForce);
+  // At every step: the settings in force take what the game holds now and are compared with
+  // the file's, without a copy (the window's size waits for the end).
+  UserSettings& now = state.inForce;
+  if (KnownDifficulty(MenuStatics::difficulty) && now.difficulty != MenuStatics::difficulty)
+    now.difficulty = MenuStatics::difficulty;
+  now.mute = Mixer::Muted();
+  now.fullscreen = Screen::Fullscreen();
+  const int width = now.windowWidth, height = now.windowHeight;
   now.windowWidth = state.read.windowWidth;
   now.windowHeight = state.read.windowHeight;
-  if (now == state.read) return;
-  state.inForce.difficulty = now.difficulty;
-  state.inForce.mute = now.mute;
-  state.inForce.fullscreen = now.fullscreen;
-  SaveUserSettings(now);
+  const bool same = now == state.read;
+  now.windowWidth = width;
+  now.windowHeight = height;
+  if (same) return;
+  UserSettings changed = now;
+  changed.windowWidth = state.read.windowWidth;
+  changed.windowHeight = state.read.windowHeight;
+  SaveUserSettings(changed);
   // A failed write is reported once, not at every step after it.
-  state.read = now;
+  state.read = changed;
 }
 
 void SaveUserSettings(const UserSettings& settings) {
@@ -294,5 +334,6 @@ bool CrateShadowOn() { return State().inForce.crateShadow; }
 
 void RegisterUserSettings() {
   Statics::Register("UserSettings.inputScheme", &State().inForce.inputScheme);
+  Statics::Register("UserSettings.calmCamera", &State().inForce.calmCamera);
   Statics::Register("UserSettings.renderScale", &State().inForce.renderScale);
 }

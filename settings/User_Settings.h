@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "settings/Controls.h"
+
 struct UserSettings {
   std::string difficulty = "standard";  // "safe", "standard", "dangerous" or "overload"
   bool mute = false;
@@ -15,6 +17,8 @@ struct UserSettings {
   // The hero's input scheme the player chose: "pointer", "swipe", or "default" for the build's
   // own (which a touch screen may turn to swipe).
   std::string inputScheme = "default";
+  bool calmCamera = false;  // the round's zoom eased over a few steps instead of following at once
+  Bindings bindings = DefaultBindings();  // each action's keys and controller buttons
   // The internal picture's scale in percent of the window's pixels each way, 25 to 100; 0 lets
   // the engine choose (smaller only where a window without a GPU would miss the display's rate).
   int renderScale = 0;
@@ -28,9 +32,9 @@ struct UserSettings {
 // text for SaveUserSettings. Call once at start, before the window opens.
 UserSettings LoadUserSettings();
 
-// Puts the game's part in force: the difficulty, mute, the two volumes, the crate shadow and the
-// input scheme, and makes them the settings in force. Call once the engine is up, and again
-// whenever the player changes one (the Options screen).
+// Puts the game's part in force: the difficulty, mute, the two volumes, the crate shadow, the
+// input scheme and the controls, and makes them the settings in force. Call once the engine is up,
+// and again whenever the player changes one (the Options screen).
 void ApplyUserSettings(const UserSettings& settings);
 
 // The settings in force this run, as last applied (the difficulty and mute as the game holds
@@ -52,6 +56,7 @@ void SaveUserSettings(const UserSettings& settings);
 // Whether falling crates cast their shadow this run (the file's crate_shadow).
 bool CrateShadowOn();
 
-// Makes the settings in force that the game reads as it plays (the input scheme) known to the
+// Makes the settings in force that the game reads as it plays (the input scheme, the calm
+// camera) known to the
 // headless runner, as "UserSettings.<field>". Called by RegisterGameStatics.
 void RegisterUserSettings();

@@ -37,16 +37,20 @@ void PrintHelp() {
       "      --seed N   replay the rounds of a launch: its random seed (0 to 4294967295),\n"
       "                 which --verbose shows; by default every launch takes a new one\n"
       "\n"
-      "In the game:\n"
+      "In the game (every key and button but 0 can be changed in Options, Controls):\n"
       "  left click            jump towards the pointer (up to three times in the air;\n"
       "                        steeply down in the air is the sword dive)\n"
       "  right click           throw a shuriken towards the pointer\n"
+      "  arrow keys            move the focus in the menus; aim in a round\n"
+      "  Enter or Space        press the focused button; Space jumps towards the aim\n"
+      "  X                     throw towards the aim\n"
       "  Esc or P              pause the round (Esc also goes back in the menus)\n"
       "  0                     restart the round\n"
       "  M                     mute or unmute the sound\n"
       "  F11 or Alt+Enter      switch fullscreen\n"
-      "  game controller       left stick points, A jumps, X or right shoulder throws,\n"
-      "                        B goes back, Start pauses\n"
+      "  game controller       D-pad or left stick moves the focus, A presses, B goes back;\n"
+      "                        in a round the stick aims, A jumps, X or right shoulder\n"
+      "                        throws, Start pauses\n"
       "\n"
       "Best scores: $XDG_DATA_HOME/tavik/scores (else ~/.local/share/tavik/scores)\n"
       "Settings:    $XDG_CONFIG_HOME/tavik/settings (else ~/.config/tavik/settings)\n",
@@ -117,7 +121,8 @@ int main(int argc, char** argv) {
   }
   RegisterGameStatics();
   ApplyUserSettings(settings);
-  Host::SetStepObserver(KeepUserSettings);
+  RegisterScreenHooks();
+  Host::SetStepObserver(GameAfterStep);
   BuildFirstScene();
   int status = Host::RunWindowLoop();
   // The window as the player left it; a fullscreen window keeps the size it had before.

@@ -10,11 +10,12 @@
 // the player would hear it.
 //
 // Script: one command a line, "FRAME COMMAND ARGS", frames 0-based and nondecreasing; '#' starts
-// a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME | unfocus (the
-// window loses the focus) | pad plug | pad unplug | pad stick X Y | pad down|up a|b|x|start|rb
-// (a virtual game controller) | dt SECONDS | screen W H. Before the frame's steps: set NAME VALUE |
-// spawn X Y ENTRY. After the frame: dump | shot FILE | draw (the picture, kept nowhere: for the
-// soak's drawing). A bad script is reported with its line and
+// a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME (pressed this frame) |
+// keydown NAME / keyup NAME (pressed and held until its keyup) | unfocus (the window loses the
+// focus) | pad plug | pad unplug | pad stick X Y | pad down|up BUTTON (a, b, x, y, start, back,
+// lb, rb, ls, up, down, left, right: a virtual game controller) | dt SECONDS | screen W H. Before
+// the frame's steps: set NAME VALUE | spawn X Y ENTRY. After the frame: dump | shot FILE | draw
+// (the picture, kept nowhere: for the soak's drawing). A bad script is reported with its line and
 // exits with status 2 before any frame runs.
 //
 // --refresh HZ imitates a display of that rate: real time runs at 50 frame steps a second and a
@@ -306,9 +307,22 @@ struct Runner {
       pad.stickY = c.y;
     } else {
       const bool down = c.text == "down";
-      bool* buttons[] = {&pad.a, &pad.b, &pad.x, &pad.start, &pad.rightShoulder};
-      const char* names[] = {"a", "b", "x", "start", "rb"};
-      for (int i = 0; i < 5; ++i)
+      bool* buttons[] = {&pad.a,
+                         &pad.b,
+                         &pad.x,
+                         &pad.y,
+                         &pad.start,
+                         &pad.back,
+                         &pad.leftShoulder,
+                         &pad.rightShoulder,
+                         &pad.leftStick,
+                         &pad.up,
+                         &pad.down,
+                         &pad.left,
+                         &pad.right};
+      const char* names[] = {"a",  "b",  "x",  "y",    "start", "back", "lb",
+                             "rb", "ls", "up", "down", "left",  "right"};
+      for (size_t i = 0; i < std::size(buttons); ++i)
         if (c.value == names[i]) *buttons[i] = down;
     }
     Host::SetVirtualController(pad);
@@ -494,7 +508,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   ApplyUserSettings(settings);
-  Host::SetStepObserver(KeepUserSettings);
+  RegisterScreenHooks();
+  Host::SetStepObserver(GameAfterStep);
   if (opt.scene == "round")
     BuildRoundScene();
   else

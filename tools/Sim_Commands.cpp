@@ -1,6 +1,8 @@
 // Carrying out the headless runner's script commands that act before their frame's steps.
 #include "tools/Sim_Commands.h"
 
+#include <algorithm>
+
 #include "engine/Engine.h"
 #include "round/Crate_Factory.h"
 
@@ -22,6 +24,14 @@ void ApplyBeforeFrame(const Command& c, InputFrame& input, double& dt) {
       break;
     case Op::Key:
       input.keys.push_back(c.text);
+      break;
+    case Op::KeyDown:
+      input.keys.push_back(c.text);
+      if (std::find(input.held.begin(), input.held.end(), c.text) == input.held.end())
+        input.held.push_back(c.text);
+      break;
+    case Op::KeyUp:
+      input.held.erase(std::remove(input.held.begin(), input.held.end(), c.text), input.held.end());
       break;
     case Op::Unfocus:
       input.focusLost = true;

@@ -33,8 +33,12 @@ std::string RestAfter(const std::string& s, int n) {
   return s.substr(i, e - i);
 }
 
+// A key's name as the engine reports it: lower-case letters, digits and '_' ("left_shift").
 bool KnownKey(const std::string& k) {
-  return k == "escape" || k == "m" || k == "p" || (k.size() == 1 && k[0] >= '0' && k[0] <= '9');
+  if (k.empty() || k.size() > 32) return false;
+  for (char c : k)
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
 }
 
 // Parses one line that holds a command (comment already cut, at least one word). Returns the
@@ -76,14 +80,17 @@ std::string ParseLine(const std::string& line, const std::vector<std::string>& w
     } else if (c.text == "down" || c.text == "up") {
       if (args != 2) return "pad " + c.text + " takes a button";
       c.value = w[3];
-      if (c.value != "a" && c.value != "b" && c.value != "x" && c.value != "start" &&
-          c.value != "rb")
-        return "unknown button (a, b, x, start or rb)";
+      static const char* const kButtons[] = {"a",  "b",  "x",  "y",    "start", "back", "lb",
+                                             "rb", "ls", "up", "down", "left",  "right"};
+      bool known = false;
+      for (const char* b : kButtons) known = known || c.value == b;
+      if (!known)
+        return "unknown button (a, b, x, y, start, back, lb, rb, ls, up, down, left, right)";
     } else {
       return "pad needs plug, unplug, stick, down or up";
     }
-  } else if (cmd == "key") {
-    c.op = Op::Key;
+  } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+    c.op = cmd == "key" ? Op::Key : cmd == "keydown" ? Op::KeyDown : Op::KeyUp;
     if (std::string why = arity(1); !why.empty()) return why;
     if (!KnownKey(w[2])) return "unknown key";
     c.text = w[2];

@@ -12,6 +12,8 @@ enum class Op {
   Up,
   Down2,
   Key,
+  KeyDown,
+  KeyUp,
   Unfocus,
   Dt,
   Screen,

@@ -79,8 +79,12 @@ class Checker:
         now = {c["id"]: box(c) for c in crates}
 
         def from_above(cid):
-            # Over his head, widths overlapping, in a dump before the one he died in.
-            for _, was_hero, was_crates in self.history[:-1] or self.history:
+            # Over his head, widths overlapping, in a dump before the one he died in; or made
+            # since by the dropper, high above, and come down on him within one long frame.
+            earlier = self.history[:-1] or self.history
+            if all(cid not in was_crates for _, _, was_crates in earlier):
+                return True
+            for _, was_hero, was_crates in earlier:
                 cb = was_crates.get(cid)
                 if cb and cb[1] >= was_hero[3] - TOLERANCE and \
                         min(cb[2], was_hero[2]) - max(cb[0], was_hero[0]) > 0:

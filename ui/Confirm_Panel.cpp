@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "settings/Controls.h"
 #include "ui/Menu_Input.h"
 #include "ui/Menu_View.h"
 #include "ui/Veil.h"
@@ -65,7 +66,7 @@ void ConfirmPanel::LayOut(Vector3 centre, float scale) {
 
 ConfirmPanel::Answer ConfirmPanel::Step(Vector2 pointer) {
   if (!IsOpen()) return Answer::None;
-  if (Input::KeyPressed("escape")) return Answer::No;
+  if (ActionPressed(Action::Back)) return Answer::No;
   if (!Input::PrimaryPressed()) return Answer::None;
   for (size_t i = 2; i < pieces.size(); ++i) {
     const Vector3 c = pieces[i].Position();

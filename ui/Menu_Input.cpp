@@ -35,6 +35,19 @@ Rect StandardArea(Vector3 c) { return {c.x - 1.5f, c.y + 0.4f, 3, -0.8f}; }
 
 Rect WideArea(Vector3 c) { return {c.x - 2, c.y + 0.4f, 4, -0.8f}; }
 
+Rect SpriteArea(Object o) {
+  const Sprite s = o.GetSprite();
+  const Vector3 c = o.Position();
+  Vector3 k = o.LocalScale();
+  for (Object up = o.Parent(); up.Exists(); up = up.Parent()) {
+    const Vector3 u = up.LocalScale();
+    k = {k.x * u.x, k.y * u.y, k.z};
+  }
+  const float w = static_cast<float>(s.PixelWidth()) / 100 * Abs(k.x);
+  const float h = static_cast<float>(s.PixelHeight()) / 100 * Abs(k.y);
+  return {c.x - w / 2, c.y + h / 2, w, -h};
+}
+
 void PlayClick() {
   MenuStatics::soundfx.SetClip(Resources::LoadAudioClip("Sounds/ButtonPress"));
   MenuStatics::soundfx.SetTime(0);

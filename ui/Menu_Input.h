@@ -21,6 +21,9 @@ Vector2 MenuPointer();
 Rect StandardArea(Vector3 centre);
 Rect WideArea(Vector3 centre);
 
+// The area a sprite object is drawn over: its picture's size at its scale, centred on it.
+Rect SpriteArea(Object o);
+
 // Plays the click on the menus' sound-effect player, from the start.
 void PlayClick();
 

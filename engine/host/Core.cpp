@@ -183,7 +183,7 @@ int ChooseRenderDriver(Uint32* windowFlags) {
 std::string DrawnBy(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return "?";
-  const std::string name = info.name;
+  std::string name = info.name;
   if (name != "opengl" && name != "opengles2" && name != "opengles") return name;
   using GetString = const unsigned char* (*)(unsigned int);
   constexpr unsigned int kGlRenderer = 0x1F01;
@@ -255,6 +255,16 @@ bool Input::KeyPressed(const std::string& name) {
   const auto& keys = H().input.keys;
   return std::find(keys.begin(), keys.end(), name) != keys.end();
 }
+bool Input::KeyHeld(const std::string& name) {
+  const auto& held = H().input.held;
+  return std::find(held.begin(), held.end(), name) != held.end();
+}
+const std::vector<std::string>& Input::KeysPressed() { return H().input.keys; }
+void Input::QueuePress(Vector2 pixel) {
+  H().queuedPress = true;
+  H().queuedPressAt = pixel;
+}
+bool Input::StickLeads() { return gamepad::StickLeads(); }
 bool Input::AnyKeyPressed() {
   const auto& keys = H().input.keys;
   return std::any_of(keys.begin(), keys.end(), [](const std::string& k) { return k != "m"; });
@@ -539,9 +549,12 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
   s.pauseOffered = false;  // until a frame step asks for it again
   draw::ClearShades();
   gamepad::Merge(s.input, dt);  // a game controller's stick and buttons join the frame's input
-  // The mute key belongs to the host, in the window and in scripts alike.
-  if (std::find(input.keys.begin(), input.keys.end(), "m") != input.keys.end())
-    host::SetMuted(!s.muted);
+  if (s.queuedPress) {
+    // A press the game asked for (a focused button taken by a key): a click at its pixel.
+    s.queuedPress = false;
+    s.input.pointer = s.queuedPressAt;
+    s.input.primaryPressed = s.input.primaryReleased = true;
+  }
   {
     profiling::PhaseScope scope(profiling::Phase::Starts);
     scene::RunPendingStarts();

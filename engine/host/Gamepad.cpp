@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "engine/Internal.h"
 
@@ -14,9 +16,38 @@ constexpr float kCursorSpeed = 0.9f;    // screen heights a second at full tilt
 constexpr int kVirtualAxes = SDL_CONTROLLER_AXIS_MAX;
 constexpr int kVirtualButtons = SDL_CONTROLLER_BUTTON_MAX;
 
+// The controller's buttons as the game's keys.
+struct PadButton {
+  SDL_GameControllerButton button;
+  const char* name;
+};
+const PadButton kButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, "pad_a"},
+    {SDL_CONTROLLER_BUTTON_B, "pad_b"},
+    {SDL_CONTROLLER_BUTTON_X, "pad_x"},
+    {SDL_CONTROLLER_BUTTON_Y, "pad_y"},
+    {SDL_CONTROLLER_BUTTON_BACK, "pad_back"},
+    {SDL_CONTROLLER_BUTTON_START, "pad_start"},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, "pad_leftstick"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "pad_rightstick"},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "pad_lb"},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "pad_rb"},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, "pad_up"},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "pad_down"},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "pad_left"},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "pad_right"},
+};
+constexpr int kButtonCount = static_cast<int>(std::size(kButtons));
+// The stick pushed past half way in a direction counts as a button of its own (menus step the
+// focus with it).
+constexpr float kStickStep = 0.5f;
+const char* const kStickNames[] = {"pad_stick_up", "pad_stick_down", "pad_stick_left",
+                                   "pad_stick_right"};
+
 struct PadState {
   SDL_GameController* controller = nullptr;
-  bool a = false, b = false, x = false, start = false, shoulder = false;  // held last frame
+  bool held[kButtonCount] = {};  // last frame
+  bool stickHeld[4] = {};
   Vector2 cursor;      // the pointer as the stick last put it
   Vector2 lastRaw;     // the frame's own pointer (mouse, script) as last seen
   bool leads = false;  // the stick moved the pointer last, not the mouse
@@ -47,7 +78,8 @@ void FollowPlugging() {
   if (p.controller && !SDL_GameControllerGetAttached(p.controller)) {
     SDL_GameControllerClose(p.controller);
     p.controller = nullptr;
-    p.a = p.b = p.x = p.start = p.shoulder = false;
+    for (bool& h : p.held) h = false;
+    for (bool& h : p.stickHeld) h = false;
   }
   if (p.controller) return;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
@@ -104,22 +136,24 @@ void Merge(InputFrame& input, float dt) {
   }
   if (p.leads) input.pointer = p.cursor;
 
-  const bool a = Button(c, SDL_CONTROLLER_BUTTON_A);
-  const bool b = Button(c, SDL_CONTROLLER_BUTTON_B);
-  const bool x = Button(c, SDL_CONTROLLER_BUTTON_X);
-  const bool start = Button(c, SDL_CONTROLLER_BUTTON_START);
-  const bool shoulder = Button(c, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-  if (a && !p.a) input.primaryPressed = true;
-  if (!a && p.a) input.primaryReleased = true;
-  if ((x && !p.x) || (shoulder && !p.shoulder)) input.secondaryPressed = true;
-  if (b && !p.b) input.keys.push_back("escape");
-  if (start && !p.start) input.keys.push_back("p");
-  p.a = a;
-  p.b = b;
-  p.x = x;
-  p.start = start;
-  p.shoulder = shoulder;
+  // Buttons are keys the game binds to its actions (jump, throw, pause, the menus' press).
+  for (int i = 0; i < kButtonCount; ++i) {
+    const bool down = Button(c, kButtons[i].button);
+    if (down && !p.held[i]) input.keys.push_back(kButtons[i].name);
+    if (down) input.held.push_back(kButtons[i].name);
+    p.held[i] = down;
+  }
+  const Vector2 raw{Axis(c, SDL_CONTROLLER_AXIS_LEFTX), -Axis(c, SDL_CONTROLLER_AXIS_LEFTY)};
+  const bool pushed[4] = {raw.y > kStickStep, raw.y < -kStickStep,
+                          raw.x<-kStickStep, raw.x> kStickStep};
+  for (int i = 0; i < 4; ++i) {
+    if (pushed[i] && !p.stickHeld[i]) input.keys.push_back(kStickNames[i]);
+    if (pushed[i]) input.held.push_back(kStickNames[i]);
+    p.stickHeld[i] = pushed[i];
+  }
 }
+
+bool StickLeads() { return P().controller && P().leads; }
 
 void Close() {
   PadState& p = P();
@@ -168,11 +202,22 @@ void Host::SetVirtualController(const VirtualPad& pad) {
   };
   SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, axis(pad.stickX));
   SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, axis(-pad.stickY));  // SDL: y down
-  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_A, pad.a);
-  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_B, pad.b);
-  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_X, pad.x);
-  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_START, pad.start);
-  SDL_JoystickSetVirtualButton(j, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, pad.rightShoulder);
+  const std::pair<SDL_GameControllerButton, bool> buttons[] = {
+      {SDL_CONTROLLER_BUTTON_A, pad.a},
+      {SDL_CONTROLLER_BUTTON_B, pad.b},
+      {SDL_CONTROLLER_BUTTON_X, pad.x},
+      {SDL_CONTROLLER_BUTTON_Y, pad.y},
+      {SDL_CONTROLLER_BUTTON_START, pad.start},
+      {SDL_CONTROLLER_BUTTON_BACK, pad.back},
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, pad.leftShoulder},
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, pad.rightShoulder},
+      {SDL_CONTROLLER_BUTTON_LEFTSTICK, pad.leftStick},
+      {SDL_CONTROLLER_BUTTON_DPAD_UP, pad.up},
+      {SDL_CONTROLLER_BUTTON_DPAD_DOWN, pad.down},
+      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, pad.left},
+      {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, pad.right},
+  };
+  for (const auto& [button, down] : buttons) SDL_JoystickSetVirtualButton(j, button, down);
 }
 
 void Host::UnplugVirtualController() {

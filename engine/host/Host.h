@@ -13,7 +13,8 @@ struct InputFrame {
   bool primaryPressed = false;
   bool primaryReleased = false;
   bool secondaryPressed = false;
-  std::vector<std::string> keys;  // went down this frame: "0".."9", "escape", "m", "p"
+  std::vector<std::string> keys;  // went down this frame (Input::KeyPressed's names)
+  std::vector<std::string> held;  // down now
   bool focusLost = false;         // the window lost the keyboard focus or was hidden
   int screenWidth = 1136, screenHeight = 640;
 };
@@ -47,7 +48,9 @@ struct WindowState {
 // -1 to 1) and the buttons held.
 struct VirtualPad {
   float stickX = 0, stickY = 0;
-  bool a = false, b = false, x = false, start = false, rightShoulder = false;
+  bool a = false, b = false, x = false, y = false, start = false, back = false;
+  bool leftShoulder = false, rightShoulder = false, leftStick = false;
+  bool up = false, down = false, left = false, right = false;  // the D-pad
 };
 
 class Host {

@@ -32,10 +32,13 @@ struct HostState {
   double physicsAccumulator = 0;
   void (*frameObserver)(double seconds) = nullptr;
   void (*stepObserver)() = nullptr;
-  RenderScaleChooser renderScale;   // the internal picture's scale
-  SDL_Texture* internal = nullptr;  // the window's internal picture, when smaller than it
-  uint32_t internalGeneration = 0;  // the renderer generation `internal` belongs to
-  std::FILE* log = nullptr;         // the log file, when one was asked for
+  bool queuedPress = false;  // Input::QueuePress: a click in the next step
+  Vector2 queuedPressAt;
+  std::vector<std::string> heldKeys;  // the window's keys down now
+  RenderScaleChooser renderScale;     // the internal picture's scale
+  SDL_Texture* internal = nullptr;    // the window's internal picture, when smaller than it
+  uint32_t internalGeneration = 0;    // the renderer generation `internal` belongs to
+  std::FILE* log = nullptr;           // the log file, when one was asked for
 
   // The window loop (engine/host/Window.cpp).
   InputQueue events;

@@ -79,13 +79,22 @@ float Screen::RenderScaleSetting() { return H().renderScale.fixed; }
 
 namespace {
 
-const char* KeyName(SDL_Keycode k) {
-  static const char* digits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
-  if (k >= SDLK_0 && k <= SDLK_9) return digits[k - SDLK_0];
-  if (k == SDLK_ESCAPE) return "escape";
-  if (k == SDLK_p) return "p";
-  if (k == SDLK_m) return "m";  // the mute key, which the frame step gives to the host
-  return nullptr;
+// The key's name for the game: SDL's, in lower case with '_' for spaces ("left_shift"); empty
+// for a key SDL has no name for.
+std::string KeyName(SDL_Keycode k) {
+  std::string name = SDL_GetKeyName(k);
+  for (char& c : name) {
+    if (c == ' ') c = '_';
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+void Hold(const std::string& name, bool down) {
+  std::vector<std::string>& held = H().heldKeys;
+  const auto it = std::find(held.begin(), held.end(), name);
+  if (down && it == held.end()) held.push_back(name);
+  if (!down && it != held.end()) held.erase(it);
 }
 
 Vector2 PointerPixels(int mx, int my) {
@@ -149,6 +158,7 @@ void OnWindowEvent(const SDL_WindowEvent& w) {
       // The game pauses a round itself, with its pause panel, and steps go on so that the
       // panel takes presses whether or not the window manager gives the focus back.
       s.events.FocusLost();
+      s.heldKeys.clear();  // the key-up events go to another window
       break;
     case SDL_WINDOWEVENT_MOVED:
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
@@ -178,12 +188,16 @@ void PollEvents() {
         break;
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
-        if (e.key.keysym.sym == SDLK_F11 ||
-            (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+        // Alt+Enter is the desktop's own; F11 and the rest are the game's to bind.
+        if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
           ToggleFullscreen();
-        } else if (const char* name = KeyName(e.key.keysym.sym)) {
+        } else if (const std::string name = KeyName(e.key.keysym.sym); !name.empty()) {
           s.events.Key(name);
+          Hold(name, true);
         }
+        break;
+      case SDL_KEYUP:
+        Hold(KeyName(e.key.keysym.sym), false);
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
@@ -417,6 +431,7 @@ bool Host::RunRefresh() {
   input.screenHeight = s.input.screenHeight;
   for (int i = 0; i < due && !s.quit; ++i) {
     s.events.TakeStep(input);
+    input.held = s.heldKeys;
     RunFrame(input, static_cast<float>(s.steps.step), false);
   }
   if (s.quit) return false;

@@ -236,5 +236,31 @@ class StandsOnlyOverHisSupport(unittest.TestCase):
                 self.assertLess(abs(dx), 0.2 + 1e-4)
 
 
+class StepFromARiddenCrate(unittest.TestCase):
+    def test_onto_the_tower_beside_it(self):
+        # Jumping straight up, he catches the underside of a crate coming down just beside his
+        # lane and rides it down on its side, his body over the tower beside it; he steps onto
+        # the tower's top and stands there while the crate he rode goes on down past him.
+        x0 = hl.start_x()
+        s = hl.Script()
+        s.click(T, 568, 620)
+        s.spawn(T, x0 - 0.6, 5.3, "Box9")
+        s.spawn(T + 18, x0 + 0.5, 1.0, "Box17")
+        s.spawn(T + 18, x0 + 0.5, 2.0, "Box17")
+        s.dump_range(T, T + 90)
+        d = s.run(T + 90)
+        rode = hl.crates(d[T])[0]["id"]
+        held = first(range(T, T + 90), lambda f: (hl.support(d[f]) or {}).get("id") == rode)
+        self.assertIsNotNone(held, "never caught the crate")
+        stepped = first(range(held, T + 90),
+                        lambda f: hl.support(d[f])["id"] != rode and hl.state(d[f]) == "standing")
+        self.assertIsNotNone(stepped, "never stepped over")
+        self.assertAlmostEqual(hl.support(d[stepped])["position"][1], 2, places=4)
+        for f in range(stepped, T + 90):
+            self.assertTrue(hl.hero(d[f])["active"], f)
+            self.assertEqual(hl.health(d[f]), 100, f)
+        self.assertEqual(simlib.by_id(d[T + 89], rode)["position"][1], 1)
+
+
 if __name__ == "__main__":
     unittest.main()

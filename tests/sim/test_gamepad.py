@@ -1,6 +1,7 @@
-"""A game controller: the stick moves the pointer (across the screen in the menus, around the
-hero in a round), A presses, X or the right shoulder throws, B goes back, Start pauses; plugged in
-and out while the game runs. Played with the runner's virtual controller."""
+"""A game controller: in the menus the D-pad and the stick move the focus and A presses; in a round
+the stick aims around the hero (the aim mark shows where), A jumps, X or the right shoulder
+throws, Start pauses, B goes back; plugged in and out while the game runs. Played with the
+runner's virtual controller."""
 
 import math
 import unittest
@@ -41,76 +42,176 @@ def by_frame(dumps):
     return {d["frame"]: d for d in dumps}
 
 
-class GamepadPlaysFromTheTitle(unittest.TestCase):
+def focused(dump):
+    """The name of the button the focus frame stands on, or None while it is not shown."""
+    mark = simlib.obj(dump, "FocusMark")
+    if mark is None or not mark["visible"]:
+        return None
+    for o in dump["objects"]:
+        if ("button" in o["name"] or o["name"] == "GameStart") and o["visible"] and \
+                all(abs(a - b) < 1e-3 for a, b in zip(o["position"][:2], mark["position"][:2])):
+            return o["name"]
+    return "?"
+
+
+class Tour:
+    """Presses of the virtual controller's buttons, one every few frames, with a dump after
+    each: what the focus stands on and what is open, step by step."""
+
+    def __init__(self):
+        self.s = mp.Script()
+        self.frame = 0
+        self.steps = []  # (frame of the dump after the step, button)
+
+    def press(self, button, wait=4):
+        self.s.at(self.frame, "pad down " + button).at(self.frame + 1, "pad up " + button)
+        self.frame += wait
+        self.s.dump(self.frame - 1)
+        self.steps.append((self.frame - 1, button))
+        return self.frame - 1
+
+    def run(self, frames):
+        return by_frame(mp.run(self.s, frames))
+
+
+class ControllerWalksEveryScreen(unittest.TestCase):
+    """From the title to a round and its pause panel with the controller alone: the D-pad and the
+    stick move the focus, A presses, B goes back, Start pauses; every sub-menu, page and the
+    Options screen is opened and left."""
+
     @classmethod
     def setUpClass(cls):
-        p = PadScript()
-        p.at(0, "pad plug").at(0, "dt 3").at(1, "dt 2")  # the logo, quickly
-        f = p.move_to(3, *mp.px(*mp.TITLE_START))
-        f = p.press(f)
-        p.at(f, "dt 1.5")  # the title's animation in one frame
-        f = p.move_to(f + 2, *mp.px(*mp.PLAY))
-        cls.play = f
-        f = p.press(f)
-        f = p.move_to(f + 2, *mp.px(7.38, -5))  # Start on the Play sub-menu
-        cls.start = f
-        f = p.press(f)
-        cls.round_from = f + 120  # doors closed, the round loaded
-        f = cls.round_from
-        # In the round: up and to the right of the hero, a jump; then a throw with X, one with
-        # the right shoulder; unplugged and plugged again; Start pauses, B resumes.
-        p.at(f, "pad stick 0.6 0.8")
-        p.dump(f + 1)
-        cls.jump = f + 3
-        p.press(cls.jump)
-        p.dump(cls.jump + 1)
-        p.dump(cls.jump + 12)
-        cls.throw = cls.jump + 20
-        p.press(cls.throw, "x")
-        p.dump(cls.throw + 1)
-        cls.replug = cls.throw + 10
-        p.at(cls.replug, "pad unplug").at(cls.replug + 5, "pad plug")
-        cls.throw2 = cls.replug + 8
-        p.press(cls.throw2, "rb")
-        p.dump(cls.throw2 - 1)
-        p.dump(cls.throw2 + 1)
-        cls.pause = cls.throw2 + 10
-        p.press(cls.pause, "start")
-        p.dump(cls.pause + 1)
-        p.press(cls.pause + 10, "b")
-        p.dump(cls.pause + 11)
-        p.dump(cls.pause + 13)
-        for g in (cls.play + 1, cls.start + 1, cls.start + 40):
-            p.dump(g)
-        cls.end = cls.pause + 14
-        cls.d = by_frame(mp.run(p.s, cls.end))
+        t = Tour()
+        t.s.at(0, "pad plug").at(0, "dt 3").at(1, "dt 2")
+        t.frame = 3
+        marks = {}
+        marks["title"] = t.press("a")  # the first press shows the focus
+        t.press("a")  # and the second presses the start button
+        t.s.at(t.frame, "dt 1.5")
+        t.frame = mp.MENU_FIRST_FRAME + 70
+        marks["menu"] = t.press("a")
+        marks["gear"] = t.press("up")
+        marks["options"] = t.press("a")
+        marks["music"] = t.press("a")  # music down
+        for _ in range(4):
+            marks["controls_button"] = t.press("down")
+        marks["controls"] = t.press("a")
+        marks["controls_back"] = t.press("b")
+        marks["options_closed"] = t.press("b")
+        marks["play"] = t.press("a")
+        marks["difficulty"] = t.press("a")
+        t.press("down")
+        marks["dangerous"] = t.press("down")
+        marks["chosen"] = t.press("a")
+        marks["page_back"] = t.press("b")
+        marks["help_button"] = t.press("right")
+        marks["help"] = t.press("a")
+        marks["help_back"] = t.press("b")
+        marks["play_back"] = t.press("b")
+        marks["custom_button"] = t.press("down")
+        marks["custom"] = t.press("a")
+        marks["gameplay_button"] = t.press("down")
+        marks["gameplay"] = t.press("a")
+        marks["mode"] = t.press("a")
+        t.press("b")
+        marks["hazards_button"] = t.press("right")
+        marks["hazards"] = t.press("a")  # on the group's ALL button first
+        marks["off"] = t.press("right")  # to the first crate
+        marks["crate"] = t.press("a")
+        t.press("b")
+        t.press("b")
+        # The stick pushed down steps the focus as the D-pad does.
+        t.s.at(t.frame, "pad stick 0 -1").at(t.frame + 2, "pad stick 0 0")
+        t.frame += 4
+        t.s.at(t.frame, "pad stick 0 -1").at(t.frame + 2, "pad stick 0 0")
+        t.frame += 4
+        t.s.dump(t.frame - 1)
+        marks["credits_button"] = t.frame - 1
+        marks["credits"] = t.press("a")
+        marks["credits_back"] = t.press("a")  # its only button, Back
+        marks["play_again"] = t.press("a")  # the focus is back on Play
+        t.press("down")
+        marks["start_button"] = t.press("right")
+        marks["start"] = t.press("a", wait=120)  # the doors, the round loads
+        # In the round: the stick aims up and to the right, A jumps, X throws, Start pauses.
+        t.s.at(t.frame, "pad stick 0.6 0.8")
+        t.frame += 3
+        t.s.dump(t.frame - 1)
+        marks["aimed"] = t.frame - 1
+        marks["jump"] = t.press("a", wait=12)
+        marks["throw"] = t.press("x")
+        t.s.at(t.frame, "pad stick 0 0")
+        marks["pause"] = t.press("start")
+        t.press("down")  # shows the focus on Resume
+        marks["pause_options"] = t.press("down")
+        marks["round_options"] = t.press("a")
+        marks["round_options_back"] = t.press("b")
+        marks["resumed"] = t.press("b", wait=6)
+        cls.marks = marks
+        cls.d = t.run(t.frame + 1)
 
-    def test_menus_are_pressed_with_the_stick_and_a(self):
-        d = self.d
-        self.assertIsNotNone(simlib.obj(d[self.play + 1], "Script_Menu"))
-        self.assertIsNotNone(simlib.obj(d[self.start + 1], "Menu"))
-        self.assertTrue(d[self.start + 1]["settings"]["Script_Menu.IsChanging"])
-        self.assertIsNotNone(rl.game_obj(d[self.round_from + 1]))
+    def at(self, mark):
+        return self.d[self.marks[mark]]
 
-    def test_the_hero_jumps_and_throws(self):
-        d = self.d
-        before = rl.hero(d[self.jump + 1])["position"]
-        after = rl.hero(d[self.jump + 12])["position"]
-        # Up and to the right, where the stick points.
+    def test_the_focus_walks_the_menus(self):
+        cases = [("title", "GameStart"), ("menu", "buttonPlay"), ("gear", "buttonOptions"),
+                 ("options", "buttonMusicDown"), ("controls_button", "buttonControls"),
+                 ("controls", "buttonKey0"), ("controls_back", "buttonMusicDown"),
+                 ("options_closed", "buttonPlay"), ("play", "buttonDifficulty"),
+                 ("difficulty", "buttonSafe"), ("dangerous", "buttonDangerous"),
+                 ("help_button", "buttonHelp"), ("custom_button", "buttonCustom"),
+                 ("gameplay_button", "buttonGameplay"), ("hazards_button", "buttonHazards"),
+                 ("credits_button", "buttonCredits"), ("credits_back", "buttonPlay"),
+                 ("start_button", "buttonStart")]
+        for mark, name in cases:
+            with self.subTest(mark=mark):
+                self.assertEqual(focused(self.at(mark)), name)
+
+    def test_a_presses_and_b_goes_back(self):
+        self.assertEqual(simlib.behaviour(simlib.obj(self.at("controls"), "Options"),
+                                          "Script_Options")["page"], "controls")
+        self.assertIsNone(simlib.obj(self.at("options_closed"), "Options"))
+        self.assertAlmostEqual(self.at("music")["audio"]["musicVolume"], 0.9, places=5)
+        self.assertEqual(self.at("chosen")["settings"]["Script_Menu.difficulty"], "dangerous")
+        for mark, page in (("difficulty", "SubMenu"), ("help", "SubMenu"),
+                           ("gameplay", "SubMenu"), ("hazards", "SubMenu"),
+                           ("credits", "Menu"), ("custom", "Menu")):
+            with self.subTest(mark=mark):
+                self.assertIsNotNone(simlib.obj(self.at(mark), page))
+        for mark in ("page_back", "help_back"):
+            self.assertIsNone(simlib.obj(self.at(mark), "SubMenu"))
+        self.assertIsNone(simlib.obj(self.at("play_back"), "Menu"))
+        self.assertIsNone(simlib.obj(self.at("credits_back"), "Menu"))
+        self.assertTrue(self.at("mode")["settings"]["Script_Menu.hazardzone"])
+        self.assertEqual(focused(self.at("off")), "buttonBoxHazards0")  # the first crate
+        self.assertEqual(len(self.at("crate")["settings"]["Script_Menu.Hazards"]), 3)
+
+    def test_the_round_with_the_aim_mark(self):
+        d = self.at("aimed")
+        self.assertIsNotNone(rl.game_obj(d))
+        mark = simlib.obj(d, "AimMark")
+        self.assertTrue(mark and mark["visible"])
+        hero = rl.hero(d)["position"]
+        # Where the stick points: up and to the right of the hero, a quarter of the view away.
+        dx, dy = mark["position"][0] - hero[0], mark["position"][1] - hero[1]
+        self.assertAlmostEqual(math.atan2(dy, dx), math.atan2(0.8, 0.6), delta=0.05)
+        self.assertAlmostEqual(math.hypot(dx, dy), 0.5 * d["camera"]["halfHeight"], delta=0.05)
+        before = rl.hero(self.at("aimed"))["position"]
+        after = rl.hero(self.at("jump"))["position"]
         self.assertGreater(after[1], before[1] + 0.3)
         self.assertGreater(after[0], before[0] + 0.1)
-        shots = lambda dump: [o for o in dump["objects"] if o["name"] == "Player_Shuriken" or
-                              (o["tag"] == "Projectile" and o["visible"])]
-        self.assertTrue(shots(d[self.throw + 1]))
-        # After a replug the right shoulder throws as well.
-        self.assertGreater(len(shots(d[self.throw2 + 1])), len(shots(d[self.throw2 - 1])))
+        shots = lambda dump: [o for o in dump["objects"] if o["name"] == "Player_Shuriken"]
+        self.assertTrue(shots(self.at("throw")))
+        # No mark behind the pause panel.
+        self.assertFalse(simlib.obj(self.at("pause"), "AimMark")["visible"])
 
-    def test_start_pauses_and_b_resumes(self):
-        d = self.d
-        self.assertIsNotNone(simlib.obj(d[self.pause + 1], "PauseBack"))
-        self.assertIsNone(simlib.obj(d[self.pause + 13], "PauseBack"))
-        self.assertGreater(d[self.pause + 13]["settings"]["Script_Game.roundTime"],
-                           d[self.pause + 11]["settings"]["Script_Game.roundTime"])
+    def test_start_pauses_options_and_b_resumes(self):
+        self.assertIsNotNone(simlib.obj(self.at("pause"), "PauseBack"))
+        self.assertEqual(focused(self.at("pause_options")), "buttonOptions")
+        self.assertIsNotNone(simlib.obj(self.at("round_options"), "Options"))
+        self.assertIsNone(simlib.obj(self.at("round_options_back"), "Options"))
+        self.assertIsNotNone(simlib.obj(self.at("round_options_back"), "PauseBack"))
+        self.assertIsNone(simlib.obj(self.at("resumed"), "PauseBack"))
 
 
 class GamepadInMenus(unittest.TestCase):
@@ -130,7 +231,7 @@ class GamepadInMenus(unittest.TestCase):
         self.assertEqual(s.run(60), plain)
 
     def test_bad_pad_lines_are_refused(self):
-        for line in ("0 pad", "0 pad stick 2 0", "0 pad down y", "0 pad plug 1", "0 pad wiggle"):
+        for line in ("0 pad", "0 pad stick 2 0", "0 pad down z", "0 pad plug 1", "0 pad wiggle"):
             with self.subTest(line=line):
                 code, _, err = simlib.run_status(line + "\n", 1)
                 self.assertEqual(code, 2, err)

@@ -2,6 +2,7 @@
 on channels of their own, the round silent behind the death screen and the pause panel, and the
 mixer's real output (SDL's disk driver, run in real time) of a busy round that never clips."""
 
+import array
 import os
 import random
 import re
@@ -43,9 +44,10 @@ def busy_round(frames, seed=3, restarts=True):
     return s
 
 
-def record(script, frames, **kw):
+def record(script, frames, raw_out=None, **kw):
     """Runs the script in real time with SDL's disk audio driver; the meter's figures of the
-    mixer's output: (integrated LUFS, true peak dBTP, clipped samples, seconds)."""
+    mixer's output: (integrated LUFS, true peak dBTP, clipped samples, seconds). With `raw_out`
+    (a list), the recording's samples and the run's dumps are appended to it."""
     meter = os.path.join(os.path.dirname(simlib.sim_path()), "tavik-loudness")
     if not os.path.exists(meter):
         raise unittest.SkipTest("no tavik-loudness next to tavik-sim")
@@ -55,14 +57,20 @@ def record(script, frames, **kw):
         old = dict(os.environ)
         os.environ.update(env)
         try:
-            code, _, err = simlib.run_status(script.text(), frames, scene="round",
-                                             extra_args=["--real-time"], **kw)
+            code, out, err = simlib.run_status(script.text(), frames, scene="round",
+                                               extra_args=["--real-time"] + kw.pop("args", []),
+                                               **kw)
         finally:
             os.environ.clear()
             os.environ.update(old)
         if code != 0 or not os.path.exists(raw):
             raise AssertionError("no recording: %s" % err[-1000:])
         line = subprocess.run([meter, raw], capture_output=True, text=True, check=True).stdout
+        if raw_out is not None:
+            samples = array.array("f")
+            with open(raw, "rb") as f:
+                samples.frombytes(f.read())
+            raw_out += [samples, [simlib.json.loads(l) for l in out.splitlines() if l.strip()]]
     m = re.match(r"integrated (\S+) LUFS, true peak (\S+) dBTP, (\d+) clipped samples, (\S+) s",
                  line)
     return float(m.group(1)), float(m.group(2)), int(m.group(3)), float(m.group(4))
@@ -79,6 +87,34 @@ class MixedOutput(unittest.TestCase):
         # only catching its peaks (the music alone is levelled to -19 LUFS).
         self.assertGreater(integrated, -24)
         self.assertLess(integrated, -13)
+
+
+    def test_nothing_is_heard_behind_the_death_screen(self):
+        # The music at 0 (the player's setting), so that only effects sound: the busy round's
+        # hero dies under its crates, the death screen comes, and from a second after it to the
+        # end the mixer's output is silent, while the round goes on behind it.
+        frames = 900
+        s = busy_round(300, restarts=False).dump_range(0, frames, 10)
+        with tempfile.TemporaryDirectory(prefix="tavik-mix-home-") as home:
+            os.makedirs(os.path.join(home, "config", "tavik"))
+            with open(os.path.join(home, "config", "tavik", "settings"), "w") as f:
+                f.write("music_volume = 0\n")
+            got = []
+            record(s, frames, raw_out=got, home=home, args=["--user-files"])
+        samples, dumps = got
+        shown = [d["frame"] for d in dumps if rl.game_obj(d) and rl.game(d)["deathScreen"]]
+        self.assertTrue(shown, "no death screen")
+        rate = 44100 * 2
+
+        def peak(t0, t1):
+            part = samples[int(t0 * rate) & ~1:int(t1 * rate) & ~1]
+            return max((abs(v) for v in part), default=0)
+
+        built = shown[0] * 0.02
+        self.assertGreater(peak(1.2, built - 2.5), 0.01)  # the round's sounds were recorded
+        self.assertGreater(len(samples) / rate, built + 4)
+        self.assertLess(peak(built + 1, len(samples) / rate - 0.5), 1e-4)
+        self.assertTrue(any(voices(d, "round") for d in dumps if d["frame"] > shown[0]))
 
 
 class Channels(unittest.TestCase):

@@ -1,4 +1,5 @@
-"""Pausing a round: Esc, P and a lost focus freeze it under the pause panel; Resume, Menu, Quit."""
+"""Pausing a round: Esc, P and a lost focus freeze it under the pause panel; Resume, Options,
+Menu, Quit."""
 
 import unittest
 
@@ -8,7 +9,7 @@ import simlib
 SEED = 11
 P = 120  # the frame of the pause: robots fly, crates fall, a shuriken is on its way
 M = 60  # frames spent paused
-PANEL = {"PauseBack", "PauseTitle", "buttonResume", "buttonMenu", "buttonQuit"}
+PANEL = {"PauseBack", "PauseTitle", "buttonResume", "buttonOptions", "buttonMenu", "buttonQuit"}
 # Made with the panel and gone with it: the dim layer behind it.
 WITH_PANEL = PANEL | {"Veil"}
 

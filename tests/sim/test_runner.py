@@ -19,7 +19,7 @@ class ScriptErrors(unittest.TestCase):
         ("x down\n", 1, "x down"),
         ("-1 down\n", 1, "-1 down"),
         ("3\n", 1, "3"),
-        ("0 key f1\n", 1, "0 key f1"),
+        ("0 key F1\n", 1, "0 key F1"),
         ("0 dt fast\n", 1, "0 dt fast"),
         ("0 screen 100\n", 1, "0 screen 100"),
         ("0 down extra\n", 1, "0 down extra"),
@@ -120,7 +120,8 @@ class Dumps(unittest.TestCase):
         cam = simlib.obj(d, "Main Camera")
         self.assertEqual(d["camera"]["position"], cam["position"])
         self.assertIsInstance(d["camera"]["halfHeight"], (int, float))
-        self.assertEqual(sorted(d["audio"]), ["music", "muted", "oneShots", "soundfx", "sounding", "started"])
+        self.assertEqual(sorted(d["audio"]), ["effectsVolume", "music", "musicVolume", "muted",
+                                              "oneShots", "soundfx", "sounding", "started"])
         music = d["audio"]["music"]
         self.assertEqual(sorted(music), ["clip", "loop", "playing", "time", "volume"])
 

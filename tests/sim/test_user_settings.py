@@ -92,9 +92,10 @@ class UserSettings(unittest.TestCase):
         self.assertEqual(after[:10], [before[0], "difficulty = overload"] + before[2:8] +
                          ["mute = yes", "difficulty = impossible"])
         # The settings the file did not give are added at its end.
-        self.assertEqual([l.split(" = ")[0] for l in after[10:]],
-                         ["fullscreen", "effects_volume", "crate_shadow", "input_scheme",
-                          "render_scale"])
+        added = [l.split(" = ")[0] for l in after[10:]]
+        self.assertEqual(added[:6], ["fullscreen", "effects_volume", "crate_shadow",
+                                     "input_scheme", "render_scale", "calm_camera"])
+        self.assertEqual(added[6:8], ["keys_jump", "pad_jump"])
 
     def test_an_unreadable_file_gives_the_defaults_and_is_left_alone(self):
         os.makedirs(settings_path(self.home))  # a folder where the file should be

@@ -87,6 +87,41 @@ def pause():
     return doc(S, S, b)
 
 
+def gear():
+    """The Options button of the main menu: a light plate with a dark cog wheel."""
+    import math
+    S = 96
+    b = rect(3, 3, S - 6, S - 6, CREAM, rx=20, stroke=INK, sw=6)
+    points = []
+    for i in range(16):  # eight teeth, each a step out and a step in
+        a0 = (i / 16) * 2 * math.pi
+        for k, r in ((0, 34 if i % 2 == 0 else 25), (1, 34 if i % 2 == 0 else 25)):
+            a = a0 + (k * 2 * math.pi / 16)
+            points.append((S / 2 + r * math.cos(a), S / 2 + r * math.sin(a)))
+    b += poly(points, INK_SOFT, sw=3)
+    b += circle(S / 2, S / 2, 11, CREAM, sw=5)
+    return doc(S, S, b)
+
+
+def focus_frame():
+    """The frame drawn around the focused button: a thick yellow band edged in ink, hollow, scaled
+    to the button it marks (drawn for a 300 x 80 button, 12 pixels of it outside)."""
+    W, H = 324, 104
+    b = rect(5, 5, W - 10, H - 10, "none", rx=30, stroke=INK, sw=10)
+    b += rect(5, 5, W - 10, H - 10, "none", rx=30, stroke=YELLOW, sw=5)
+    return doc(W, H, b)
+
+
+def aim_mark():
+    """Where a jump or a throw will go in a round: a ring with a dot, light with a dark edge so
+    that it reads over the arena's crates and walls alike."""
+    S = 64
+    b = circle(S / 2, S / 2, 24, "none", stroke=INK, sw=9)
+    b += circle(S / 2, S / 2, 24, "none", stroke=YELLOW, sw=4)
+    b += circle(S / 2, S / 2, 6, YELLOW, sw=3)
+    return doc(S, S, b)
+
+
 def chosen():
     """The tick badge beside a chosen option: a white tick on a dark disc in a white ring, told
     from the plain buttons by its shape and by light against dark, whatever colours one sees."""
@@ -110,20 +145,31 @@ WIDE_BUTTONS = {
     "Menu/Gameplay/ButtonDisguise": "DISGUISE", "Menu/Gameplay/ButtonOffGrid": "OFF GRID",
 }
 # The pause panel of a round; its way back to the menu is the death screen's MENU button.
-PAUSE_BUTTONS = {"Menu/Pause/ButtonResume": "RESUME", "Menu/Pause/ButtonQuit": "QUIT"}
+PAUSE_BUTTONS = {"Menu/Pause/ButtonResume": "RESUME", "Menu/Pause/ButtonQuit": "QUIT",
+                 "Menu/Pause/ButtonOptions": "OPTIONS"}
+# The Options screen and its Controls page; the value plates carry the game's own text.
+OPTIONS_BUTTONS = {"Menu/Options/ButtonControls": "CONTROLS", "Menu/Options/ButtonDefaults": "DEFAULTS",
+                   "Menu/Options/ButtonValue": ""}
 CONFIRM_BUTTONS = {"Menu/Confirm/ButtonYes": "YES", "Menu/Confirm/ButtonNo": "NO"}
 SMALL_BUTTONS = {"Menu/Hazards/ButtonAll": "ALL", "Menu/Hazards/ButtonOff": "OFF"}
 TITLES = {
     "Menu/Play/TitlePlay": "PLAY", "Menu/Custom/TitleCustom": "CUSTOM", "Menu/Credits/TitleCredits": "CREDITS",
     "Menu/Difficulty/TitleDifficulty": "DIFFICULTY", "Menu/Help/TitleHelp": "HELP",
     "Menu/Gameplay/TitleGameplay": "GAMEPLAY MODES", "Menu/Hazards/TitleHazards": "CRATES",
-    "Menu/Death/TitleDeath.fw": "GAME OVER",
+    "Menu/Death/TitleDeath.fw": "GAME OVER", "Menu/Options/TitleOptions": "OPTIONS",
+    "Menu/Options/TitleControls": "CONTROLS",
 }
 
 
 def assets():
     out = [(p, 300, 80, button(t)) for p, t in BUTTONS.items()]
     out += [(p, 300, 80, button(t)) for p, t in PAUSE_BUTTONS.items()]
+    out += [(p, 300, 80, button(t)) for p, t in OPTIONS_BUTTONS.items()]
+    out += [("Menu/Options/ButtonMinus", 72, 64, button("-", 72, 64)),
+            ("Menu/Options/ButtonPlus", 72, 64, button("+", 72, 64)),
+            ("Menu/Options/ButtonGear", 96, 96, gear()),
+            ("Menu/Focus", 324, 104, focus_frame()),
+            ("Gui/AimMark", 64, 64, aim_mark())]
     out += [(p, 300, 80, button(t)) for p, t in CONFIRM_BUTTONS.items()]
     out += [("Menu/Pause/TitlePause", 500, 100, title("PAUSED"))]
     out += [(p, 400, 80, button(t, 400, 80)) for p, t in WIDE_BUTTONS.items()]
