@@ -1,4 +1,6 @@
 // A flying robot: wanders, homes in on the hero, fires plasma shots, dies and scores.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "engine/Engine.h"

@@ -1,4 +1,6 @@
 // A bomb's blast: clears the crates around it, spins, fades and burns the hero who touches it.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "engine/Engine.h"

@@ -1,4 +1,6 @@
 // Tavik's set-up, state setters, frame step order, images, jump and throw.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "actors/Actions_Player.h"
 
 #include <string>

@@ -1,4 +1,6 @@
 // Tavik the hero: animation, climbing, jumping, diving, throwing, contacts and health.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

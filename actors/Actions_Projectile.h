@@ -1,4 +1,6 @@
 // Shurikens and plasma shots: straight flight, spin, trail, range and hits.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
 // The red damage number that floats up from a struck robot.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "actors/Damage_Number.h"
 
 #include <string>

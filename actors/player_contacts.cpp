@@ -1,4 +1,6 @@
 // Tavik's contacts: landing, being crushed, the dive strike and burning in a blast.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "actors/Actions_Player.h"
 #include "actors/Damage_Number.h"
 #include "settings/Game_Statics.h"

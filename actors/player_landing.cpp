@@ -1,4 +1,6 @@
 // Tavik's landing: catching a crate or the floor, from a contact step or from his own flight.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <limits>
 

@@ -1,4 +1,6 @@
 // Tavik holding on: marker recovery, climbing and riding crates, the floor, and pointer input.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <cstdlib>
 

@@ -1,6 +1,8 @@
 # Draws every image of the game from the Python drawing code in tools/art and renders the PNGs
 # into ${ASSETS_OUT} with rsvg-convert (Debian: librsvg2-bin). The list of images is asked of the
 # script at configure time, so a missing PNG is redrawn and unchanged sources cost nothing.
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 file(GLOB TAVIK_ART_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/art/*.py)

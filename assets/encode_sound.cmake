@@ -1,5 +1,7 @@
 # Run by the build (cmake -P) after the synthesiser: encodes the music (the WAV files under
 # RENDER/Music) as Ogg Vorbis with OGGENC into ASSETS and copies every other WAV file as it is.
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 cmake_minimum_required(VERSION 3.25)
 file(GLOB_RECURSE rendered RELATIVE ${RENDER} ${RENDER}/*.wav)
 foreach(rel ${rendered})

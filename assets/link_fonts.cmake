@@ -2,6 +2,8 @@
 # into FONTS_BUILT, Arimo_Regular.ttf say, as FONTS_DESTINATION/Arimo_Regular.ttf (under the
 # install prefix) to FONTS_SOURCE/Arimo-Regular.ttf, Debian's own file; with FONTS_BUNDLE on it
 # installs the build's copy instead.
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 file(GLOB fonts RELATIVE "${FONTS_BUILT}" "${FONTS_BUILT}/*.ttf")
 set(dir "${CMAKE_INSTALL_PREFIX}/${FONTS_DESTINATION}")
 file(MAKE_DIRECTORY "$ENV{DESTDIR}${dir}")

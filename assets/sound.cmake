@@ -1,6 +1,8 @@
 # Sound effects and music, rendered by our own synthesiser at build time. The synthesiser writes
 # WAV files into build/sound (not installed); the effects are copied into the assets as they are,
 # the music is encoded as Ogg Vorbis, a tenth of the size and streamed as the WAV was.
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 file(GLOB SYNTH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/synth/*.cpp)
 add_executable(tavik_synth ${SYNTH_SOURCES})
 # Next to the game's executables, not among the assets that get installed.

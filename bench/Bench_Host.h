@@ -1,4 +1,6 @@
 // The headless host every benchmark of this binary shares, opened once per process.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstdlib>

@@ -1,4 +1,6 @@
 // The reference round every drawing and frame benchmark measures, built the same way each time.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "bench/Reference_Round.h"
 
 #include "actors/Actions_Enemy.h"

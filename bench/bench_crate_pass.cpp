@@ -1,4 +1,6 @@
 // Cost of one round frame with many crates resting in towers: the crate pass must stay linear.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

@@ -13,6 +13,8 @@
 //
 // The recorder sits between the engine and SDL through the linker (--wrap, see CMakeLists.txt):
 // outside a recording every call goes straight through.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 

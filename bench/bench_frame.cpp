@@ -1,5 +1,7 @@
 // Whole-frame costs of the reference round, the crate pass and its ray queries against bare Box2D,
 // and start-up.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 

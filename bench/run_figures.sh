@@ -8,6 +8,8 @@
 # build's load). The windowed runs need xvfb-run (package xvfb); the tables need python3.
 # TAVIK_LP_THREADS (default 4) is llvmpipe's rasteriser threads in the pacing table: a four-core
 # machine without a usable GPU.
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -e
 B=${1:-build}
 S=${2:-300}

@@ -6,6 +6,8 @@
 # frame threads; needs root or CAP_SYS_NICE, else that run is skipped). The load average is
 # printed before and after each run.
 #   bench/window_pacing.sh [BUILD_DIR] [SECONDS]
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -e
 B=${1:-build}
 S=${2:-300}

@@ -1,4 +1,6 @@
 // The JSON scene dump of the headless runner: objects, statics, camera and audio on one line.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/Dump.h"
 
 #include <charconv>

@@ -1,4 +1,6 @@
 // The headless runner's JSON: a FieldWriter writing JSON members and the one-line scene dump.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstdint>

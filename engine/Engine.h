@@ -3,6 +3,8 @@
 // Game code (settings/, screens/, round/, actors/) includes this header and nothing else of the
 // engine, and never SDL or Box2D. Everything here is single-threaded: call it only from the
 // engine's thread, that is from inside a behaviour's steps or from the host before/after a frame.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 // Floats to text and back, locale-free: std::to_chars / from_chars where the C++ library has
 // them for floating point, a printf/strtod equivalent where it does not (the browser build's).
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // The engine's own shared state and the seams between its parts; never included by game code.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <array>

@@ -1,4 +1,6 @@
 // Single-precision math helpers and the seedable random source.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cmath>
 #include <cstdint>
 

@@ -1,4 +1,6 @@
 // Giving freed heap memory back to the system while the game runs.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cstdint>
 
 #include "engine/Internal.h"

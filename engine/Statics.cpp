@@ -14,6 +14,8 @@
 //   Vector2 list  [[x, y], [x, y]] or "x y, x y"
 //   Object list   [1, 2] or "1, 2" ("null" items are null handles)
 //   optional list "null" for absent, otherwise as its list
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <charconv>
 #include <cmath>
 #include <cstdint>

@@ -3,6 +3,8 @@
 // The storage survives reloads and browser restarts and is shared by the page's tabs; each entry
 // is written whole in one call, so no tab ever reads half of another's file, and a merge (the
 // best scores) reads, changes and writes in one call as well.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 

@@ -3,6 +3,8 @@
 # usual, and the folder of a session killed at once (as libFuzzer ends one on a crash, an
 # out-of-memory stop or a timeout) removed by the next session.
 #   fuzz/check_folders.sh FUZZER CORPUS
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -e
 fuzzer="$1"
 corpus="$2"

@@ -1,5 +1,7 @@
 // libFuzzer target: the resource store loading one file of a type (PNG, WAV, OGG or TTF), then
 // a headless frame drawing or playing it. The type is fixed per binary by TAVIK_FUZZ_EXT.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <dirent.h>
 #include <signal.h>
 #include <unistd.h>

@@ -1,5 +1,7 @@
 // libFuzzer target: the headless runner's script parser on arbitrary text, and a script that
 // parses played as the runner plays it, for a bounded number of frames.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

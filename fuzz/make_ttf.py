@@ -5,6 +5,8 @@ character is a box (a square, or with --hollow a square with a hole), the space 
 
     fuzz/make_ttf.py fuzz/corpus/ttf/boxes.ttf
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import struct
 import sys

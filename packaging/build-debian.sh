@@ -8,20 +8,16 @@
 # the tests left out (the nocheck profile, so -DBUILD_TESTING=OFF). Last, lintian --pedantic on
 # the binary packages. The packages stay in OUT (default build-deb). Needs root (the chroot).
 #   packaging/build-debian.sh [OUT]
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$src/build-deb}")
 jobs=$(nproc)
 
-need=(mmdebstrap lintian dpkg-dev)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+# What the checks need, with the build's own packages (tools/install-deps.sh installs what is
+# missing).
+"$src/tools/install-deps.sh" mmdebstrap lintian dpkg-dev
 
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 upstream=${version%-*}

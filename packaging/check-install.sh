@@ -4,12 +4,14 @@
 # through the title and the menu into a round. The round must draw its texts with fonts-croscore's
 # own files and stream the Ogg music; the game must then quit cleanly. Needs root (the chroot).
 #   packaging/check-install.sh PACKAGE.deb [WORKDIR]   (WORKDIR: where the chroot is made)
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 deb=$(realpath "$1")
 work=$(realpath -m "${2:-$(dirname "$deb")/install-check}")
 id=io.github.tavik.Tavik
 
-need=(mmdebstrap xvfb xdotool)
+need=(mmdebstrap xvfb xdotool x11-apps)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -115,9 +117,32 @@ for attempt in 1 2 3; do
   echo "no round yet after attempt $attempt"
 done
 sleep 2
-if command -v ffmpeg >/dev/null; then
-  ffmpeg -loglevel error -y -f x11grab -video_size 1136x640 -i "$DISPLAY" -frames:v 1 "$work/round.png"
-fi
+# The screenshot of the round (xwd's dump of the screen, written out as a PNG) stays in $work.
+xwd -root -silent -display "$DISPLAY" >"$work/round.xwd"
+python3 - "$work/round.xwd" "$work/round.png" <<'EOF'
+import struct, sys, zlib
+data = open(sys.argv[1], "rb").read()
+h = struct.unpack(">25I", data[:100])
+size, width, height, order, bpl, colours = h[0], h[4], h[5], h[7], h[12], h[19]
+start = size + colours * 12
+rows = bytearray()
+for y in range(height):
+    line = data[start + y * bpl:start + y * bpl + width * 4]
+    rows.append(0)
+    for x in range(0, width * 4, 4):
+        if order == 0:
+            b, g, r = line[x], line[x + 1], line[x + 2]
+        else:
+            r, g, b = line[x + 1], line[x + 2], line[x + 3]
+        rows += bytes((r, g, b))
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+with open(sys.argv[2], "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+EOF
+rm -f "$work/round.xwd"
 kill -0 "$pid" 2>/dev/null || { echo "the game stopped:" >&2; cat "$work/game.log" >&2; exit 1; }
 in_round || {
   echo "no round drawn in fonts-croscore's Arimo with its Ogg music; open files:" >&2

@@ -5,6 +5,8 @@
 # fonts and the dependencies; last, check-install.sh installs it in a clean Debian 12 chroot and
 # plays it from the desktop entry's command. (lintian --pedantic ran in build-debian.sh.)
 #   packaging/check-package.sh PACKAGE.deb
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 deb=$(realpath "$1")
 id=io.github.tavik.Tavik

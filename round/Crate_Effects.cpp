@@ -1,4 +1,6 @@
 // What special crates do when the crate pass lists them, and the fading of short-lived particles.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "round/Crate_Effects.h"
 
 #include <algorithm>

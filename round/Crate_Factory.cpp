@@ -1,4 +1,6 @@
 // Crates as the dropper makes them: kind, strength, look and collider.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "round/Crate_Factory.h"
 
 #include <array>

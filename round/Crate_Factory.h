@@ -1,4 +1,6 @@
 // Making a crate as the dropper does, for a catalogue entry, and the drop lanes.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 // The round's creation step (settings, hero, arena, overlay, music, special crates) and the
 // order of its frame step; the phases live in the other files of round/.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "round/Script_Game.h"
 
 #include <cmath>

@@ -1,4 +1,6 @@
 // One round of play: arena, dropper, crate pass, camera, clock, score, death screen.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
 // The aim mark: where the hero's next jump or throw goes when keys or a controller aim.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "round/Script_Game.h"
 #include "settings/Controls.h"
 

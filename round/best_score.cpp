@@ -1,5 +1,7 @@
 // The round's best score: taken when the hero dies, and shown on the death screen under the
 // total score, marked when it is a new best.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "round/Script_Game.h"
 #include "settings/Best_Scores.h"
 #include "settings/Menu_Statics.h"

@@ -1,4 +1,6 @@
 // Lava, camera follow and zoom, the health bar, and the round clock and score.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 
 #include "round/Script_Game.h"

@@ -1,5 +1,7 @@
 // The crate pass: falling, landing one unit above the support, the load and drill and glass
 // breaks, the hero's ride on his crate and the destruction of the listed crates.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 
 #include "actors/Actions_Player.h"

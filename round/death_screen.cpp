@@ -1,5 +1,7 @@
 // Death: detection, taking the hero out of play, the countdown, and the death screen's build,
 // fade-in and buttons.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cstdio>
 #include <iterator>
 

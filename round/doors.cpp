@@ -1,5 +1,7 @@
 // The round's door step: doors scaled with the camera's view, the way back to the main menu
 // behind closed doors, and the load gate on the frames that open them.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/Doors.h"
 #include "actors/Actions_Player.h"
 #include "round/Script_Game.h"

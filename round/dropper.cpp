@@ -1,5 +1,7 @@
 // The dropper: one crate every dropDelay seconds into a random lane, and its climb above the
 // towers.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "round/Crate_Factory.h"
 #include "round/Script_Game.h"
 #include "settings/Menu_Statics.h"

@@ -1,5 +1,7 @@
 // The round's pause: Esc, P or a lost window focus freeze the round under a panel with Resume,
 // Options, Menu and Quit; the music plays on quietly meanwhile.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "round/Script_Game.h"
 #include "settings/Controls.h"
 #include "settings/Menu_Statics.h"

@@ -1,6 +1,8 @@
 // What the round shows so that no death comes unseen: the warning marks over crates falling
 // out of sight onto the hero, the splash where he drops into the lava, and the death screen's
 // line saying what ended the round.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "actors/Actions_Player.h"
 #include "round/Script_Game.h"
 #include "ui/Menu_View.h"

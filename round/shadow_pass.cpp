@@ -1,5 +1,7 @@
 // Fair warning: every falling crate casts a faint shade on whatever it will land on (a crate,
 // the floor or the hero), darker as it nears. It only draws: nothing of the round changes.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "round/Script_Game.h"
 #include "settings/User_Settings.h"
 

@@ -1,4 +1,6 @@
 // The first scene: the handful of named objects the logo screen starts from.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "screens/Game_Entry.h"
 #include "screens/Script_Logo.h"
 

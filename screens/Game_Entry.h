@@ -1,4 +1,6 @@
 // What the executables ask of the game: its statics and its first scene.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 // Builds the first scene: "Main Camera", "Logo", "Music", "Transition", "Background",

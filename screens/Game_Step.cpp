@@ -1,5 +1,7 @@
 // The screens' hooks, and what follows every frame step on every screen: mute, fullscreen,
 // focus, keeping the settings.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "screens/Game_Entry.h"
 #include "screens/Script_Options.h"
 #include "settings/Controls.h"

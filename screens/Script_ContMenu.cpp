@@ -1,5 +1,7 @@
 // The content page frame: hides the sub-menu, builds the page chosen by the button that opened
 // it, dispatches presses by the words in the buttons' names and closes again.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "screens/Script_ContMenu.h"
 
 #include "screens/Script_Menu.h"

@@ -1,4 +1,6 @@
 // The content pages: difficulty, help, gameplay modes and crate selection.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
 // The start-up logo: fade in, hold, fade to black, then the title screen's objects.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "screens/Script_Logo.h"
 
 #include <algorithm>

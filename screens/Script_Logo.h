@@ -1,4 +1,6 @@
 // The start-up logo screen and the build switches.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

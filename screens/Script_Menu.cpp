@@ -1,5 +1,7 @@
 // The main menu: four buttons slide in, crates fall from the dropper, a press opens a
 // sub-menu or leaves the game.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "screens/Script_Menu.h"
 
 #include "round/Script_Game.h"

@@ -1,4 +1,6 @@
 // The main menu, the process-wide settings it owns and the door transition.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

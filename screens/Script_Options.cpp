@@ -1,6 +1,8 @@
 // The Options screen and its Controls page: built like the content pages (back panel, title,
 // named buttons and texts), laid out on the design area around the main camera, so that it fits
 // the menu's view and the paused round's alike.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "screens/Script_Options.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 // The Options screen: volumes, the input scheme, fullscreen, crate shade, render scale, the calm
 // camera, and the Controls page; opened from the main menu's gear and from the pause panel.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

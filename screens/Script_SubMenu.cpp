@@ -1,5 +1,7 @@
 // The sub-menus over the main menu: Play and Custom lead to pages and to a round, Credits
 // shows who made the game; Back returns to the main menu.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "screens/Script_SubMenu.h"
 
 #include "screens/Script_ContMenu.h"

@@ -1,4 +1,6 @@
 // The Play, Custom and Credits sub-menu screens.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <vector>

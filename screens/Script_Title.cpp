@@ -1,5 +1,7 @@
 // The title screen: the overlay fades out, crates ride two conveyor rows, and a press on
 // Start shrinks the title into its menu place while the dropper comes down.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "screens/Script_Title.h"
 
 #include "screens/Script_Logo.h"

@@ -1,4 +1,6 @@
 // The title screen with its conveyor crates and start button.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
 // Reading, checking and atomically writing the best scores.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "settings/Best_Scores.h"
 
 #include <algorithm>

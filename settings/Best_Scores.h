@@ -1,5 +1,7 @@
 // The best score of each difficulty and of custom rounds, kept between runs in the plain text
 // file "scores" of the data folder: one "name score" a line.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
 // The actions' bindings: defaults, conflicts, labels and the settings file's lists.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "settings/Controls.h"
 
 #include <cstdint>

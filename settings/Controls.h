@@ -1,5 +1,7 @@
 // The player's controls: which keys and controller buttons do each action, kept in the
 // settings file, with the defaults and the rule that refuses a binding two actions would share.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 // The round's process-wide state: the round time and score the death screen and the dumps read,
 // and the crates over the hero's head that his contact steps consult. Script_Game inherits it.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <vector>

@@ -1,6 +1,8 @@
 // The main menu's process-wide state: the settings a round reads, the crate groups, the shared
 // menu objects and the door transition. Script_Menu inherits it, so Script_Menu::dropDelay names
 // the same static.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <optional>

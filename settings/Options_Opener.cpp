@@ -1,4 +1,6 @@
 // The registered way to open the Options screen.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "settings/Options_Opener.h"
 
 namespace {

@@ -1,5 +1,7 @@
 // Opening the Options screen from below the screens (the round's pause panel): the screens
 // register how, so that the round needs no screen's header.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 // The screens' way to open the Options screen; `inRound` lays it out in front of the pause

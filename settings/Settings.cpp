@@ -1,4 +1,6 @@
 // The process-wide settings, the build switches and the crate catalogue's initial values.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "settings/Settings.h"
 
 #include "settings/Game_Statics.h"

@@ -1,4 +1,6 @@
 // The process-wide settings' registration, the difficulty presets and the crate catalogue.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 // The sub-menus' process-wide state: which sub-menu is open and the objects of its page.
 // Script_SubMenu inherits it.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <vector>

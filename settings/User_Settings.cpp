@@ -1,4 +1,6 @@
 // Reading, applying and writing the player's settings file.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "settings/User_Settings.h"
 
 #include <cstdlib>

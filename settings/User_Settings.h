@@ -1,5 +1,7 @@
 // The player's settings kept between runs, in the plain text file "settings" of the config
 // folder: one "name = value" a line, '#' starting a comment.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

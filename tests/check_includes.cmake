@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 cmake_policy(VERSION 3.25)
 # Fails when game code reaches past engine/Engine.h (SDL, Box2D or the engine's internal headers)
 # or includes upwards. Each folder may include its own files, engine/Engine.h and the folders

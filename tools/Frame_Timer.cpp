@@ -12,6 +12,8 @@
 //
 // --cpu-time (headless): frame costs in the CPU time of the game's thread instead of wall time,
 // which other processes' load on a shared machine moves far less.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #include <sys/resource.h>

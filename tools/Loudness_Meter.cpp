@@ -6,6 +6,8 @@
 //   tavik-loudness FILE [RATE [CHANNELS]]     (44100 Hz, 2 channels by default)
 //
 // Prints one line: "integrated -19.2 LUFS, true peak -1.6 dBTP, 0 clipped samples, 30.0 s".
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,6 @@
 // The game in a real window; --help and --version answer without opening one.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

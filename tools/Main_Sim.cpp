@@ -25,6 +25,8 @@
 // press and a release of the primary button on each of N refreshes, from the one that runs the
 // frame, through the window's input queue) and trace NAME (from the frame on, a JSON line per
 // refresh with the drawn camera and the drawn position of each object of that name).
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <cfloat>
 #include <chrono>

@@ -1,4 +1,6 @@
 // A minimal first scene that goes straight into a round, as if started from Play.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "tools/Round_Test_Scene.h"
 
 #include "engine/Engine.h"

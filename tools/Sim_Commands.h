@@ -1,4 +1,6 @@
 // Carrying out the headless runner's script commands that act before their frame's steps.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "engine/host/Host.h"

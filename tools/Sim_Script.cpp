@@ -1,4 +1,6 @@
 // Parsing and checking the headless runner's input scripts, line by line, without side effects.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "tools/Sim_Script.h"
 
 #include <cctype>

@@ -1,4 +1,6 @@
 // The headless runner's input scripts: parsing and checking "FRAME COMMAND ARGS" lines.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

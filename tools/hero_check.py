@@ -20,6 +20,8 @@ counted by cause: crushed, blast (a blast touching him), shot (anything else tha
 health) and off the ends.
 Prints the figures of each run and every fault found, and exits 1 on a fault.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import argparse
 import json

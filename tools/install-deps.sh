@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build and the tests need, if any is missing; packages named
 # as arguments are installed with them (tools/web/install-deps.sh names the browser build's).
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
           libsdl2-mixer-dev zlib1g-dev libbox2d-dev fonts-croscore librsvg2-bin pngquant libgtest-dev libgmock-dev

@@ -24,6 +24,8 @@ Nightly size: `tools/soak.py --sim build-asan/tavik-sim --minutes 30 --all-modes
 with every mode combination, 30 minutes of game time each: 64 runs) and `--memory` with the normal
 build.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import argparse
 import itertools

@@ -1,4 +1,6 @@
 // The yes-or-no panel asked before the game is left or a game in progress ended.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/Confirm_Panel.h"
 
 #include <iterator>

@@ -1,4 +1,6 @@
 // A yes-or-no question over a screen: a small panel with its text, YES and NO, on a veil.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

@@ -1,4 +1,6 @@
 // The doors between the menus and a round, shared by the main menu and the round.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/Doors.h"
 
 #include "ui/Menu_View.h"

@@ -1,5 +1,7 @@
 // The two doors of the change between the menus and a round: made while a change is under way,
 // shut and opened a third of a second each, scaled with the camera's view.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "engine/Engine.h"

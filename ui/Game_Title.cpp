@@ -1,4 +1,6 @@
 // The title's opaque copy.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/Game_Title.h"
 
 void MakeTitleOpaque(Object title) {

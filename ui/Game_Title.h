@@ -1,4 +1,6 @@
 // The game's title art on the title screen and the menus.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "engine/Engine.h"

@@ -1,4 +1,6 @@
 // The menus' focus: candidates, moving by direction, pressing and the frame around it.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/Menu_Focus.h"
 
 #include <cmath>

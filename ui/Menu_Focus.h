@@ -1,6 +1,8 @@
 // Focus in the menus: the button a keyboard or a game controller is on, drawn with a frame,
 // moved by the direction actions (arrows, D-pad, stick) and pressed by the Press action (Enter,
 // Space, A) as a click on it would be.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "engine/Engine.h"

@@ -1,4 +1,6 @@
 // Hit tests, the menus' pointer conversion and the click sound.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/Menu_Input.h"
 
 #include "settings/Menu_Statics.h"

@@ -1,5 +1,7 @@
 // What every menu screen shares: the point-in-rectangle test, the pointer in menu units and
 // the page colours.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

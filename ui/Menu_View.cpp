@@ -1,4 +1,6 @@
 // The design area's views: the menus' camera, the backdrop and panels that cover it.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/Menu_View.h"
 
 #include <algorithm>

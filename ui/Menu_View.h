@@ -1,5 +1,7 @@
 // The design area that the menus and the death screen are laid out on, and the views that show
 // it whole on every screen shape.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "engine/Engine.h"

@@ -1,4 +1,6 @@
 // The dark veil behind sub-menus, pages and the death screen.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "ui/Veil.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // Veils: the dim layer laid behind a panel so that what moves behind it stays a calm backdrop.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include "engine/Engine.h"

@@ -4,6 +4,8 @@
 // memory and the time from its start to its first picture.
 //
 //   tavik-bare-window [SECONDS] [WIDTH HEIGHT]
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #include <sys/resource.h>

@@ -1,4 +1,6 @@
 // The resource store: sprites, audio clips, fonts and materials by path, loaded once and cached.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>

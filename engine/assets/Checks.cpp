@@ -1,4 +1,6 @@
 // Checks of image and sound files against sane bounds, before any decoding library sees them.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cstring>
 #include <fstream>
 

@@ -1,5 +1,7 @@
 // Audio players over SDL_mixer channels (short clips) and its one music stream (long clips);
 // without a device they keep time as if they played.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 #include <SDL_mixer.h>
 

@@ -1,4 +1,6 @@
 // The master stage: headroom and a true-peak look-ahead limiter (see Master_Stage.h).
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/audio/Master_Stage.h"
 
 #include <algorithm>

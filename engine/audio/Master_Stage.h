@@ -1,5 +1,7 @@
 // The master stage over the mixed output: headroom, then a look-ahead limiter on the true
 // (inter-sample) peak, so that the sum of music and effects never clips.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 // The sources' sound effects (the hero, the projectiles, the round, the menus) on channels of
 // their own, and the master stage over the whole mix.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 #include <SDL_mixer.h>
 

@@ -1,5 +1,7 @@
 // Blending straight into the software renderer's target, four pixels at a time where the CPU has
 // SSE2, for the translucent layers that SDL's own blitter would blend a pixel at a time.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/draw/Blend.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 // The software renderer's own copies: scaled, mirrored, tinted and rotated images resampled
 // here and kept in a cache, SDL then copying the result plainly.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 // The draw pass: everything in the main camera's view, far to near, with the overlay, the shades
 // and the host's own signs (muted, the touch controls).
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 // Drawing between frame steps: each object's pose interpolated between its state before the last
 // step and after it, for displays that refresh faster than the game steps.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cmath>
 
 #include "engine/Internal.h"

@@ -1,5 +1,7 @@
 // What the drawing files share: the view, colour channels, tinted copies and the calls between
 // the texture store, the software copies, sprites, texts and the draw pass. Engine-internal.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <SDL.h>

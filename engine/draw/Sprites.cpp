@@ -1,4 +1,6 @@
 // Sprites, planes and screen fills: their screen quads and the copies that draw them.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // Texts: fonts opened by size and face, text blocks rasterised with their outline and copied.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 #include <SDL_ttf.h>
 

@@ -1,5 +1,7 @@
 // Rasterised texts kept a while after their text object goes: rasterising a bold, outlined
 // title costs more than a whole frame's drawing, and the same titles come back.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/draw/Text_Pool.h"
 
 #include <SDL.h>

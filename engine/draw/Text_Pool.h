@@ -1,5 +1,7 @@
 // Rasterised texts kept a while after their text object lets them go, for the next object that
 // shows the same text (every death screen's "ROUND TIME:" and "TOTAL SCORE:").
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 // The texture store: a texture per image for the current renderer, made when first drawn and
 // let go when idle.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #include <algorithm>

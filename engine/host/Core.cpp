@@ -1,4 +1,6 @@
 // The host: window or headless target, the frame step, input, time and services.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>

@@ -1,4 +1,6 @@
 // The host's SDL objects, shared by the engine's host, drawing and sound files only.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <SDL.h>

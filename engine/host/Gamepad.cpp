@@ -1,5 +1,7 @@
 // Game controllers (SDL's GameController mapping): hot-plugging, the stick as the pointer, the
 // buttons as presses and keys; and the headless runner's virtual controller.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #include <cmath>

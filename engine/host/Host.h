@@ -1,4 +1,6 @@
 // Starting the engine and running frames: for the two executables, the tools and the tests.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstdint>

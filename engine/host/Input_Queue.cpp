@@ -1,4 +1,6 @@
 // Handing the window's input events to frame steps, each event to exactly one step.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/host/Input_Queue.h"
 
 #include <algorithm>

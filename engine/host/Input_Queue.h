@@ -1,5 +1,7 @@
 // The window's input events in arrival order, handed out to frame steps one step's worth at a
 // time.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <deque>

@@ -1,5 +1,7 @@
 // The platform's own window behind an SDL window. Apart from the other host files because the
 // window system's headers (X11's) name types the engine's own interface names too.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 #include <SDL_syswm.h>
 

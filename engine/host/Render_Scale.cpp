@@ -1,4 +1,6 @@
 // Choosing the internal picture's scale from what the pictures cost to draw.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/host/Render_Scale.h"
 
 #include <algorithm>

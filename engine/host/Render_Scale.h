@@ -1,4 +1,6 @@
 // The internal picture's scale: fixed by the player, or chosen from what drawing costs.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <vector>

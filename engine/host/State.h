@@ -1,4 +1,6 @@
 // The host's whole state, shared by the host's own files (start-up and frames, the window loop).
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <SDL.h>

@@ -1,5 +1,7 @@
 // Fixed frame steps against the display's refresh: how many steps a picture needs, and where it
 // lies between them.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "engine/host/Step_Clock.h"
 
 #include <algorithm>

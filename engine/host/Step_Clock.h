@@ -1,5 +1,7 @@
 // The clocks of a real display: frame steps at a fixed rate, pictures at the display's, and the
 // moments the loop's own pacing presents them.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstdint>

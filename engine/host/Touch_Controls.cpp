@@ -1,4 +1,6 @@
 // The host's touch controls: where they stand and which one a finger went down on.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 
 #include "engine/Internal.h"

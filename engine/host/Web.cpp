@@ -1,6 +1,8 @@
 // The browser's side of the host: what a page offers in place of a desktop's (the primary
 // pointer's kind, leaving the game), and what the page reads of the game and tells it: the frame
 // steps run (and dropped) so far, the scene's dump line, a page covered by its own screen.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 

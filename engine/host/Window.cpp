@@ -1,5 +1,7 @@
 // The real window's loop: input events, frame steps at their fixed rate, one picture per display
 // refresh with vertical sync or paced to the display's refresh rate, the fullscreen key.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #include <pthread.h>

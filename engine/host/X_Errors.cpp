@@ -1,5 +1,7 @@
 // X errors kept from ending the game: Xlib's own handler ends the process at the first error,
 // and a window manager's storm of unmaps and maps makes SDL ask about windows that are gone.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #ifndef __EMSCRIPTEN__  // the browser has no X server

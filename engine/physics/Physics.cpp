@@ -1,5 +1,7 @@
 // Colliders mirrored into Box2D and their contacts: colliders follow the scene's transforms,
 // physics never moves them.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <box2d/box2d.h>
 
 #include <algorithm>

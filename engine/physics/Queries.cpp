@@ -1,5 +1,7 @@
 // Ray queries: colliders looked up in the engine's grid of small cells (or Box2D's own tree), each
 // candidate then given Box2D's exact test.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <box2d/box2d.h>
 
 #include <algorithm>

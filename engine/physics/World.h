@@ -1,5 +1,7 @@
 // What the physics files share: the record kept per collider and the state of the mirror, its
 // grid and its queries. Engine-internal, for engine/physics/ only.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <box2d/box2d.h>

@@ -1,5 +1,7 @@
 // The components an object handle adds and reads: sprites, texts, planes, fills, materials, the
 // camera and canvas, audio players, colliders and behaviours.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <memory>
 #include <string>

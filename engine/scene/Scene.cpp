@@ -1,5 +1,7 @@
 // The scene graph: the object store, names, tags, transforms and hierarchy, and the scheduling of
 // behaviours.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,6 @@
 // Affine transform matrices for the scene graph: composition, rotation order, safe inversion.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cmath>
 
 #include "engine/Internal.h"

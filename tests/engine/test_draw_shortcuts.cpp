@@ -1,5 +1,7 @@
 // The software renderer's cheap copies against SDL's own: scaled, clipped, mirrored, tinted and
 // rotated sprites must come out as SDL draws them (blended pixels within two levels).
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>

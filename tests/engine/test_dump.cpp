@@ -1,4 +1,6 @@
 // The runner's JSON writing: number formats, escaping, null references and the field writer.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
 #include <cmath>

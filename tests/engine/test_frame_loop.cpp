@@ -1,5 +1,7 @@
 // The window loop's clocks, input hand-out and interpolation: steps at 50 a second whatever the
 // display, each event in exactly one step, pictures between the last two steps.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
 #include <algorithm>

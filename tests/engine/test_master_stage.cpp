@@ -1,5 +1,7 @@
 // The master stage alone: loud sums come out under the ceiling on their true peak, without a
 // sample at full scale, and a quiet mix passes unchanged but for the headroom and the delay.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
 #include <cmath>

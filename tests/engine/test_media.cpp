@@ -1,4 +1,6 @@
 // The resource store, audio players without a device and headless drawing.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 

@@ -1,4 +1,6 @@
 // Contacts and ray queries as the game relies on them: begin/stay, activity, moves, ordering.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
 #include <cmath>

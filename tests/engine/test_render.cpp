@@ -1,5 +1,7 @@
 // Pixel checks of headless drawing: placement, depth order, mirroring, tints, fills, planes,
 // the overlay canvas and text anchors, read back from screenshots.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>

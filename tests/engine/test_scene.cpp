@@ -1,4 +1,6 @@
 // Scene graph semantics the game relies on: destruction, finding, creation steps, transforms.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
 #include <cmath>

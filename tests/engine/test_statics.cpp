@@ -1,4 +1,6 @@
 // The statics registry: setting each type from text, refusals, and the order of WriteAll.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 
 #include <optional>

@@ -1,5 +1,7 @@
 // The player's files: where they live, whole-or-nothing replacement under a kill at any step,
 // moving a bad file aside, and refusals that leave play going.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>

@@ -6,6 +6,8 @@ file's bytes.
 
     tests/sim/crafted.py OUTDIR    # writes every file into OUTDIR, to look at or replay by hand
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import struct

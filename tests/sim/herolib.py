@@ -8,6 +8,8 @@ hero from the dumps:
     dumps = s.run(100)
     herolib.state(dumps[-1])  # "standing"
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 

@@ -3,6 +3,8 @@
 The menu view maps world (x, y) to screen pixels (x * 100, 640 + y * 100) on the default
 1136 x 640 screen.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import simlib
 

@@ -4,6 +4,8 @@ Timeline of a round scene at the default 0.02 s frames: frame 0 runs the round's
 and opens the load gate at its end, so frame 1 is the first loaded frame. Crates placed with
 `spawn` before a frame's steps take part in that frame's crate pass.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import simlib
 

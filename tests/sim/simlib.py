@@ -11,6 +11,8 @@ Environment: TAVIK_SIM (runner path), TAVIK_ASSETS (assets folder, else the runn
 default), TAVIK_BUILD (build folder holding tavik-sim). Without them the runner is looked for in
 ../../build/tavik-sim relative to this file.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import contextlib
 import json

@@ -1,4 +1,6 @@
 """Every image the game loads is built as a readable PNG at the size its layout relies on."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import struct

@@ -1,5 +1,7 @@
 """Best scores kept between runs: written, read back, a new best marked, and a file that survives
 a killed process, a corrupt file and a folder that cannot be written."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import json
 import os
@@ -178,9 +180,15 @@ class KilledWhileWriting(unittest.TestCase):
                         print("kept old" if text == old else "new best")
             finally:
                 os.unlink(path)
-            # The next run reads the file without a word.
+            # The next run reads the file without a word, and removes what the killed saves
+            # left in the folder.
+            folder = os.path.dirname(scores_path(home))
+            left = [n for n in os.listdir(folder) if ".tmp-" in n]
+            if os.environ.get("TAVIK_KILL_TRACE"):
+                print("%d temporary files left by the kills" % len(left))
             _, err = play(home, 10)
             self.assertEqual(tavik_lines(err), [])
+            self.assertEqual([n for n in os.listdir(folder) if ".tmp-" in n], [])
 
 
 if __name__ == "__main__":

@@ -1,6 +1,8 @@
 """A chosen option is shown by a tick badge at its left end as well as by its tint, so that it
 reads without telling colours apart: in the dump, and in the picture under simulations of the
 three kinds of colour blindness (protanopia, deuteranopia, tritanopia)."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

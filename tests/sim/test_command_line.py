@@ -1,5 +1,7 @@
 """tavik's own command line: --help and --version answer and exit 0 without a display; anything
 else is refused with the usage on standard error and status 2, before any window opens."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import re

@@ -1,6 +1,8 @@
 """Crafted asset files (tests/sim/crafted.py) in place of real ones: each asks a decoder for
 something absurd. The game must refuse each as an empty resource with one line naming the file,
 and go on without a crash, an abort, a stall or a gigabyte."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import tempfile

@@ -7,6 +7,8 @@ re-record the hashes (with the normal build) and commit them with the change:
 
     TAVIK_BUILD=build python3 tests/sim/test_determinism.py --record
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import argparse
 import hashlib

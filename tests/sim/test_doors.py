@@ -1,4 +1,6 @@
 """The door transition of the main menu: closing, the change to a round, and the way out."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

@@ -1,5 +1,7 @@
 """Esc in the menus: Back on every sub-menu, Done on every page, one level per press; on the
 title and the main menu itself it asks before the game is left."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

@@ -1,5 +1,7 @@
 """Every event of a round has its sound, on a channel of its own: the dump's audio section lists
 the one-shots started in each frame, beside the menus' sound-effect player."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

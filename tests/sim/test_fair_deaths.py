@@ -1,5 +1,7 @@
 """Fair deaths: a crate crushes the hero only when it comes down on him from above while he
 stands; rides, drops and landings hold in long frames; a spent robot stays spent."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

@@ -1,5 +1,7 @@
 """Faults from outside the game: missing or broken assets, no sound device, no display, a 1 x 1
 window and frames of no time. The game must carry on (or, without a display, leave cleanly)."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import shutil

@@ -1,6 +1,8 @@
 """The real game's first window under Xvfb: it fits the desktop it opens on (at most the usable
 area, centred, its shape kept) and is made once, with the renderer it keeps. The game prints its
 window's place with --verbose; each run is ended as soon as that line is out."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import re

@@ -1,5 +1,7 @@
 """Five minutes of play on "overload" with Hazardzone and every special crate: a scripted bot
 jumps and throws; nothing crashes, the crate pass keeps its grid and the scene does not grow."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

@@ -2,6 +2,8 @@
 the stick aims around the hero (the aim mark shows where), A jumps, X or the right shoulder
 throws, Start pauses, B goes back; plugged in and out while the game runs. Played with the
 runner's virtual controller."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

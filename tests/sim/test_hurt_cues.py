@@ -1,6 +1,8 @@
 """What the player sees and hears of harm: the hurt sound and red flash of every hit, the splash
 of a drop into the lava, the death screen's line saying what ended the round, and the marks over
 crates falling out of sight onto the hero."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 
@@ -70,14 +72,15 @@ class HurtSoundAndFlash(unittest.TestCase):
         self.check_hits(d, hits)
 
     def test_crushed(self):
-        # A lethal hit: the death sound takes over at once from the hurt sound; the blood mark
-        # and the death screen's line (below) show what it was.
+        # A lethal hit: the hurt sound and the death sound start together on the hero's
+        # channels; the blood mark and the death screen's line (below) show what it was.
         x0 = hl.start_x()
         s = hl.Script().add(T, "spawn %r 3.5 Box9" % x0).dump_range(T, T + 60)
         d = s.run(T + 60)
         dead = first(range(T, T + 60), lambda f: hl.health(d[f]) <= 0)
         self.assertIsNotNone(dead)
         self.assertIn("Sounds/PlayerDeath", simlib.started(d[dead], "hero"))
+        self.assertIn("Sounds/Hurt", simlib.started(d[dead], "hero"))
         self.assertEqual(len(simlib.objs(d[dead], name="Blood")), 1)
 
 

@@ -5,6 +5,8 @@ The build is installed with `cmake --install` into a temporary prefix that is th
 nothing of the build's own folder or prefix can be what the game finds. The installed fonts are
 links to the system's fonts-croscore files, which no longer resolve once the tree has moved.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import shutil

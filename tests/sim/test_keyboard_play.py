@@ -1,6 +1,8 @@
 """A whole game with the keyboard alone: Enter on the title, the arrows and Enter through the menus
 (Overload chosen on the Difficulty page), a round aimed with the arrow keys (Space jumps, X
 throws, Esc pauses and resumes), the death screen's Menu, and Exit, which ends the game."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

@@ -1,4 +1,6 @@
 """Start-up: the first scene, the logo's fade in, hold and fade out, and the hand-over to the title."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

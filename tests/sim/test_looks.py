@@ -1,5 +1,7 @@
 """What the screens look like: panels that hide what runs behind them, the mute icon, and
 diagnostic lines kept off standard error unless asked for."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import tempfile

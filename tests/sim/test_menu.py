@@ -1,4 +1,6 @@
 """The main menu: buttons sliding in, falling crates, the crate groups and the presses it takes."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

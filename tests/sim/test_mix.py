@@ -1,6 +1,8 @@
 """The mix as the player hears it: the hero's, the projectiles', the round's and the menus' sounds
 on channels of their own, the round silent behind the death screen and the pause panel, and the
 mixer's real output (SDL's disk driver, run in real time) of a busy round that never clips."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import array
 import os

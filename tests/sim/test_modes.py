@@ -1,4 +1,6 @@
 """Disguise and OffGrid in a custom round, and neither in a round started from Play."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import re
 import unittest

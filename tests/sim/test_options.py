@@ -2,6 +2,8 @@
 changes what it names, is written to the settings file at once and is there after a restart; the
 Controls page rebinds an action by pressing the new key, refuses a key another action takes and
 restores the defaults; the screen fits 800 x 600, 1136 x 640 and 2560 x 1080."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import shutil

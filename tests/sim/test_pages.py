@@ -1,4 +1,6 @@
 """The content pages: Difficulty, the eight Help pages, Gameplay modes and Crate selection."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

@@ -1,5 +1,7 @@
 """Pausing a round: Esc, P and a lost focus freeze it under the pause panel; Resume, Options,
 Menu, Quit."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

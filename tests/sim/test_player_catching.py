@@ -1,5 +1,7 @@
 """The hero catches what he touches: shallow jumps along the floor, jumps from a climbing pose
 into the crate he climbs, and long frames in mid-jump beside a tower."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

@@ -1,4 +1,6 @@
 """Holding on: climbing a resting tower, riding a falling crate, the floor's edges, hanging."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

@@ -1,4 +1,6 @@
 """Contacts and health: crushing and the blood mark, the dive strike, burning, healing."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

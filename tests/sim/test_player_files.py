@@ -1,6 +1,8 @@
 """The player's files attacked, as a hostile user and an unlucky one would: games running at once,
 huge sparse files, floods of bad lines, leftovers of killed saves, a symbolic link to a private
 file, and a FIFO or a folder where a file should be."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import json
 import os

@@ -1,4 +1,6 @@
 """Pointer input: the pointer scheme, the swipe scheme's threshold, and builds with neither."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

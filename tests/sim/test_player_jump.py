@@ -1,4 +1,6 @@
 """Jumps: refusals and acceptances, the three speeds, the dive angles, jumping images, the flip."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import struct

@@ -1,4 +1,6 @@
 """The hero with image sets shorter than his poses expect: he still plays, drawn without an image."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import shutil

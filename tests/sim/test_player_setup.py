@@ -1,4 +1,6 @@
 """The hero after his creation step, his standing loop and the facing rule."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

@@ -1,4 +1,6 @@
 """Shurikens and plasma shots: throw angles, flight, spin, mirroring, trails, range and hits."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

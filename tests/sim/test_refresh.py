@@ -2,6 +2,8 @@
 
 Screen positions are worked out here from each picture's drawn camera and the screen size, on a
 screen that is neither 16:9 nor 640 pixels tall."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import json
 import os

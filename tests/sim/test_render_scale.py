@@ -1,6 +1,8 @@
 """The internal picture (render_scale): a round drawn at half the screen's pixels each way and
 scaled once to the screen is the same picture as the native one, softer; the overlay keeps its
 place; the setting's file values."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import tempfile

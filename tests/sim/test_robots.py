@@ -1,4 +1,6 @@
 """Robots released by enemy crates: homing, top speeds, shots, kills and the score."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

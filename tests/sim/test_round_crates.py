@@ -1,4 +1,6 @@
 """The dropper and the crate pass: drops, lanes, falling, landing, breaking, long frames, restart."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

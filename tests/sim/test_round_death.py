@@ -1,4 +1,6 @@
 """Death, the death screen, Play Again, the key "0" and the way back to the main menu."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

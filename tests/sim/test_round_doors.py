@@ -1,5 +1,7 @@
 """The way in from the main menu: the round takes over the closed doors, opens them only on
 short frames, and lets the round begin on those same frames."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

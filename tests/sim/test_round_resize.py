@@ -1,4 +1,6 @@
 """The round's overlay follows a window resized during the round (or switched to fullscreen)."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import json
 import os

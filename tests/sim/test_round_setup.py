@@ -1,5 +1,7 @@
 """The round's set-up: settings and modes, the hero's start, the arena's placement, the overlay and
 the special crates the dropper may choose from."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

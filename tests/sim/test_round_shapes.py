@@ -5,6 +5,8 @@ screen lies wholly on screen, takes presses on its drawn buttons and follows a r
 Where things are drawn is computed from the dumps' camera and positions and the pictures' own
 sizes (viewlib), not from the game's formulas.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import unittest

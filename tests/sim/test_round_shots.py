@@ -2,6 +2,8 @@
 
 The pictures land in <build>/shots/ (or the system's temporary folder without a build folder).
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import tempfile

@@ -1,4 +1,6 @@
 """Round clock and score, camera follow, intro zoom, floor clamp and the health bar."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import re
 import unittest

@@ -1,4 +1,6 @@
 """The headless runner itself: script checking, dumps, determinism, statics and quitting."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import json
 import os

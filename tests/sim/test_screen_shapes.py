@@ -6,6 +6,8 @@ Where a button is drawn is computed from the dumps (the camera's position and ha
 object's position and scale) and its picture's size, never from the game's own formulas. Each
 size is first toured once to record the layouts of all screens; a second run then presses.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 from concurrent.futures import ThreadPoolExecutor

@@ -1,6 +1,8 @@
 """Every launch of the game plays new rounds: its random seed is new unless `tavik --seed N` is
 given, and the diagnostic lines (--verbose) and the runner's dumps name it, so that a round can
 be replayed. The runner keeps its fixed default seed, so that its scripts replay alike."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import re

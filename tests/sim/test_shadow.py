@@ -1,5 +1,7 @@
 """Fair warning: a falling crate's shade on what it will land on, darker as it nears; drawn only,
 so no dump changes with it, and the settings file turns it off."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import struct

@@ -5,6 +5,8 @@ AddressSanitizer and UndefinedBehaviorSanitizer. A failure names its seed; repla
     tools/soak.py --sim BUILD/tavik-sim --seed SEED --runs 1 --minutes 2
 TAVIK_SOAK_SEED picks other seeds, TAVIK_SOAK_MINUTES longer runs.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import json
 import os

@@ -1,5 +1,7 @@
 """The synthesised sound effects and music: valid PCM files of the right lengths and sane levels,
 and the music as the game plays it, encoded as Ogg Vorbis, faithful to what was rendered."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import array
 import filecmp

@@ -1,4 +1,6 @@
 """Special crates in a round: fragile rows of glass, bombs and their blasts, robot releases."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

@@ -1,4 +1,6 @@
 """The Play, Custom and Credits sub-menus: layouts, hit areas, Back, Start and pages over them."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

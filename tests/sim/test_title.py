@@ -1,4 +1,6 @@
 """The title screen: conveyor crates, the start button's hit area and the animation into the menu."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import unittest
 

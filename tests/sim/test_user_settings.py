@@ -1,6 +1,8 @@
 """The settings file: written as a setting changes, read back at the next start, bad lines
 reported and ignored, comments and unknown lines kept, an unreadable file left alone; the hero's
 input scheme chosen there."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import json
 import os

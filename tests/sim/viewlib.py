@@ -5,6 +5,8 @@ objects' positions and scales) and from the pictures' own sizes in the assets fo
 pixels a unit at scale 1), the way the drawing places them, so that a test can press where a
 player sees a button on any screen size.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import os
 import struct

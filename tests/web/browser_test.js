@@ -8,6 +8,8 @@
 // the objects' positions and scales) and the pictures' own sizes, never from the game's formulas.
 //
 // Usage: node browser_test.js --site SITE_DIR --assets ASSETS_DIR [--shots DIR] [--chromium PATH]
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 'use strict';
 
 const {

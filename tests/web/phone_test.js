@@ -12,6 +12,8 @@
 // own sizes, and for the host's touch controls from the rectangles the host reports.
 //
 // Usage: node phone_test.js --site SITE_DIR --assets ASSETS_DIR [--shots DIR] [--chromium PATH]
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 'use strict';
 
 const {

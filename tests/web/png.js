@@ -1,4 +1,6 @@
 // Reads the PNG files of the browser test: the page's screenshots and the game's pictures.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 'use strict';
 
 const zlib = require('node:zlib');

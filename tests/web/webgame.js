@@ -1,5 +1,7 @@
 // What the browser tests share: a static server for the site, headless Chromium, one page of the
 // game and what a test does to it, and where the scene dump says things are drawn.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 'use strict';
 
 const assert = require('node:assert/strict');

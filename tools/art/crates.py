@@ -1,4 +1,6 @@
 """Crate looks: 18 plain crates that get sturdier with their strength, and the special kinds."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 from palette import *
 from svgkit import *

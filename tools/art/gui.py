@@ -2,6 +2,8 @@
 
 Buttons are light so that the game's tints (normal, highlighted yellow, dimmed grey) can be told apart.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 from palette import *
 from svgkit import *

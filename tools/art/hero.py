@@ -3,6 +3,8 @@
 Angles are degrees measured from straight down, turning towards his facing (he faces right):
 0 hangs down, 90 points forward, 180 points up, -90 points back.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 

@@ -4,6 +4,8 @@
 Usage: make_art.py --out ASSETS_DIR [--svg SVG_DIR] [--only SUBSTRING] [--list]
 Each asset is (path, width, height, svg text); the PNG goes to ASSETS_DIR/<path>.png.
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import argparse
 import concurrent.futures

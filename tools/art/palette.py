@@ -1,4 +1,6 @@
 """Shared colours for every Tavik image: one limited palette keeps the factory consistent."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 INK = "#1d1a2b"  # the bold outline on everything
 INK_SOFT = "#3a3550"

@@ -1,4 +1,6 @@
 """The rogue factory robots: the flying enemy, its plasma bolt and the faces on enemy crates."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 from palette import *
 from svgkit import *

@@ -1,5 +1,7 @@
 """The factory around the game: floor, backdrops, dropper machine, rails, cables, doors, blasts,
 the title, the studio logo and the application icon."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 import random

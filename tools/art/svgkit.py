@@ -1,4 +1,6 @@
 """Small helpers for writing SVG drawings as text and rendering them to PNG with rsvg-convert."""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import math
 

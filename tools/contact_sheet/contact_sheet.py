@@ -3,6 +3,8 @@
 
 Usage: contact_sheet.py ASSETS_DIR OUT.png [--native] [--only SUBSTRING] [--width PX]
 """
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 
 import argparse
 import base64

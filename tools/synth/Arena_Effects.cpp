@@ -1,5 +1,7 @@
 // The round's own sound effects: crates landing, breaking, turning to glass and being drilled,
 // blasts, healing, plasma shots, robots going down and the hero dropping into the lava.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cmath>
 
 #include "Dsp.h"

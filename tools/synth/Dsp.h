@@ -1,4 +1,6 @@
 // Building blocks of the synthesiser: oscillators, envelopes, filters, reverb and mixing helpers.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,7 @@
 // The game's sound effects: menu click, death, the hero's attacks and hits on robots, and the
 // levelling of every effect for the mix.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cmath>
 
 #include "Dsp.h"

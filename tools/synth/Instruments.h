@@ -1,4 +1,6 @@
 // Voices of both music tracks: each renders one note into a mono buffer that starts at the note-on.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <cstddef>

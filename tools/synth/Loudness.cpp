@@ -1,4 +1,6 @@
 // The BS.1770 loudness meter the synthesiser levels its sounds with.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include "Loudness.h"
 
 #include <algorithm>

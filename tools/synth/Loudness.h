@@ -1,4 +1,6 @@
 // Loudness as ITU-R BS.1770 measures it (K-weighted, in LUFS), and levelling to a loudness.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <vector>

@@ -1,4 +1,6 @@
 // Renders every sound effect and both music tracks as WAV files under the given assets folder.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cstdio>
 #include <filesystem>
 #include <string>

@@ -1,4 +1,6 @@
 // The metal remix: Korobeiniki in E minor at 160 bpm for distorted guitars, bass and drums.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cmath>
 
 #include "Dsp.h"

@@ -1,4 +1,6 @@
 // "Sad Tetris": Korobeiniki at a slow walk for piano, strings, cello and pad in a large room.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #include <cmath>
 #include <functional>
 

@@ -1,4 +1,6 @@
 // Korobeiniki, the Russian folk song both music tracks arrange, written out in A minor.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <vector>

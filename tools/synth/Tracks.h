@@ -1,4 +1,6 @@
 // The two music tracks and the sound effects, each rendered whole into memory.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,6 @@
 // Writes 16-bit PCM WAV files.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 #pragma once
 
 #include <string>

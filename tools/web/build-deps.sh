@@ -2,6 +2,8 @@
 # Builds the libraries the browser build links (SDL2, SDL2_image, SDL2_ttf with FreeType,
 # SDL2_mixer, Box2D) from Debian 12's own source packages with Emscripten, once, into a cache.
 # Usage: tools/web/build-deps.sh CACHE_DIR   (a second run with the cache complete does nothing)
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 cache="$(realpath -m "${1:?usage: build-deps.sh CACHE_DIR}")"
 prefix="$cache/prefix"

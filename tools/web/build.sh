@@ -4,6 +4,8 @@
 # into BUILD_DIR/deps; a second run with nothing changed only relinks what changed. Its test:
 # ctest --test-dir BUILD_DIR/game (the game played in headless Chromium).
 # Usage: tools/web/build.sh [BUILD_DIR]   (TAVIK_WERROR=ON in the environment: warnings are errors)
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 out="$(realpath -m "${1:-$root/build-web}")"

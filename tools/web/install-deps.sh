@@ -2,6 +2,8 @@
 # Installs what the browser build and its test need, if missing: the packages of
 # tools/install-deps.sh, and Emscripten, Chromium, Node.js and npm (all Debian 12 packages) and
 # the tools that unpack Debian's source packages.
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set -euo pipefail
 packages=()
 command -v emcc >/dev/null || packages+=(emscripten)

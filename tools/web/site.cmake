@@ -3,6 +3,8 @@
 # worker name every file by is made from the three build outputs' contents, so a changed build
 # is a new version and an unchanged one keeps its caches.
 # Arguments: -DSITE= -DBUILT= (folder of tavik.js, .wasm, .data) -DSOURCE= (tools/web) -DICONS=
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 foreach(var SITE BUILT SOURCE ICONS)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "site.cmake needs -D${var}=...")

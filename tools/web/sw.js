@@ -2,6 +2,8 @@
 // serves the game from it, so that it plays offline after the first visit. The version names the
 // cache and every file's address, and a new worker waits until no page of the old one is open:
 // a page only ever gets the script, the wasm and the assets of one build.
+// SPDX-FileCopyrightText: 2026-2027 The Tavik team
+// SPDX-License-Identifier: Apache-2.0
 'use strict';
 const VERSION = '@TAVIK_SITE_VERSION@';
 const CACHE = 'tavik-' + VERSION;

@@ -2,6 +2,8 @@
 # compiled by Emscripten, linked here with the libraries of tools/web/web_libraries.cmake, with the
 # assets of a native build packed beside them, and the page's site and tests. Included after the
 # game's targets when the toolchain is Emscripten.
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 target_link_libraries(tavik PRIVATE ${WEB_LIBS})
 # The page is our own (tools/web/index.html): Emscripten writes the script, the wasm and the
 # packed assets (tavik.data) only.

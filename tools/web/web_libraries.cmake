@@ -1,6 +1,8 @@
 # The browser build's libraries: those tools/web/build-deps.sh built into TAVIK_WEB_DEPS, in place
 # of the system's. Included from the top-level CMakeLists.txt, before the engine, when the
 # toolchain is Emscripten.
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
 set(TAVIK_WEB_DEPS "" CACHE PATH "Prefix of the libraries built by tools/web/build-deps.sh")
 set(TAVIK_WEB_ASSETS "" CACHE PATH "The assets folder of a native build")
 if(NOT TAVIK_WEB_DEPS OR NOT TAVIK_WEB_ASSETS)
