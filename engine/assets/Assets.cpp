@@ -417,8 +417,12 @@ std::string SystemFont(const std::string& target) {
   for (size_t start = 0; start <= dirs.size();) {
     size_t end = dirs.find(':', start);
     if (end == std::string::npos) end = dirs.size();
-    const std::string dir = dirs.substr(start, end - start);
-    if (!dir.empty() && FileExists(dir + "/" + under)) return dir + "/" + under;
+    if (end > start) {
+      std::string path = dirs.substr(start, end - start);
+      path += '/';
+      path += under;
+      if (FileExists(path)) return path;
+    }
     start = end + 1;
   }
   return {};
