@@ -479,7 +479,6 @@ class Time {
  public:
   // Seconds since the previous frame; inside contact steps, the physics step (0.02 s).
   static float DeltaTime();
-  static float FixedDeltaTime();
   static double Now();      // seconds of frame time since start
   static uint64_t Frame();  // frames since start
 };

@@ -60,8 +60,6 @@ struct Matrix {
   Vector3 TransformPoint(Vector3 p) const;
   Vector3 TransformVector(Vector3 v) const;
   Matrix operator*(const Matrix& o) const;
-  // Inverse that treats singular directions (zero scale) as mapping to 0; never NaN.
-  Matrix InverseSafe() const;
   static Matrix TRS(Vector3 t, Vector3 eulerDegrees, Vector3 s);
   static Matrix Rotation(Vector3 eulerDegrees);  // about z, then x, then y
 };
@@ -224,7 +222,6 @@ bool Enabled();
 void BeginStep();
 // Before drawing a picture: where it lies between the last two steps, 0 to 1 (1: after the last).
 void BeginPicture(float alpha);
-float PictureAlpha();
 // What a picture draws: the interpolated world transform, sprite and text alpha, camera size.
 // Callable only while drawing; objects created in the last step, re-parented, or moved further
 // than anything travels in one step are drawn as they are.
@@ -255,7 +252,7 @@ Rect ColliderBounds(const ObjectData& o);
 }  // namespace physics
 
 // ---------------------------------------------------------------------------------------------
-// Time, input and the rest of the host state (engine/Host.cpp)
+// Time, input and the rest of the host state (engine/host/Core.cpp)
 // ---------------------------------------------------------------------------------------------
 
 namespace host {
@@ -265,7 +262,6 @@ double& Now();
 uint64_t& FrameCount();
 std::string& AssetsDir();
 bool& QuitRequested();
-int& TargetFrameRate();
 // A mouse position in window points (origin top left) as a pointer position in drawable pixels
 // (origin bottom left), the pixels the screen size, the drawing and every press use: on a
 // high-DPI screen a point covers several pixels.
@@ -303,7 +299,7 @@ float PixelsPerPoint();  // of the window now
 }  // namespace touchcontrols
 
 // ---------------------------------------------------------------------------------------------
-// Media (engine/Render.cpp, engine/Audio.cpp, engine/Resources.cpp)
+// Media (engine/draw/, engine/audio/Audio.cpp, engine/assets/Assets.cpp)
 // ---------------------------------------------------------------------------------------------
 
 struct SDL_Surface;
@@ -385,7 +381,6 @@ void Update(float dt);      // advances playback positions, ends non-looping cli
 void Apply(ObjectData& o);  // pushes a player's state to the mixer
 void Apply(AudioComp& a);
 void OnObjectDestroyed(ObjectData& o);
-void SetPaused(bool paused);
 void BeginFrame();          // forgets the previous frame's requests of the sources' sounds
 void UpdateSources();       // forgets the sources' sounds that have ended
 void ApplySourceVolumes();  // the sources' sounding channels take the volumes and mute now

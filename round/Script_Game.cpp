@@ -195,8 +195,6 @@ void Script_Game::BuildArena() {
 void Script_Game::BuildOverlay() {
   const int W = Screen::Width();
   const int H = Screen::Height();
-  overlayWidth = W;
-  overlayHeight = H;
   const float halfW = static_cast<float>(W) / 2;
   const float halfH = static_cast<float>(H) / 2;
   const float s = static_cast<float>(H) / 640;
@@ -214,8 +212,8 @@ void Script_Game::BuildOverlay() {
     o.SetLocalPosition(position);
     return o;
   };
-  healthBack = element("healthBack", {2.56f * s, 1.56f * s, 0},
-                       {27 - halfW + px(128), halfH - 17 - px(78), 0});
+  // The frame, the clock and the score are placed by PlaceOverlay, at the end.
+  healthBack = element("healthBack", {}, {});
   healthBack.AddOverlayImage(Resources::LoadSprite("Gui/Health_back.fw"));
   healthBack.SetSpriteColor({1, 1, 1, 0.5f});
   healthBar =
@@ -228,27 +226,30 @@ void Script_Game::BuildOverlay() {
   healthBarBack.SetSpriteColor({0.05f, 0.05f, 0.05f, 0.5f});
 
   const Font font = Resources::LoadFont("Fonts/Arimo_Regular");
-  textTime =
-      element("textTime", {2.5f * s, 2.5f * s, 0}, {30 - halfW + px(125), halfH - px(200), 0});
+  textTime = element("textTime", {}, {});
   textTime.AddOverlayText("TIME: 0:00");
   textTime.SetFont(font);
   textTime.SetTextColor({0, 0, 0, 1});
   textTime.SetTextOutline(kOverlayOutline);
-  textScore =
-      element("textScore", {2.5f * s, 2.5f * s, 0}, {30 - halfW + px(125), halfH - px(250), 0});
+  textScore = element("textScore", {}, {});
   textScore.AddOverlayText("SCORE: 0");
   textScore.SetFont(font);
   textScore.SetTextColor({0, 0, 0, 1});
   textScore.SetTextOutline(kOverlayOutline);
+  PlaceOverlay();
 }
 
 // The overlay is laid out for the screen size at the round's start; a window resized since
 // (or switched to fullscreen) gets the frame, clock and score placed for its new size. The bar
 // itself follows the size in every frame of the health bar step.
 void Script_Game::FollowScreenSize() {
+  if (Screen::Width() == overlayWidth && Screen::Height() == overlayHeight) return;
+  PlaceOverlay();
+}
+
+void Script_Game::PlaceOverlay() {
   const int W = Screen::Width();
   const int H = Screen::Height();
-  if (W == overlayWidth && H == overlayHeight) return;
   overlayWidth = W;
   overlayHeight = H;
   const float halfW = static_cast<float>(W) / 2;

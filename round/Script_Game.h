@@ -138,6 +138,8 @@ class Script_Game : public Behaviour, public GameStatics {
   // The screen size the overlay is laid out for.
   int overlayWidth = 0, overlayHeight = 0;
   void FollowScreenSize();
+  // The frame, the clock and the score placed for the screen size now.
+  void PlaceOverlay();
   // Reused by the crate pass so that ray queries and lists never allocate once grown.
   std::vector<Object> crates;
   std::vector<int> destroyList;

@@ -273,15 +273,4 @@ void OnObjectDestroyed(ObjectData& o) {
   if (o.audio) Halt(*o.audio);
 }
 
-void SetPaused(bool paused) {
-  if (!host::MixerOpen()) return;
-  if (paused) {
-    Mix_Pause(-1);
-    Mix_PauseMusic();
-  } else {
-    Mix_Resume(-1);
-    Mix_ResumeMusic();
-  }
-}
-
 }  // namespace audio

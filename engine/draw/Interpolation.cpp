@@ -100,8 +100,6 @@ void BeginPicture(float alpha) {
   ++s.picture;
 }
 
-float PictureAlpha() { return Drawing() ? S().alpha : 1; }
-
 const Matrix& DrawnMatrix(const ObjectData& o) {
   if (!Drawing()) return scene::WorldMatrix(o);
   if (o.drawnPicture == S().picture) return o.drawn;

@@ -228,7 +228,6 @@ double& Now() { return H().now; }
 uint64_t& FrameCount() { return H().frames; }
 std::string& AssetsDir() { return H().assetsDir; }
 bool& QuitRequested() { return H().quit; }
-int& TargetFrameRate() { return H().targetFps; }
 SDL_Renderer* Renderer() { return H().renderer; }
 uint32_t RendererGeneration() { return H().rendererGeneration; }
 SDL_Surface* SoftwareTarget() { return H().target; }
@@ -245,7 +244,6 @@ void SetMuted(bool muted) {
 // Services -----------------------------------------------------------------------------------
 
 float Time::DeltaTime() { return H().deltaTime; }
-float Time::FixedDeltaTime() { return 0.02f; }
 double Time::Now() { return H().now; }
 uint64_t Time::Frame() { return H().frames; }
 
@@ -451,19 +449,21 @@ bool Host::Init(const HostConfig& config, std::string* error) {
     EnsureHeadlessTarget(s.input.screenWidth, s.input.screenHeight);
   } else {
     Uint32 glFlags = 0;
-    const int driver = ChooseRenderDriver(&glFlags);
+    int driver = ChooseRenderDriver(&glFlags);
     const SDL_Rect place = FitWindow(config.width, config.height);
     const Uint32 windowFlags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                (config.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     s.window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h,
                                 windowFlags | glFlags);
     if (!s.window && glFlags != 0) {
-      // No OpenGL library (SDL loads it at run time, and no package of SDL's depends on one): a
-      // plain window, drawn by SDL's software renderer below.
-      Debug::Log(std::string("window: no OpenGL (") + SDL_GetError() + "); software drawing");
-      SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
-      s.window =
-          SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h, windowFlags);
+      // No OpenGL library on this system (SDL loads libGL only when asked, and nothing makes a
+      // desktop install it): SDL's software renderer in a plain window instead.
+      Debug::Log(std::string("window: no OpenGL (") + SDL_GetError() +
+                 "); drawing with SDL's software renderer");
+      SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+      driver = ChooseRenderDriver(&glFlags);
+      s.window = SDL_CreateWindow(config.title.c_str(), place.x, place.y, place.w, place.h,
+                                  windowFlags | glFlags);
     }
     if (!s.window) {
       if (error) *error = std::string("cannot open a window: ") + SDL_GetError();

@@ -1,4 +1,4 @@
-// Affine transform matrices for the scene graph: composition, rotation order, safe inversion.
+// Affine transform matrices for the scene graph: composition and rotation order.
 // SPDX-FileCopyrightText: 2026-2027 The Tavik team
 // SPDX-License-Identifier: Apache-2.0
 #include <cmath>
@@ -26,44 +26,6 @@ Matrix Matrix::operator*(const Matrix& o) const {
       r.m[i][j] = v;
     }
   }
-  return r;
-}
-
-Matrix Matrix::InverseSafe() const {
-  const float a = m[0][0], b = m[0][1], c = m[0][2];
-  const float d = m[1][0], e = m[1][1], f = m[1][2];
-  const float g = m[2][0], h = m[2][1], i = m[2][2];
-  const double det =
-      static_cast<double>(a) * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-  Matrix r;
-  if (std::fabs(det) > 1e-20) {
-    const double k = 1.0 / det;
-    r.m[0][0] = static_cast<float>((e * i - f * h) * k);
-    r.m[0][1] = static_cast<float>((c * h - b * i) * k);
-    r.m[0][2] = static_cast<float>((b * f - c * e) * k);
-    r.m[1][0] = static_cast<float>((f * g - d * i) * k);
-    r.m[1][1] = static_cast<float>((a * i - c * g) * k);
-    r.m[1][2] = static_cast<float>((c * d - a * f) * k);
-    r.m[2][0] = static_cast<float>((d * h - e * g) * k);
-    r.m[2][1] = static_cast<float>((b * g - a * h) * k);
-    r.m[2][2] = static_cast<float>((a * e - b * d) * k);
-  } else {
-    // Singular (a zero scale): each column is a rotated, scaled axis; invert the axes that
-    // have length and send the collapsed ones to 0.
-    for (int col = 0; col < 3; ++col) {
-      float lx = m[0][col], ly = m[1][col], lz = m[2][col];
-      float len2 = lx * lx + ly * ly + lz * lz;
-      float s = len2 > 1e-20f ? 1.0f / len2 : 0.0f;
-      r.m[col][0] = lx * s;
-      r.m[col][1] = ly * s;
-      r.m[col][2] = lz * s;
-    }
-  }
-  Vector3 t{m[0][3], m[1][3], m[2][3]};
-  Vector3 it = r.TransformVector(t);
-  r.m[0][3] = -it.x;
-  r.m[1][3] = -it.y;
-  r.m[2][3] = -it.z;
   return r;
 }
 

@@ -1,27 +1,28 @@
 """Shared steps for the screen tests: scripted presses and the quick way to the main menu.
 
 The menu view maps world (x, y) to screen pixels (x * 100, 640 + y * 100) on the default
-1136 x 640 screen.
+1136 x 640 screen; on any other screen a press goes where the dump's camera draws the point.
 """
 # SPDX-FileCopyrightText: 2026-2027 The Tavik team
 # SPDX-License-Identifier: Apache-2.0
 
 import simlib
-
-BASE = [1.0, 1.0, 1.0, 0.8]
-HIGHLIGHT = [1.0, 1.0, 0.7, 0.8]
-DIMMED = [0.5, 0.5, 0.5, 0.8]
-
-# Where the main menu buttons and the title's start button rest, in world units.
-PLAY, CUSTOM, CREDITS, EXIT = (8.5, -1.2), (8.65, -2.2), (8.8, -3.2), (8.95, -4.2)
-TITLE_START = (5.68, -5.4)
+import viewlib
+from design import BASE, CREDITS, CUSTOM, DIMMED, EXIT, HIGHLIGHT, MENU_CENTRE, PLAY, TITLE_START  # noqa: F401
+from design import DESIGN_HALF_HEIGHT, SCREEN_H, SCREEN_W
 
 
-def px(x, y, height=640, width=1136):
-    """Screen pixels (origin bottom left) of world point (x, y) in the menu view."""
-    scale = height / 640.0
-    left = (width - height / 640.0 * 1136) / 2
-    return (round(x * 100 * scale + left, 4), round(height + y * 100 * scale, 4))
+def px(x, y, height=SCREEN_H, width=SCREEN_W, dump=None):
+    """Screen pixels (origin bottom left) of world point (x, y) in the menu view, as the camera of
+    `dump` draws it on a width x height screen. Without a dump, the menu camera at the design
+    centre with the design half-height: the menu view of a screen at least 1136:640 wide. A
+    narrower screen shows more height, which only its dump tells: pass one."""
+    if dump is None:
+        if width * SCREEN_H < SCREEN_W * height:
+            raise ValueError("a screen narrower than 1136:640 needs the dump's camera: px(..., dump=d)")
+        dump = {"camera": {"position": list(MENU_CENTRE), "halfHeight": DESIGN_HALF_HEIGHT}}
+    sx, sy = viewlib.View(dump, width, height).px(x, y)
+    return (round(sx, 4), round(sy, 4))
 
 
 class Script:

@@ -8,10 +8,7 @@ and opens the load gate at its end, so frame 1 is the first loaded frame. Crates
 # SPDX-License-Identifier: Apache-2.0
 
 import simlib
-
-W, H = 1136, 640
-# Fall step of a crate per 0.02 s frame at movementSpeed 0.5: 6 x 0.5 units a second.
-FALL = 0.06
+from design import FALL, SCREEN_H as H, SCREEN_W as W  # noqa: F401
 
 
 # The shared round script builder.

@@ -4,10 +4,11 @@
 
 import unittest
 
+import design
 import simlib
 from menu_path import CUSTOM, EXIT, MENU_FIRST_FRAME as M, PLAY, near, px, to_menu
 
-START = (7.38, -5)  # the Play screen's Start button
+START = design.SUB_START
 PRESS = M + 4       # Start is pressed in this frame
 
 

@@ -29,13 +29,14 @@ def start_xvfb(width, height):
         return xvfb, ":" + r.readline().strip()
 
 
-def window_line(display, renderer, home):
+def window_line(display, renderer, home, extra_env=None):
     """The game's line about its window, or None when none came within 20 s."""
     game = os.path.join(os.path.dirname(simlib.sim_path()), "tavik")
     env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy", **simlib.user_env(home))
     if renderer:
         env["SDL_RENDER_DRIVER"] = renderer
+    env.update(extra_env or {})
     proc = subprocess.Popen([game, "--verbose"], stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True, env=env)
     try:
@@ -96,6 +97,20 @@ class FirstWindow(unittest.TestCase):
                 if renderer:
                     self.assertEqual(m.group(9), renderer)
                 self.assertEqual(m.group(10), "made once")
+
+    def test_opens_without_an_opengl_library(self):
+        # A desktop with no libGL (nothing the game depends on brings it): SDL fails to load it
+        # for an OpenGL window, and the game draws with SDL's software renderer instead.
+        xvfb, display = start_xvfb(1024, 768)
+        try:
+            with tempfile.TemporaryDirectory(prefix="tavik-home-") as home:
+                m = window_line(display, None, home,
+                                {"SDL_OPENGL_LIBRARY": os.path.join(home, "no-libGL.so.1")})
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+        self.assertIsNotNone(m, "the game opened no window")
+        self.assertEqual(m.group(9), "software")
 
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
 
 import unittest
 
+import design
 import simlib
 from menu_path import BASE, CUSTOM, DIMMED, HIGHLIGHT, MENU_FIRST_FRAME as M, PLAY, clicked, near, to_menu
 
@@ -12,14 +13,14 @@ PAGE = OPEN + 2     # sub-menu press that opens the page
 FIRST = PAGE + 2    # first press the page takes
 
 # (sub-menu, position of the sub-menu button) per page.
-DIFFICULTY = (PLAY, (3.98, -3.5))
-HELP = (PLAY, (7.38, -3.5))
-GAMEPLAY = (CUSTOM, (3.98, -4))
-HAZARDS = (CUSTOM, (7.38, -4))
-DONE = (8.38, -5)
+DIFFICULTY = (PLAY, design.DIFFICULTY_BUTTON)
+HELP = (PLAY, design.HELP_BUTTON)
+GAMEPLAY = (CUSTOM, design.GAMEPLAY_BUTTON)
+HAZARDS = (CUSTOM, design.HAZARDS_BUTTON)
+DONE = design.DONE
 
-HAZARD_NAMES = ["Box18 - Driller", "Box19 - Fragile", "Box21 - Bomb", "Box22 - InstaBomb"]
-ENEMY_NAMES = ["Box25 - SmallEnemies", "Box26 - MediumEnemies", "Box27 - LargeEnemy"]
+HAZARD_NAMES = design.HAZARD_NAMES
+ENEMY_NAMES = design.ENEMY_NAMES
 
 
 def page(which, presses=(), dumps=None, before=()):

@@ -5,11 +5,12 @@ short frames, and lets the round begin on those same frames."""
 
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 from menu_path import MENU_FIRST_FRAME as M, PLAY, to_menu
 
-START = (7.38, -5)  # the Play screen's Start button
+START = design.SUB_START
 PRESS = M + 4
 
 

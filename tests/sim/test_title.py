@@ -91,6 +91,27 @@ class StartButton(unittest.TestCase):
         self.assertGreater(simlib.obj(d, "Transition")["color"][3], 0.9)
         self.assertTrue(title_fields(d)["GameStart"])
 
+    def test_start_pressed_on_a_narrow_screen_through_its_dumps_camera(self):
+        # 800 x 640 is narrower than the design: the view shows more height, so a press goes
+        # where the dump's camera draws Start. Its top and bottom edges, a pixel inside, start
+        # the game; a pixel outside does not.
+        size = (800, 640)
+        s = Script()
+        s.at(0, "dt 3").at(1, "dt 2").dump(2)
+        view = simlib.run(s.text(), 3, screen=size)[0]
+        with self.assertRaises(ValueError):
+            px(*TITLE_START, height=640, width=800)
+        x = TITLE_START[0]
+        for y_edge, inside in ((-5.0, True), (-5.8, True), (-4.9, False), (-5.9, False)):
+            sx, sy = px(x, y_edge, height=640, width=800, dump=view)
+            sy += -1 if y_edge == -5.0 else 1 if y_edge == -5.8 else 0
+            with self.subTest(y=y_edge):
+                s = Script()
+                s.at(0, "dt 3").at(1, "dt 2")
+                s.press_px(3, sx, sy).dump(3)
+                d = simlib.run(s.text(), 4, screen=size)[0]
+                self.assertEqual(title_fields(d)["GameStart"], inside)
+
     def test_resized_window_keeps_the_button_pressable(self):
         # The title recorded 1136 x 640; the window then doubles.
         s = Script()

@@ -22,14 +22,14 @@ constexpr float kSecondsPerBeat = 30.8f / 36.0f;
 constexpr int kBars = 26;
 constexpr int kTailBars = 3;
 
-using Voice = std::function<std::vector<float>(float, float, float, float, uint32_t)>;
+using Instrument = std::function<std::vector<float>(float, float, float, float, uint32_t)>;
 
-// One instrument's part: notes rendered into a dry stereo bus.
-class Part {
+// One instrument's voice in the score: notes rendered into a dry stereo bus.
+class Voice {
  public:
-  Part(const Tempo& tempo, Voice voice, uint32_t seed)
+  Voice(const Tempo& tempo, Instrument instrument, uint32_t seed)
       : tempo(tempo),
-        voice(std::move(voice)),
+        instrument(std::move(instrument)),
         bus(tempo.Frame((kBars + kTailBars) * kBeatsPerBar)),
         noise(seed) {}
 
@@ -37,8 +37,8 @@ class Part {
     // A little human unevenness in time and touch.
     float late = noise.Uniform(0.0f, 0.012f);
     float touch = velocity * noise.Uniform(0.92f, 1.04f);
-    auto note = voice(NoteFrequency(static_cast<float>(midi)), tempo.Seconds(beats), touch,
-                      tempo.sampleRate, noise.NextBits());
+    auto note = instrument(NoteFrequency(static_cast<float>(midi)), tempo.Seconds(beats), touch,
+                           tempo.sampleRate, noise.NextBits());
     MixInto(bus, note, tempo.Frame(beat) + static_cast<size_t>(late * tempo.sampleRate), 1.0f, pan);
   }
 
@@ -46,7 +46,7 @@ class Part {
 
  private:
   Tempo tempo;
-  Voice voice;
+  Instrument instrument;
   Stereo bus;
   Noise noise;
 };
@@ -54,7 +54,7 @@ class Part {
 int Third(const Chord& c) { return c.minor ? 3 : 4; }
 
 // The piano's left hand: root, fifth, octave and tenth rising in eighths, twice a bar.
-void BrokenChords(Part& piano, const std::vector<Chord>& chords, float from, float bars,
+void BrokenChords(Voice& piano, const std::vector<Chord>& chords, float from, float bars,
                   float velocity) {
   for (float beat = from; beat < from + bars * kBeatsPerBar; beat += 2.0f) {
     const Chord& c = ChordAt(chords, beat);
@@ -65,7 +65,7 @@ void BrokenChords(Part& piano, const std::vector<Chord>& chords, float from, flo
   }
 }
 
-void Pad(Part& pad, const std::vector<Chord>& chords, float velocity, float pan) {
+void Pad(Voice& pad, const std::vector<Chord>& chords, float velocity, float pan) {
   for (const auto& c : chords) {
     int root = c.root + 12;
     for (int tone : {root, root + Third(c), root + 7})
@@ -73,22 +73,22 @@ void Pad(Part& pad, const std::vector<Chord>& chords, float velocity, float pan)
   }
 }
 
-void Melody(Part& part, const std::vector<Note>& notes, float velocity, float pan) {
+void Melody(Voice& voice, const std::vector<Note>& notes, float velocity, float pan) {
   for (const auto& n : notes) {
     // Downbeats lean in a little.
     float accent = std::fmod(n.beat, kBeatsPerBar) == 0.0f ? 1.1f : 1.0f;
-    part.Play(n.beat, n.length, n.midi, velocity * accent, pan);
+    voice.Play(n.beat, n.length, n.midi, velocity * accent, pan);
   }
 }
 
-void Bass(Part& cello, const std::vector<Chord>& chords, float velocity) {
+void Bass(Voice& cello, const std::vector<Chord>& chords, float velocity) {
   for (const auto& c : chords) cello.Play(c.beat, c.length * 0.95f, c.root, velocity, -0.3f);
 }
 }  // namespace
 
 Stereo RenderSadTetris(float sampleRate) {
   Tempo tempo{kSecondsPerBeat, sampleRate};
-  Part piano(tempo, PianoNote, 11), strings(tempo, StringsNote, 12), celli(tempo, CelloNote, 13),
+  Voice piano(tempo, PianoNote, 11), strings(tempo, StringsNote, 12), celli(tempo, CelloNote, 13),
       padLeft(tempo, PadNote, 14), padRight(tempo, PadNote, 15);
 
   auto bars = [](float b) { return b * kBeatsPerBar; };

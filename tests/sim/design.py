@@ -1,0 +1,36 @@
+"""The game's design figures the tests rely on, written once: the design screen, where the menus'
+buttons rest, the page colours, the crate groups and the crates' fall. Tests compare what the game
+does with these; where a figure follows from a dump (a camera, a drawn size), take it from the dump
+(viewlib) instead.
+"""
+# SPDX-FileCopyrightText: 2026-2027 The Tavik team
+# SPDX-License-Identifier: Apache-2.0
+
+# The design screen: 1136 x 640 pixels at 100 pixels a world unit; the menus' camera looks at the
+# centre of that area with its half-height.
+SCREEN_W, SCREEN_H = 1136, 640
+UNIT_PX = 100
+MENU_CENTRE = (5.68, -3.2)
+DESIGN_HALF_HEIGHT = 3.2
+
+# Page colours: every sprite and text starts in BASE; a chosen option is HIGHLIGHT, an excluded
+# crate DIMMED.
+BASE = [1.0, 1.0, 1.0, 0.8]
+HIGHLIGHT = [1.0, 1.0, 0.7, 0.8]
+DIMMED = [0.5, 0.5, 0.5, 0.8]
+
+# Where buttons rest, in world units of the menu view: the main menu's four, the title's start,
+# the sub-menus' page buttons and Start, a page's Done.
+PLAY, CUSTOM, CREDITS, EXIT = (8.5, -1.2), (8.65, -2.2), (8.8, -3.2), (8.95, -4.2)
+TITLE_START = (5.68, -5.4)
+SUB_START = (7.38, -5)  # the Play screen's Start button
+DIFFICULTY_BUTTON, HELP_BUTTON = (3.98, -3.5), (7.38, -3.5)
+GAMEPLAY_BUTTON, HAZARDS_BUTTON = (3.98, -4), (7.38, -4)
+DONE = (8.38, -5)
+
+# The crate groups of the crate selection page.
+HAZARD_NAMES = ["Box18 - Driller", "Box19 - Fragile", "Box21 - Bomb", "Box22 - InstaBomb"]
+ENEMY_NAMES = ["Box25 - SmallEnemies", "Box26 - MediumEnemies", "Box27 - LargeEnemy"]
+
+# How far a crate falls in one 0.02 s frame at the standard movementSpeed (0.1 x 60 x 0.5 x 0.02).
+FALL = 0.06
