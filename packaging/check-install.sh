@@ -94,12 +94,10 @@ press() {
   xdotool mouseup 1
 }
 open_files() { for fd in /proc/"$pid"/fd/*; do readlink "$fd" || true; done; }
-# A round streams its own music and draws its clock and score in Arimo.
+# A round streams its own music. (The fonts are read into memory once, so they are not held open:
+# that they were found is the missing-font line's absence below.)
 in_round() {
-  local files
-  files=$(open_files)
-  grep -Eq "^$root/usr/share/(games/)?tavik/Music/Tetris Theme.*\.ogg$" <<<"$files" &&
-    grep -q "^$root/usr/share/fonts/truetype/croscore/Arimo-.*\.ttf$" <<<"$files"
+  grep -Eq "^$root/usr/share/(games/)?tavik/Music/Tetris Theme.*\.ogg$" <<<"$(open_files)"
 }
 sleep 6  # the logo screen, about five seconds
 # A press that comes too early on a slow machine is missed; pressing the way again is harmless
@@ -144,8 +142,13 @@ with open(sys.argv[2], "wb") as f:
 EOF
 rm -f "$work/round.xwd"
 kill -0 "$pid" 2>/dev/null || { echo "the game stopped:" >&2; cat "$work/game.log" >&2; exit 1; }
+if grep -q "no font" "$work/game.log"; then
+  echo "the game found no font:" >&2
+  cat "$work/game.log" >&2
+  exit 1
+fi
 in_round || {
-  echo "no round drawn in fonts-croscore's Arimo with its Ogg music; open files:" >&2
+  echo "no round streaming its Ogg music; open files:" >&2
   open_files >&2
   exit 1
 }
