@@ -14,7 +14,8 @@
 
 const {
   assert, STEPS_PER_SECOND, sleep, find, Game, drawnStats, assertDrawn, unveiled, mainButtons,
-  waitMenuSettled, subMenuOpen, hero, heroAnim, heroReady, launch, runChecks,
+  waitMenuSettled, subMenuOpen, hero, heroAnim, heroReady, waitHeroReady, waitRoundSettled,
+  withLiveHero, launch, runChecks,
 } = require('./webgame.js');
 
 const checks = [];
@@ -95,32 +96,37 @@ check('a round is reached through the drawn buttons', async () => {
   assert.ok(s.dump.frame < ready.dump.frame);
 });
 
+// A fresh round by the key 0, the hero standing in it.
+async function restartRound() {
+  await game.page.keyboard.press('0');
+  await waitRoundSettled(game);
+}
+
 check('the hero jumps towards a click', async () => {
   // The round opens with a zoom: the camera must stand still for the press to mean one point.
-  let previous = await game.state();
-  await game.waitFor('the opening zoom to end', (st) => {
-    const still = st.dump.camera.halfHeight === previous.dump.camera.halfHeight &&
-                  st.dump.frame > previous.dump.frame + 10;
-    if (st.dump.frame > previous.dump.frame + 10) previous = st;
-    return still;
-  }, 10);
-  for (const [dx, dy] of [[2, 3], [-2, 3]]) {
-    const s = await game.waitFor('the hero standing', heroReady, 10);
-    const [hx, hy] = s.view.px(...hero(s).position.slice(0, 2));
-    // A point up to 3 units away in that direction, and well inside the canvas.
-    const [ux, uy] = [dx / Math.hypot(dx, dy), dy / Math.hypot(dx, dy)];
-    const toEdge = Math.min((ux > 0 ? s.w - hx : hx) / Math.abs(ux), (s.h - hy) / uy);
-    const reach = Math.min(3 * s.view.ppu, 0.8 * toEdge);
-    const target = [hx + ux * reach, hy + uy * reach];
-    await game.press(s, target);
-    const j = await game.waitFor('a jump', (st) => heroAnim(st).name !== 'standing', 3);
-    const [vx, vy] = heroAnim(j).localScale;
-    const angle = (a, b) => Math.atan2(b, a) * 180 / Math.PI;
-    // Gravity bends the path from the first frame on: a few degrees by the time it is read.
-    assert.ok(Math.abs(angle(vx, vy) - angle(dx, dy)) < 15,
-              `jumped at ${angle(vx, vy).toFixed(1)} degrees towards ${angle(dx, dy).toFixed(1)}`);
-    await game.waitFor('the hero landed', heroReady, 10);
-  }
+  await waitRoundSettled(game);
+  await withLiveHero(game, restartRound, async () => {
+    // Towards the middle of the floor first and back again: neither jump goes past its ends.
+    const s0 = await game.state();
+    const out = hero(s0).position[0] < find(s0.dump, 'Ground').position[0] ? -1 : 1;
+    for (const [dx, dy] of [[-out, 3], [out, 3]]) {
+      const s = await waitHeroReady(game, 'the hero standing');
+      const [hx, hy] = s.view.px(...hero(s).position.slice(0, 2));
+      // A point up to 3 units away in that direction, and well inside the canvas.
+      const [ux, uy] = [dx / Math.hypot(dx, dy), dy / Math.hypot(dx, dy)];
+      const toEdge = Math.min((ux > 0 ? s.w - hx : hx) / Math.abs(ux), (s.h - hy) / uy);
+      const reach = Math.min(3 * s.view.ppu, 0.8 * toEdge);
+      const target = [hx + ux * reach, hy + uy * reach];
+      await game.press(s, target);
+      const j = await game.waitFor('a jump', (st) => heroAnim(st).name !== 'standing', 3);
+      const [vx, vy] = heroAnim(j).localScale;
+      const angle = (a, b) => Math.atan2(b, a) * 180 / Math.PI;
+      // Gravity bends the path from the first frame on: a few degrees by the time it is read.
+      assert.ok(Math.abs(angle(vx, vy) - angle(dx, dy)) < 15,
+                `jumped at ${angle(vx, vy).toFixed(1)} degrees towards ${angle(dx, dy).toFixed(1)}`);
+      await waitHeroReady(game, 'the hero landed');
+    }
+  });
 });
 
 check('the game keeps 50 steps a second of real time', async () => {
@@ -132,10 +138,7 @@ check('the game keeps 50 steps a second of real time', async () => {
 
 check('a hidden tab pauses the round', async () => {
   // A crate may have crushed the hero meanwhile: the key 0 starts a fresh round.
-  if (!hero(await game.state()).active) {
-    await game.page.keyboard.press('0');
-    await game.waitFor('the hero standing in a fresh round', heroReady, 10);
-  }
+  if (!hero(await game.state()).active) await restartRound();
   const before = await game.state();
   assert.ok(!find(before.dump, 'buttonResume') || !find(before.dump, 'buttonResume').visible);
   const other = await browser.newPage();

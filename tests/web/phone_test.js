@@ -3,9 +3,10 @@
 // landscape and upright. A tap skips the logo and starts the sound; the buttons are big enough for
 // a finger and work by tap; in a round a swipe jumps in its direction and a tap throws towards
 // it; the pause control pauses and resumes; held upright the phone asks to be turned while the
-// round waits; the sound switch mutes; a best score and the mute survive a reload; QUIT and EXIT
-// start the page again rather than freeze it; with the server stopped the page still plays from
-// its service worker; no console error or warning throughout.
+// round waits; the sound switch mutes; a best score is merged with one a second tab wrote; a
+// best score and the mute survive a reload; QUIT and EXIT start the page again rather than freeze
+// it; with the server stopped the page still plays from its service worker; no console error or
+// warning throughout.
 //
 // Where things are drawn comes from the scene dump (camera, positions, scales) and the pictures'
 // own sizes, and for the host's touch controls from the rectangles the host reports.
@@ -17,7 +18,7 @@
 
 const {
   assert, sleep, find, Game, drawnStats, assertDrawn, waitMenuSettled, subMenuOpen, hero, heroAnim,
-  heroReady, mainButtons, launch, runChecks,
+  heroReady, waitHeroReady, waitRoundSettled, withLiveHero, mainButtons, launch, runChecks,
 } = require('./webgame.js');
 const { regionStats } = require('./png.js');
 
@@ -100,16 +101,7 @@ async function tapIntoRound() {
   await sleep(500);  // its buttons slide in
   const sub = await game.state();
   await game.tapDrawn(sub, 'buttonStart');
-  await game.waitFor('the hero standing in a round',
-                     (st) => find(st.dump, 'Script_Game') && hero(st) && heroReady(st), 30);
-  // The round opens with a zoom: the camera stands still before a touch means one point.
-  let previous = await game.state();
-  return game.waitFor('the opening zoom to end', (st) => {
-    const later = st.dump.frame > previous.dump.frame + 10;
-    const still = later && st.dump.camera.halfHeight === previous.dump.camera.halfHeight;
-    if (later) previous = st;
-    return still && heroReady(st);
-  }, 10);
+  return waitRoundSettled(game, 30);
 }
 
 // A swipe from the middle of the screen along `direction` (pointer pixels, y up), long enough for
@@ -133,12 +125,29 @@ async function fallOffTheFloor() {
     await swipeAlong(s, [side, 0.45]);
     await sleep(350);
   }
-  return game.waitFor('the death screen', (st) => {
-    // Faded in: its buttons take taps.
-    const back = find(st.dump, 'buttonToMenu');
-    return back && back.visible && back.color[3] >= 0.79 &&
-           st.dump.objects.some((o) => o.name === 'textValueBest');
-  }, 15);
+  return game.waitFor('the death screen', deathScreenReady, 15);
+}
+
+// The death screen faded in: its buttons take taps.
+const deathScreenReady = (st) => {
+  const back = find(st.dump, 'buttonToMenu');
+  return back && back.visible && back.color[3] >= 0.79 &&
+         st.dump.objects.some((o) => o.name === 'textValueBest');
+};
+
+// After the hero died: PLAY AGAIN, and the fresh round settled.
+async function playAgain() {
+  const dead = await game.waitFor('the death screen', deathScreenReady, 15);
+  await game.tapDrawn(dead, 'buttonPlayAgain');
+  await game.waitFor('a fresh round', (st) => !find(st.dump, 'buttonPlayAgain'), 5);
+  return waitRoundSettled(game);
+}
+
+// The state now, the hero alive in it (else the play needing him fails, to be played again).
+async function liveState() {
+  const s = await game.state();
+  if (!hero(s).active) throw new Error('the hero is dead');
+  return s;
 }
 
 const textOf = (s, name) => {
@@ -191,8 +200,38 @@ check('the menu\'s buttons are big enough for a finger and the sound switch mute
   await assertNoMouse();
 });
 
-check('a round is entered by taps', async () => {
-  const s = await tapIntoRound();
+check('a round is entered by taps, and its best score kept in the desktop\'s format', async () => {
+  await tapIntoRound();
+  const dead = await fallOffTheFloor();
+  const [title, best] = bestRow(dead);
+  assert.equal(title, 'NEW BEST SCORE!');
+  firstBest = best;
+  const stored = await game.read(() => localStorage.getItem('tavik/data/scores'));
+  assert.match(stored, new RegExp(`^standard ${firstBest}$`, 'm'), `the scores file: ${stored}`);
+  assertFingerSized(dead, dead.view.drawnRect(find(dead.dump, 'buttonPlayAgain')), 'PLAY AGAIN');
+  assertFingerSized(dead, dead.view.drawnRect(find(dead.dump, 'buttonToMenu')), 'MENU');
+  await game.shot('phone-death');
+});
+
+check('a second tab of the game adds a best score of its own', async () => {
+  const other = await context.browser.newPage();
+  try {
+    const tab = new Game(other, context.url);
+    await tab.open(() => other.goto(context.url, { waitUntil: 'load' }));
+    // What that tab's game writes when its player beats the overload best: the same file, whole.
+    await tab.read(() => {
+      const text = localStorage.getItem('tavik/data/scores');
+      localStorage.setItem('tavik/data/scores', text + 'overload 777\n');
+    });
+    assert.deepEqual(tab.errors, []);
+  } finally {
+    await other.close();
+    await game.page.bringToFront();
+  }
+});
+
+check('PLAY AGAIN starts a round with the pause control', async () => {
+  const s = await playAgain();
   const controls = await game.touchControls();
   assert.ok(controls.pause, 'the round shows its pause control');
   assertFingerSized(s, controls.pause, 'the pause control');
@@ -203,20 +242,24 @@ check('a round is entered by taps', async () => {
   assert.ok(drawn.colours > 10 && drawn.deviation > 0.05, `the pause control is drawn: ${JSON.stringify(drawn)}`);
 });
 
-check('a swipe jumps in its direction', async () => {
-  const s = await game.waitFor('the hero standing', heroReady, 10);
-  const direction = [1, 1.6];
+check('a swipe jumps in its direction', () => withLiveHero(game, playAgain, async () => {
+  const s = await waitHeroReady(game, 'the hero standing');
+  // Towards the middle of the floor, steeply: not past its end into the lava.
+  const inwards = hero(s).position[0] < find(s.dump, 'Ground').position[0] ? 1 : -1;
+  const direction = [inwards, 2.5];
   await swipeAlong(s, direction);
   const j = await game.waitFor('a jump', (st) => heroAnim(st).name.startsWith('jumping'), 3);
   const [vx, vy] = heroAnim(j).localScale;
   // Gravity bends the path from the first frame on: a few degrees by the time it is read.
   assert.ok(Math.abs(angle([vx, vy]) - angle(direction)) < 15,
             `jumped at ${angle([vx, vy]).toFixed(1)} degrees along a swipe at ${angle(direction).toFixed(1)}`);
-  await game.waitFor('the hero landed', (st) => !heroAnim(st).name.startsWith('jumping'), 10);
-});
+  const landed = await game.waitFor('the hero landed', (st) =>
+    !hero(st).active || !heroAnim(st).name.startsWith('jumping'), 10);
+  if (!hero(landed).active) throw new Error('the hero died in the jump');
+}));
 
-check('a tap throws a shuriken towards it', async () => {
-  const s = await game.state();
+check('a tap throws a shuriken towards it', () => withLiveHero(game, playAgain, async () => {
+  const s = await liveState();
   const before = new Set(projectiles(s).map((o) => o.id));
   const [hx, hy] = s.view.px(...hero(s).position.slice(0, 2));
   const target = [Math.min(hx + 0.3 * s.w, s.w - 0.1 * s.w), Math.min(hy + 0.15 * s.h, 0.6 * s.h)];
@@ -228,11 +271,11 @@ check('a tap throws a shuriken towards it', async () => {
   const aimed = angle([target[0] - hx, target[1] - hy]);
   assert.ok(Math.abs(heading - aimed) < 20,
             `thrown at ${heading.toFixed(1)} degrees towards a tap at ${aimed.toFixed(1)}`);
-});
+}));
 
 check('two fingers neither zoom, scroll nor select the page, and only the first one presses',
-      async () => {
-  const s = await game.state();
+      () => withLiveHero(game, playAgain, async () => {
+  const s = await liveState();
   const before = new Set(projectiles(s).map((o) => o.id));
   const [hx, hy] = s.view.px(...hero(s).position.slice(0, 2));
   // The first finger holds still (a tap, so a throw towards it); the second pinches outwards.
@@ -259,10 +302,11 @@ check('two fingers neither zoom, scroll nor select the page, and only the first 
     scale: window.visualViewport.scale, x: window.scrollX, y: window.scrollY,
     selected: String(window.getSelection()) }));
   assert.deepEqual(page, { scale: 1, x: 0, y: 0, selected: '' });
-});
+}));
 
-check('the pause control pauses and resumes, and the tap on Resume throws nothing', async () => {
-  const s = await game.state();
+check('the pause control pauses and resumes, and the tap on Resume throws nothing',
+      () => withLiveHero(game, playAgain, async () => {
+  const s = await liveState();
   const controls = await game.touchControls();
   await game.tap(s, centre(controls.pause));
   const paused = await game.waitFor('the pause panel', pausePanel, 3);
@@ -281,9 +325,11 @@ check('the pause control pauses and resumes, and the tap on Resume throws nothin
   assert.ok(!projectiles(after).some((o) => !before.has(o.id)),
             'the tap on Resume threw no shuriken');
   await assertNoMouse();
-});
+}));
 
-check('held upright, the phone asks to be turned and the round waits', async () => {
+check('held upright, the phone asks to be turned and the round waits',
+      () => withLiveHero(game, playAgain, async () => {
+  await liveState();
   await game.page.setViewport(UPRIGHT);
   await game.until('the request to turn', () =>
     getComputedStyle(document.getElementById('turn')).display !== 'none', 3);
@@ -300,17 +346,25 @@ check('held upright, the phone asks to be turned and the round waits', async () 
   await game.shot('phone-landscape-paused');
   await game.tapDrawn(await game.waitFor('the pause panel', pausePanel, 3), 'buttonResume');
   await game.waitFor('the round going on', (st) => roundTime(st) > roundTime(back), 3);
-});
+}));
 
-check('a best score is kept in the browser\'s storage in the desktop\'s format', async () => {
+check('a new best is merged with the other tab\'s, not written over it', async () => {
+  // Played on until the score beats the first round's best, then out of the arena.
+  await withLiveHero(game, playAgain, async () => {
+    const score = (st) => st.dump.settings['Script_Game.scoreTotal'];
+    const s = await game.waitFor('a score above the best', (st) =>
+      !hero(st).active || score(st) > firstBest + 4, 30);
+    if (!hero(s).active) throw new Error('the hero died before beating the best');
+  });
   const dead = await fallOffTheFloor();
   const [title, best] = bestRow(dead);
-  assert.equal(title, 'NEW BEST SCORE!');
+  // A longer round than the first.
+  assert.equal(title, 'NEW BEST SCORE!', `more than ${firstBest}`);
+  assert.ok(best > firstBest);
   firstBest = best;
-  assert.ok(firstBest > 0, `a score: ${firstBest}`);
   const stored = await game.read(() => localStorage.getItem('tavik/data/scores'));
-  assert.match(stored, new RegExp(`^standard ${firstBest}$`, 'm'), `the scores file: ${stored}`);
-  await game.shot('phone-death');
+  assert.match(stored, new RegExp(`^standard ${best}$`, 'm'), `the scores file: ${stored}`);
+  assert.match(stored, /^overload 777$/m, `the other tab's best is kept: ${stored}`);
 });
 
 check('after a reload the best score and the mute are still there', async () => {
@@ -337,20 +391,24 @@ check('MENU, then EXIT, starts the page again from its logo rather than freeze',
   assert.ok((await game.state()).steps < steps, 'a fresh start');
 });
 
-check('QUIT on the pause panel asks, and YES starts the page again from its logo', async () => {
+check('QUIT on the pause panel, and YES, start the page again from its logo', async () => {
   await tapIntoRound();
   const s = await game.state();
   await game.tap(s, centre((await game.touchControls()).pause));
   const paused = await game.waitFor('the pause panel', pausePanel, 3);
   await sleep(200);
   await game.tapDrawn(paused, 'buttonQuit');
-  const asked = await game.waitFor('the question before the game ends', (st) => {
+  // QUIT asks first; YES ends the game, which in a page starts it again.
+  const asked = await game.waitFor('the question', (st) => {
     const yes = find(st.dump, 'buttonConfirmYes');
     return yes && yes.visible;
   }, 3);
   await sleep(200);
+  for (const name of ['buttonConfirmYes', 'buttonConfirmNo']) {
+    assertFingerSized(asked, asked.view.drawnRect(find(asked.dump, name)), name);
+  }
   await openAndSkipLogo(() => Promise.all([game.page.waitForNavigation({ waitUntil: 'load' }),
-                                            game.tapDrawn(asked, 'buttonConfirmYes')]), false);
+                                            game.tapDrawn(asked, 'buttonConfirmYes', 0)]), false);
   await assertNoMouse();
 });
 

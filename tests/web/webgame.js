@@ -106,12 +106,10 @@ class View {
 const find = (dump, name) => dump.objects.find((o) => o.name === name);
 const behaviour = (o, type) => o && o.behaviours.find((b) => b.type === type);
 
-// Chromium's own notices about the way SDL plays sound in a page, not the page's: SDL 2.26 plays
-// through a ScriptProcessorNode (Chromium would have an AudioWorklet), and makes its audio
-// context when the game starts, which the autoplay rule holds until the first tap or key.
+// Chromium's own notice about the way SDL plays sound in a page, not the page's: SDL 2.26 plays
+// through a ScriptProcessorNode, where Chromium would have an AudioWorklet.
 function browserAudioNotice(text) {
-  return text.startsWith('The ScriptProcessorNode is deprecated.') ||
-         text.startsWith('The AudioContext was not allowed to start.');
+  return text.startsWith('The ScriptProcessorNode is deprecated.');
 }
 
 // One page of the game and what the test does to it.
@@ -234,14 +232,15 @@ class Game {
     await this.page.touchscreen.touchEnd();
   }
 
-  // Taps the named object where the state's scene draws it, at its centre.
-  async tapDrawn(s, name) {
+  // Taps the named object where the state's scene draws it, at its centre. (A button that
+  // leaves the page at once is tapped with no hold: the finger is lifted before the page goes.)
+  async tapDrawn(s, name, holdMs = 60) {
     const o = find(s.dump, name);
     assert.ok(o && o.visible, `${name} is on screen`);
     const [l, b, r, t] = s.view.drawnRect(o);
     assert.ok(l >= 0 && b >= 0 && r <= s.w && t <= s.h,
               `${name} is drawn wholly on the ${s.w}x${s.h} canvas: ${[l, b, r, t]}`);
-    await this.tap(s, [(l + r) / 2, (b + t) / 2]);
+    await this.tap(s, [(l + r) / 2, (b + t) / 2], holdMs);
   }
 
   // The host's touch controls: whether touch is in use, and the sound switch's and the pause
@@ -367,6 +366,43 @@ const heroReady = (s) => {
   return b && b.enabled && heroAnim(s).name === 'standing';
 };
 
+// Waits until the hero stands; fails at once, saying so, when he dies meanwhile.
+async function waitHeroReady(game, what, seconds = 10) {
+  const s = await game.waitFor(what, (st) => heroReady(st) || (hero(st) && !hero(st).active),
+                               seconds);
+  if (!hero(s).active) throw new Error(`the hero died while waiting for ${what}`);
+  return s;
+}
+
+// Waits, after a round started, until the hero stands and the camera has ended its opening zoom
+// (a press means one point only then).
+async function waitRoundSettled(game, seconds = 15) {
+  let previous = await game.state();
+  return game.waitFor('the hero standing and the camera still', (st) => {
+    const later = st.dump.frame > previous.dump.frame + 10;
+    const still = later && st.dump.camera.halfHeight === previous.dump.camera.halfHeight;
+    if (later) previous = st;
+    const h = hero(st);
+    return still && !!find(st.dump, 'Script_Game') && !!h && h.active && heroReady(st);
+  }, seconds);
+}
+
+// Runs `fn`, a part of the play that needs the hero alive; when it fails because he died (the
+// crates fall at random, and a crate may crush him), `restart` starts a fresh round and `fn` runs
+// again, up to `tries` times in all.
+async function withLiveHero(game, restart, fn, tries = 3) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await fn();
+    } catch (e) {
+      const s = await game.state();
+      if (attempt >= tries || !hero(s) || hero(s).active) throw e;
+      console.log(`     the hero died (${e.message}): a fresh round`);
+      await restart();
+    }
+  }
+}
+
 
 const profiles = [];
 
@@ -420,6 +456,6 @@ async function runChecks(usage, checks, begin) {
 module.exports = {
   assert, fs, path, SHOTS, STEPS_PER_SECOND, sleep, serve, View, find, behaviour, Game, drawnStats,
   assertDrawn, unveiled, mainButtons, menuSettled, waitMenuSettled, subMenuOpen, hero, heroAnim,
-  heroReady, launch, runChecks,
+  heroReady, waitHeroReady, waitRoundSettled, withLiveHero, launch, runChecks,
 };
 
