@@ -42,7 +42,8 @@ void Script_Menu::Start() {
     button.SetPosition({SlideStart(i), iniPositions[i].y, -0.2f});
   }
 
-  // The Options gear, in the view's upper right corner, clear of the four buttons.
+  // The Options gear, in the view's lower right corner: clear of the four buttons, and of the
+  // sound switch and pause control a touch screen shows along the top.
   gear = Scene::Create("buttonOptions");
   gear.SetParent(GetObject());
   gear.AddSprite(Resources::LoadSprite("Menu/Options/ButtonGear"));
@@ -54,7 +55,7 @@ void Script_Menu::Start() {
 void Script_Menu::PlaceGear() {
   const Vector3 cam = mainCamera.Position();
   const float half = mainCamera.OrthographicSize();
-  gear.SetPosition({cam.x + half * ScreenAspect() - kGearInset, cam.y + half - kGearInset, -0.2f});
+  gear.SetPosition({cam.x + half * ScreenAspect() - kGearInset, cam.y - half + kGearInset, -0.2f});
   gear.SetLocalScale({kGearScale, kGearScale, 1});
   // Only the main menu's own: hidden under the sub-menus, the pages and the Options screen.
   gear.SetActive(!Scene::Find("Menu") && !Scene::Find("SubMenu") && !Scene::Find("Options"));

@@ -31,7 +31,7 @@ class Script_Menu : public Behaviour, public MenuStatics {
   void SlideButtons(float dt);
   void Press();
   void PlaceGear();
-  static constexpr float kGearInset = 0.6f;  // from the view's top and right edges
+  static constexpr float kGearInset = 0.6f;  // from the view's bottom and right edges
   static constexpr float kGearScale = 0.8f;
   void FallAndSpawn(float dt);
   // The doors between the menu and a round, and the fade of the way out.

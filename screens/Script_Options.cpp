@@ -31,8 +31,12 @@ constexpr float kLabelX[2] = {-5.0f, 0.4f};
 constexpr float kControlX[2] = {-1.45f, 4.2f};
 constexpr float kRowY[4] = {1.1f, 0.3f, -0.5f, -1.3f};
 constexpr float kBottomY = -2.5f;
-constexpr Vector3 kPlate{0.7f, 0.75f, 1};
-constexpr Vector3 kBottomButton{0.85f, 0.85f, 1};
+// Sizes: 0.73 units high at the least, over the 44 points of a finger on a phone 390 points
+// high.
+constexpr Vector3 kPlate{0.7f, 0.92f, 1};
+constexpr Vector3 kBottomButton{0.92f, 0.92f, 1};
+constexpr Vector3 kStepButton{1.15f, 1.15f, 1};  // the 72 x 64 volume buttons
+constexpr float kStepOffset = 1.05f;             // their centres from the volume's
 
 // The Controls page: per column the label's x and the key and controller plates' centres.
 constexpr float kBindLabelX[2] = {-5.35f, 0.3f};
@@ -163,9 +167,9 @@ void Script_Options::BuildOptions() {
       const Vector2 at{kControlX[c], kRowY[r]};
       if (row.volume) {
         AddSprite(std::string("button") + row.name + "Down", "Menu/Options/ButtonMinus",
-                  {at.x - 0.95f, at.y}, {0.9f, 0.9f, 1});
+                  {at.x - kStepOffset, at.y}, kStepButton);
         AddSprite(std::string("button") + row.name + "Up", "Menu/Options/ButtonPlus",
-                  {at.x + 0.95f, at.y}, {0.9f, 0.9f, 1});
+                  {at.x + kStepOffset, at.y}, kStepButton);
         AddText(std::string("text") + row.name, "", 24, TextAnchor::MiddleCenter, at, kBaseColor);
       } else {
         AddPlate(row.name, at, kPlate);

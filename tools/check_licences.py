@@ -23,7 +23,7 @@ import tomllib
 COPYRIGHT = "2026-2027 The Tavik team"
 HEAD_LINES = 40  # the line must stand in the opening lines, with the opening comment
 SPDX = re.compile(r"SPDX-License-Identifier: *([A-Za-z0-9.+\-() ]+?) *(?:-->|\*/)?$")
-# debhelper's and dpkg's own files while a package is built.
+# debhelper's and dpkg's own files while a package is built (quilt's .pc folder is skipped too).
 DEBIAN_BUILT = ("debian/.debhelper", "debian/tavik", "debian/tavik-dbgsym", "debian/tmp",
                 "debian/files", "debian/debhelper-build-stamp", "debian/*.substvars",
                 "debian/*.debhelper.log", "debian/*.debhelper")
@@ -51,7 +51,7 @@ def tree_files(src):
         keep = []
         for d in dirs:
             rel = os.path.normpath(os.path.join(rel_root, d))
-            if d in (".git", "node_modules") or os.path.exists(os.path.join(root, d, "CMakeCache.txt")):
+            if d in (".git", ".pc", "node_modules") or os.path.exists(os.path.join(root, d, "CMakeCache.txt")):
                 continue
             if any(fnmatch.fnmatch(d, pat) or fnmatch.fnmatch(rel, pat) for pat in ignored):
                 continue

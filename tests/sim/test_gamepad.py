@@ -92,7 +92,9 @@ class ControllerWalksEveryScreen(unittest.TestCase):
         t.s.at(t.frame, "dt 1.5")
         t.frame = mp.MENU_FIRST_FRAME + 70
         marks["menu"] = t.press("a")
-        marks["gear"] = t.press("up")
+        for _ in range(3):
+            t.press("down")  # Custom, Credits, Exit
+        marks["gear"] = t.press("down")  # the gear below them, in the corner
         marks["options"] = t.press("a")
         marks["music"] = t.press("a")  # music down
         for _ in range(4):

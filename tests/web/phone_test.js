@@ -1,7 +1,8 @@
 // Plays the browser build as a new player would on a phone: headless Chromium emulating an
 // 844 x 390 screen at 3 device pixels a point, touch only (not one mouse event reaches the page),
 // landscape and upright. A tap skips the logo and starts the sound; the buttons are big enough for
-// a finger and work by tap; in a round a swipe jumps in its direction and a tap throws towards
+// a finger and work by tap; the Options screen opens by its gear and a tap sets the
+// music's volume; in a round a swipe jumps in its direction and a tap throws towards
 // it; the pause control pauses and resumes; held upright the phone asks to be turned while the
 // round waits; the sound switch mutes; a best score is merged with one a second tab wrote; a
 // best score and the mute survive a reload; QUIT and EXIT start the page again rather than freeze
@@ -169,6 +170,19 @@ check('a phone opens the game with touch as its pointer, and no mouse', async ()
   assert.equal(controls.pause, null, 'no pause control outside a round');
   assert.equal(await game.read(() => getComputedStyle(document.getElementById('fullscreen')).display),
                'none', 'no desktop fullscreen button over the game');
+  // Installable: a manifest for a fullscreen landscape app, with its icons at their sizes.
+  const app = await game.read(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const icons = await Promise.all(manifest.icons.map(async (icon) => {
+      const image = new Image();
+      image.src = new URL(icon.src, document.baseURI).href;
+      await image.decode();
+      return [icon.sizes, `${image.naturalWidth}x${image.naturalHeight}`];
+    }));
+    return { display: manifest.display, orientation: manifest.orientation, icons };
+  });
+  assert.deepEqual(app, { display: 'fullscreen', orientation: 'landscape',
+                          icons: [['192x192', '192x192'], ['512x512', '512x512']] });
   await assertNoMouse();
 });
 
@@ -197,6 +211,27 @@ check('the menu\'s buttons are big enough for a finger and the sound switch mute
   const controls = await game.touchControls();
   await game.tap(menu, centre(controls.sound));
   await game.waitFor('muted by the sound switch', (st) => st.dump.audio.muted === true, 3);
+  await assertNoMouse();
+});
+
+check('the Options screen opens by its gear and sets a volume by touch', async () => {
+  const menu = await waitMenuSettled(game);
+  const gear = find(menu.dump, 'buttonOptions');
+  assertFingerSized(menu, menu.view.drawnRect(gear), 'the Options gear');
+  await game.tapDrawn(menu, 'buttonOptions');
+  const options = await game.waitFor('the Options screen', (st) => {
+    const o = find(st.dump, 'buttonMusicDown');
+    return o && o.visible;
+  }, 3);
+  for (const name of ['buttonMusicDown', 'buttonMusicUp', 'buttonScheme', 'buttonDone'])
+    assertFingerSized(options, options.view.drawnRect(find(options.dump, name)), name);
+  const before = options.dump.audio.musicVolume;
+  await game.tapDrawn(options, 'buttonMusicDown');
+  const lower = await game.waitFor('the music a step quieter',
+                                   (st) => Math.abs(st.dump.audio.musicVolume - (before - 0.1)) < 1e-4, 3);
+  assert.equal(find(lower.dump, 'textMusic').text, `${Math.round((before - 0.1) * 100)}%`);
+  await game.tapDrawn(lower, 'buttonDone');
+  await game.waitFor('the main menu again', (st) => !find(st.dump, 'Options'), 3);
   await assertNoMouse();
 });
 
