@@ -4,6 +4,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,8 @@ const ActionInfo& Info(Action action);
 // "f11") and controller buttons ("pad_a", "pad_start", "pad_up" for the D-pad, "pad_stick_up"
 // for the left stick pushed up).
 struct Bindings {
-  std::vector<std::string> keys[kActionCount];
-  std::vector<std::string> pad[kActionCount];
+  std::array<std::vector<std::string>, kActionCount> keys;
+  std::array<std::vector<std::string>, kActionCount> pad;
   bool operator==(const Bindings&) const = default;
 };
 

@@ -236,8 +236,12 @@ UserSettings LoadUserSettings() {
     }
     if (why.empty()) continue;
     // A few lines tell the player what is wrong; a flood of them would hide everything else.
-    if (++faults <= kReportedLines)
-      Debug::Warn("tavik: " + path + ":" + std::to_string(i + 1) + ": " + why);
+    if (++faults <= kReportedLines) {
+      std::string report = "tavik: " + path;
+      report += ":" + std::to_string(i + 1) + ": ";
+      report += why;
+      Debug::Warn(report);
+    }
   }
   if (faults > kReportedLines)
     Debug::Warn("tavik: " + path + ": and " + std::to_string(faults - kReportedLines) +

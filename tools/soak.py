@@ -32,6 +32,7 @@ import itertools
 import json
 import os
 import random
+import re
 import statistics
 import subprocess
 import sys
@@ -268,7 +269,12 @@ def run(sim, seed, frames, assets="", dump_every=500, difficulty=None, modes=Non
     if result.counts and max(result.counts) > 5000:
         result.problems.append(f"too many live objects: {max(result.counts)}")
     # The sanitizers' quarantine fills up over a run: only a gross growth counts there.
-    slack_kb = 256 * 1024 if sanitized(sim) else 16 * 1024
+    # The picture of a larger screen is a larger surface (a 3840 x 2160 frame is 32 MB), so a
+    # run whose last quarter plays on a larger screen than its second holds that much more: two
+    # frames of the largest screen the script sets are no growth.
+    largest = max([1136 * 640] + [int(w) * int(h) for w, h in
+                                  re.findall(r"^\d+ screen (\d+) (\d+)$", script, re.M)])
+    slack_kb = 256 * 1024 if sanitized(sim) else 16 * 1024 + 2 * largest * 4 // 1024
     # Memory by the quarters' medians too, and only over a dozen samples (3 s) or more: a round
     # that frees what it took swings the resident size by tens of MB within a second, and on a
     # loaded machine one such swing can be the whole last quarter of a short run.

@@ -114,9 +114,9 @@ class Driver(unittest.TestCase):
         self.assertEqual(r.problems, [])
 
     def test_memory_growing_over_the_run_fails(self):
-        # 4 MB more every 0.15 s for 6 s: about 24 samples, each quarter's median well apart.
+        # 8 MB more every 0.15 s for 6 s: about 24 samples, the quarters' medians 160 MB apart.
         self.check("keep = []\nfor i in range(40):\n"
-                   "    keep.append(bytearray(4 << 20)); time.sleep(0.15)\ndump(999)",
+                   "    keep.append(bytearray(8 << 20)); time.sleep(0.15)\ndump(999)",
                    "resident memory keeps growing")
 
     def test_a_short_swing_of_memory_is_no_growth(self):

@@ -170,6 +170,19 @@ check('a phone opens the game with touch as its pointer, and no mouse', async ()
   assert.equal(controls.pause, null, 'no pause control outside a round');
   assert.equal(await game.read(() => getComputedStyle(document.getElementById('fullscreen')).display),
                'none', 'no desktop fullscreen button over the game');
+  // Installable: a manifest for a fullscreen landscape app, with its icons at their sizes.
+  const app = await game.read(async () => {
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const icons = await Promise.all(manifest.icons.map(async (icon) => {
+      const image = new Image();
+      image.src = new URL(icon.src, document.baseURI).href;
+      await image.decode();
+      return [icon.sizes, `${image.naturalWidth}x${image.naturalHeight}`];
+    }));
+    return { display: manifest.display, orientation: manifest.orientation, icons };
+  });
+  assert.deepEqual(app, { display: 'fullscreen', orientation: 'landscape',
+                          icons: [['192x192', '192x192'], ['512x512', '512x512']] });
   await assertNoMouse();
 });
 
