@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built package into a clean Debian 12 chroot with apt, as a user would, and plays it:
 # the desktop entry's command, run by an ordinary user's login shell in a real window (Xvfb),
-# through the title and the menu into a round. The round must draw its texts with fonts-croscore's
-# own files and stream the Ogg music; the game must then quit cleanly. Needs root (the chroot).
+# through the title and the menu into a round. The round must find its fonts (no missing-font line)
+# and stream the Ogg music; the game must then quit cleanly. Needs root (the chroot).
 #   packaging/check-install.sh PACKAGE.deb [WORKDIR]   (WORKDIR: where the chroot is made)
 # SPDX-FileCopyrightText: 2026-2027 The Tavik team
 # SPDX-License-Identifier: Apache-2.0
