@@ -29,8 +29,10 @@ def start_xvfb(width, height):
         return xvfb, ":" + r.readline().strip()
 
 
-def window_line(display, renderer, home, extra_env=None):
-    """The game's line about its window, or None when none came within 20 s."""
+def window_line(display, renderer, home, extra_env=None, said=None):
+    """The game's line about its window, or None when none came within 60 s (a sanitizer build
+    on a loaded machine starts slowly; a run ends as soon as the line is out). The lines before
+    it are appended to `said`, for the failure's message."""
     game = os.path.join(os.path.dirname(simlib.sim_path()), "tavik")
     env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy", **simlib.user_env(home))
@@ -40,7 +42,7 @@ def window_line(display, renderer, home, extra_env=None):
     proc = subprocess.Popen([game, "--verbose"], stdout=subprocess.DEVNULL,
                             stderr=subprocess.PIPE, text=True, env=env)
     try:
-        end = time.monotonic() + 20
+        end = time.monotonic() + 60
         while time.monotonic() < end:
             ready, _, _ = select.select([proc.stderr], [], [], 1)
             if not ready:
@@ -51,6 +53,8 @@ def window_line(display, renderer, home, extra_env=None):
             m = WINDOW.search(line)
             if m:
                 return m
+            if said is not None:
+                said.append(line)
         return None
     finally:
         proc.kill()
@@ -102,14 +106,15 @@ class FirstWindow(unittest.TestCase):
         # A desktop with no libGL (nothing the game depends on brings it): SDL fails to load it
         # for an OpenGL window, and the game draws with SDL's software renderer instead.
         xvfb, display = start_xvfb(1024, 768)
+        said = []
         try:
             with tempfile.TemporaryDirectory(prefix="tavik-home-") as home:
                 m = window_line(display, None, home,
-                                {"SDL_OPENGL_LIBRARY": os.path.join(home, "no-libGL.so.1")})
+                                {"SDL_OPENGL_LIBRARY": os.path.join(home, "no-libGL.so.1")}, said)
         finally:
             xvfb.terminate()
             xvfb.wait()
-        self.assertIsNotNone(m, "the game opened no window")
+        self.assertIsNotNone(m, "the game opened no window; it said:\n" + "".join(said))
         self.assertEqual(m.group(9), "software")
 
 
