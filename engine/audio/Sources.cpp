@@ -13,13 +13,13 @@
 
 namespace {
 
-struct SourceSpec {
+struct ChannelRange {
   int firstChannel, channels;
   bool restartsItsClip;  // a newer sound of the same clip cuts the older; the oldest gives way
 };
 
 // The first 32 mixer channels, reserved so that the audio players never take them.
-constexpr SourceSpec kSources[] = {
+constexpr ChannelRange kSources[] = {
     {0, 6, true},                         // the hero
     {6, 6, false},                        // the projectiles
     {12, Audio::kMaxOneShots, false},     // the round's events
@@ -110,9 +110,9 @@ void Audio::Play(SoundSource source, const AudioClip& clip, float volume) {
     if (asked.first == source && asked.second == clip.Path()) return;
   s.thisFrame.emplace_back(source, clip.Path());
   if (source == SoundSource::Round) s.roundThisFrame.push_back(clip.Path());
-  const SourceSpec& spec = kSources[Index(source)];
+  const ChannelRange& range = kSources[Index(source)];
   auto& voices = s.voices;
-  if (spec.restartsItsClip) {
+  if (range.restartsItsClip) {
     for (auto it = voices.begin(); it != voices.end();) {
       if (it->source == source && it->clip == clip.Path()) {
         Silence(*it);
@@ -124,7 +124,7 @@ void Audio::Play(SoundSource source, const AudioClip& clip, float volume) {
   }
   // A free channel of the source's, as the engine keeps time (the same with or without a
   // device); full, the oldest gives way or the request is dropped.
-  std::vector<bool> busy(static_cast<size_t>(spec.channels), false);
+  std::vector<bool> busy(static_cast<size_t>(range.channels), false);
   auto oldest = voices.end();
   for (auto it = voices.begin(); it != voices.end(); ++it) {
     if (it->source != source) continue;
@@ -132,8 +132,8 @@ void Audio::Play(SoundSource source, const AudioClip& clip, float volume) {
     if (oldest == voices.end()) oldest = it;
   }
   int slot = static_cast<int>(std::find(busy.begin(), busy.end(), false) - busy.begin());
-  if (slot == spec.channels) {
-    if (!spec.restartsItsClip || oldest == voices.end()) return;
+  if (slot == range.channels) {
+    if (!range.restartsItsClip || oldest == voices.end()) return;
     slot = oldest->slot;
     Silence(*oldest);
     voices.erase(oldest);

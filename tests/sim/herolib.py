@@ -24,6 +24,14 @@ SETTLE = 90
 Script = simlib.RoundScript
 
 
+def first(frames, pred):
+    """The first of `frames` (dumps) for which `pred` holds, or None."""
+    for f in frames:
+        if pred(f):
+            return f
+    return None
+
+
 def hero(d):
     return simlib.obj(d, "Player")
 

@@ -11,13 +11,6 @@ import simlib
 T = hl.SETTLE
 
 
-def first(frames, pred):
-    for f in frames:
-        if pred(f):
-            return f
-    return None
-
-
 class TwoShurikensOneStep(unittest.TestCase):
     def test_a_robot_killed_once_takes_no_second_hit(self):
         # Small robots (health 25) crowd round the hero; two shurikens reach them in the same
@@ -69,7 +62,7 @@ class NoCrushByWhatHeHeld(unittest.TestCase):
     def check_lives(self, d, dive, end):
         self.assertEqual(hl.state(d[dive - 2]), "hanging_front")
         self.assertEqual(hl.state(d[dive]), "jumping_smash")
-        landed = first(range(dive, end), lambda f: hl.marker(d[f])["parent"] is not None)
+        landed = hl.first(range(dive, end), lambda f: hl.marker(d[f])["parent"] is not None)
         self.assertIsNotNone(landed, "never landed")
         for f in range(dive, end):
             self.assertTrue(hl.hero(d[f])["active"], f)
@@ -104,7 +97,7 @@ class NoCrushByWhatHeHeld(unittest.TestCase):
         s.dump_range(T + 130, T + 220)
         d = s.run(T + 220)
         self.assertEqual(hl.state(d[T + 139]), "standing")
-        dead = first(range(T + 140, T + 220), lambda f: hl.health(d[f]) <= 0)
+        dead = hl.first(range(T + 140, T + 220), lambda f: hl.health(d[f]) <= 0)
         self.assertIsNotNone(dead, "never crushed")
         blood = simlib.objs(d[dead], name="Blood")
         self.assertEqual(len(blood), 1)
@@ -178,12 +171,12 @@ class FloorEndFace(unittest.TestCase):
         # is above it; a jump straight up from the face, or from the floor, lands him on top.
         s = hl.Script().click(T, 900, 620).dump_range(T, T + 120)
         d = s.run(T + 120)
-        stand = first(range(T + 5, T + 120), lambda f: hl.state(d[f]) == "standing") + 5
+        stand = hl.first(range(T + 5, T + 120), lambda f: hl.state(d[f]) == "standing") + 5
         qx, qy = hl.screen_point(d[stand])
         s.click(stand + 1, qx + 50, qy + 300)  # up and a little to the right: off the end
         s.dump_range(T + 120, T + 200)
         d = s.run(T + 200)
-        back = first(range(stand + 2, T + 200), lambda f: hl.hero(d[f])["collider"][1] < 0.15)
+        back = hl.first(range(stand + 2, T + 200), lambda f: hl.hero(d[f])["collider"][1] < 0.15)
         self.assertIsNotNone(back)
         qx, qy = hl.screen_point(d[back - 1])
         s.click(back, qx - 300, qy + 60)  # back to the left, into the end face
@@ -194,7 +187,7 @@ class FloorEndFace(unittest.TestCase):
                 s2.click(back + up, 568, 620)
                 s2.dump_range(T + 200, back + up + 120)
                 d = s2.run(back + up + 120)
-                caught = first(range(back, back + up),
+                caught = hl.first(range(back, back + up),
                                lambda f: (hl.support(d[f]) or {}).get("name") == "Ground")
                 self.assertIsNotNone(caught, "never caught the end face")
                 ground = simlib.obj(d[caught], "Ground")["collider"]
@@ -223,7 +216,7 @@ class StandsOnlyOverHisSupport(unittest.TestCase):
                 s.click(T + 12, 568, 20)
                 s.dump_range(T, T + 50)
                 d = s.run(T + 50)
-                landed = first(range(T + 12, T + 50), lambda f: (hl.support(d[f]) or {}).get("name") == "Box")
+                landed = hl.first(range(T + 12, T + 50), lambda f: (hl.support(d[f]) or {}).get("name") == "Box")
                 self.assertIsNotNone(landed, "never landed on the crate")
                 self.assertEqual(hl.state(d[landed - 1]), "jumping_smash")
                 stood = [f for f in range(landed, T + 50) if hl.state(d[f]) == "standing"]
@@ -252,9 +245,9 @@ class StepFromARiddenCrate(unittest.TestCase):
         s.dump_range(T, T + 90)
         d = s.run(T + 90)
         rode = hl.crates(d[T])[0]["id"]
-        held = first(range(T, T + 90), lambda f: (hl.support(d[f]) or {}).get("id") == rode)
+        held = hl.first(range(T, T + 90), lambda f: (hl.support(d[f]) or {}).get("id") == rode)
         self.assertIsNotNone(held, "never caught the crate")
-        stepped = first(range(held, T + 90),
+        stepped = hl.first(range(held, T + 90),
                         lambda f: hl.support(d[f])["id"] != rode and hl.state(d[f]) == "standing")
         self.assertIsNotNone(stepped, "never stepped over")
         self.assertAlmostEqual(hl.support(d[stepped])["position"][1], 2, places=4)

@@ -13,13 +13,6 @@ T = hl.SETTLE
 DESIGN_W, DESIGN_H = 11.36, 6.4
 
 
-def first(frames, pred):
-    for f in frames:
-        if pred(f):
-            return f
-    return None
-
-
 def hurt_frames(d, frames):
     return [f for f in frames if f - 1 in d and hl.hero(d[f])["active"]
             and hl.health(d[f]) < hl.health(d[f - 1])]
@@ -77,7 +70,7 @@ class HurtSoundAndFlash(unittest.TestCase):
         x0 = hl.start_x()
         s = hl.Script().add(T, "spawn %r 3.5 Box9" % x0).dump_range(T, T + 60)
         d = s.run(T + 60)
-        dead = first(range(T, T + 60), lambda f: hl.health(d[f]) <= 0)
+        dead = hl.first(range(T, T + 60), lambda f: hl.health(d[f]) <= 0)
         self.assertIsNotNone(dead)
         self.assertIn("Sounds/PlayerDeath", simlib.started(d[dead], "hero"))
         self.assertIn("Sounds/Hurt", simlib.started(d[dead], "hero"))
@@ -98,7 +91,7 @@ def fall_off_scene(frames, extra=()):
 class LavaSplash(unittest.TestCase):
     def test_splash_and_sound_where_he_drops_in(self):
         d = fall_off_scene(T + 130, extra=[(T + 71, "shot /tmp/tavik-splash.png")])
-        made = first(range(T, T + 130), lambda f: simlib.objs(d[f], name="LavaSplash"))
+        made = hl.first(range(T, T + 130), lambda f: simlib.objs(d[f], name="LavaSplash"))
         self.assertIsNotNone(made, "no splash")
         self.assertIn("Sounds/LavaSplash", simlib.started(d[made], "hero"))
         sp = simlib.objs(d[made], name="LavaSplash")[0]
@@ -183,7 +176,7 @@ class DeathCauseLine(unittest.TestCase):
             s.add(T - 40, "spawn %r %r Box0" % (rx, 1.0 + k))
         s.dump_range(T, T + 1500, 10)
         d = s.run(T + 1500)
-        dead = first(range(T, T + 1500, 10), lambda f: not hl.hero(d[f])["active"])
+        dead = hl.first(range(T, T + 1500, 10), lambda f: not hl.hero(d[f])["active"])
         self.assertIsNotNone(dead, "never shot down")
         s.add(dead + 200, "dump")
         self.check_line(self.cause_screen(s, dead + 200), "SHOT DOWN BY A ROBOT")
@@ -197,12 +190,12 @@ class FirstCrateWarning(unittest.TestCase):
             with self.subTest(seed=seed):
                 text = "".join("%d dump\n" % f for f in range(0, 130))
                 d = {x["frame"]: x for x in simlib.run(text, 130, seed=seed, scene="round")}
-                made = first(range(130), lambda f: hl.crates(d[f]))
+                made = hl.first(range(130), lambda f: hl.crates(d[f]))
                 crate = hl.crates(d[made])[0]["id"]
                 hb = hl.hero(d[made])["collider"]
                 cb = simlib.by_id(d[made], crate)["collider"]
                 self.assertTrue(cb[0] < hb[0] + hb[2] and hb[0] < cb[0] + cb[2])
-                reach = first(range(made, 130),
+                reach = hl.first(range(made, 130),
                               lambda f: simlib.by_id(d[f], crate)["collider"][1] <
                               hb[1] + hb[3])
                 self.assertIsNotNone(reach)

@@ -11,13 +11,6 @@ import simlib
 T = hl.SETTLE
 
 
-def first(frames, pred):
-    for f in frames:
-        if pred(f):
-            return f
-    return None
-
-
 class CrushedOnTheFloor(unittest.TestCase):
     def test_falling_crate_on_a_standing_hero(self):
         x0 = hl.start_x()
@@ -25,7 +18,7 @@ class CrushedOnTheFloor(unittest.TestCase):
         s.add(T, "spawn %r 3.5 Box9" % x0)
         s.dump_range(T, T + 60)
         d = s.run(T + 60)
-        f = first(range(T, T + 60), lambda f: hl.health(d[f]) <= 0)
+        f = hl.first(range(T, T + 60), lambda f: hl.health(d[f]) <= 0)
         self.assertIsNotNone(f, "never crushed")
         self.assertEqual(hl.health(d[f]), 0)
         self.assertEqual(hl.health(d[f - 1]), 100)
@@ -52,14 +45,14 @@ class CrushedOnACrate(unittest.TestCase):
         s.swipe(T, (500, 300), (500 + side * 100, 330))
         s.dump_range(T, T + 160)
         probe = s.run(T + 160)
-        stand = first(range(T + 5, T + 160),
+        stand = hl.first(range(T + 5, T + 160),
                       lambda f: hl.state(probe[f]) == "standing" and
                       hl.support(probe[f])["name"] == "Box")
         self.assertIsNotNone(stand, "never stood on the crate")
         hx = hl.pos(probe[stand + 5])[0]
         s.add(stand + 5, "spawn %r 5 Box9" % hx)
         d = s.run(T + 160)
-        f = first(range(stand + 5, T + 160), lambda f: hl.health(d[f]) <= 0)
+        f = hl.first(range(stand + 5, T + 160), lambda f: hl.health(d[f]) <= 0)
         self.assertIsNotNone(f, "never crushed")
         blood = simlib.objs(d[f], name="Blood")[0]
         crate = hl.support(d[f - 1])
@@ -76,7 +69,7 @@ class Burning(unittest.TestCase):
         s.add(T, "spawn %r 1 Box22 - InstaBomb" % (x0 + 0.6))
         s.dump_range(T, T + 30)
         d = s.run(T + 30)
-        blast = first(range(T, T + 30), lambda f: simlib.objs(d[f], name="Explosion"))
+        blast = hl.first(range(T, T + 30), lambda f: simlib.objs(d[f], name="Explosion"))
         self.assertIsNotNone(blast)
         healths = [hl.health(d[f]) for f in range(blast, T + 30) if hl.hero(d[f])["active"]]
         drops = [round(a - b, 3) for a, b in zip(healths, healths[1:]) if a != b]
@@ -125,7 +118,7 @@ class DiveStrike(unittest.TestCase):
         s.add(T + 13, "set Script_Menu.playerFall 0")
         s.dump_range(T, T + 150)
         probe = s.run(T + 150)
-        freed = first(range(T, T + 150), lambda f: simlib.objs(probe[f], tag="Enemy"))
+        freed = hl.first(range(T, T + 150), lambda f: simlib.objs(probe[f], tag="Enemy"))
         self.assertIsNotNone(freed, "no robots")
         j = freed + 2
         s.swipe(j - 1, (500, 300), (500, 200), frames=1)
@@ -133,7 +126,7 @@ class DiveStrike(unittest.TestCase):
         self.assertIn(hl.state(d[j - 1]), ("hanging_front", "climbing_front"))
         self.assertEqual(hl.state(d[j]), "jumping_smash")
         self.assertEqual(hl.fields(d[j])["swipesCnt"], 1)
-        hit = first(range(j, j + 30), lambda f: simlib.objs(d[f], name="textBubble"))
+        hit = hl.first(range(j, j + 30), lambda f: simlib.objs(d[f], name="textBubble"))
         self.assertIsNotNone(hit, "no robot struck")
         texts = {o["text"] for f in range(j, j + 30) for o in simlib.objs(d[f], name="textBubble")}
         self.assertEqual(texts, {"-120"})
@@ -147,7 +140,7 @@ class DiveStrike(unittest.TestCase):
         self.assertEqual(hl.velocity(d[hit])[1], -0.2)
         self.assertEqual(hl.state(d[hit]), "jumping_smash")
         # Landing from a dive rings once.
-        land = first(range(hit, j + 30), lambda f: hl.marker(d[f])["parent"] is not None)
+        land = hl.first(range(hit, j + 30), lambda f: hl.marker(d[f])["parent"] is not None)
         self.assertIsNotNone(land)
         self.assertEqual(simlib.started(d[land], "hero"), ["Sounds/SwipeAttackLand"])
         self.assertEqual(hl.velocity(d[land]), (0, 0))
