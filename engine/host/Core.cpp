@@ -483,6 +483,17 @@ bool Host::Init(const HostConfig& config, std::string* error) {
       SDL_Quit();
       return false;
     }
+    // Without a GPU, SDL's software renderer rather than OpenGL on the CPU.
+    const std::string firstDrawnBy = DrawnBy(s.renderer);
+    const bool replaced = WithoutGpu(firstDrawnBy) && firstDrawnBy != "software" &&
+                          host::SoftwareInsteadOfRasteriser(vsync);
+    if (!s.renderer) {
+      if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
+      SDL_DestroyWindow(s.window);
+      s.window = nullptr;
+      SDL_Quit();
+      return false;
+    }
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     SDL_ShowCursor(SDL_ENABLE);
     SDL_RendererInfo info{};
@@ -516,7 +527,7 @@ bool Host::Init(const HostConfig& config, std::string* error) {
                   : made == now         ? "made once"
                                         : "made twice"));
       Debug::Log(
-          "drawing: " + drawnBy +
+          "drawing: " + drawnBy + (replaced ? " (instead of " + firstDrawnBy + ")" : "") +
           (s.renderScale.softwareOnly ? "; no GPU: the internal picture may be smaller" : ""));
     }
     s.ownPacing = !s.vsync;
