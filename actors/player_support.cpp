@@ -21,7 +21,7 @@ float ProbeLength() { return Time::DeltaTime() * 0.1f * 60 * MenuStatics::moveme
 // at the game's own 50 frames a second, however long the frame: a long frame's probe would
 // reach crates still falling far above and hand him over to them.
 float TransferReach() {
-  const float dt = std::min(Time::DeltaTime(), 0.02f);
+  const float dt = std::min(Time::DeltaTime(), static_cast<float>(Time::kStep));
   return dt * 0.1f * 60 * MenuStatics::movementSpeed + 0.5f;
 }
 

@@ -11,6 +11,7 @@
 #include "round/Crate_Effects.h"
 #include "settings/Menu_Statics.h"
 #include "settings/Settings.h"
+#include "ui/Menu_View.h"
 
 namespace {
 
@@ -74,9 +75,9 @@ void Script_Game::Start() {
 
   background = Scene::Find("Background");
   mainCamera = Scene::Find("Main Camera");
-  mainCamera.SetPosition({0, 3.2f, -10});
+  mainCamera.SetPosition({0, kDesignHalfHeight, -10});
   cameraLens = mainCamera;
-  cameraLens.SetOrthographicSize(3.2f);
+  cameraLens.SetOrthographicSize(kDesignHalfHeight);
 
   BuildHero();
   BuildArena();

@@ -77,7 +77,7 @@ struct DeathPiece {
 };
 constexpr float kTextScale = 1 / 7.5f;
 constexpr DeathPiece kDeathPieces[] = {
-    {"DeathBack", 0, 3.2f, 8, true, 1, "Menu/MenuBack"},
+    {"DeathBack", 0, kDesignHalfHeight, 8, true, 1, "Menu/MenuBack"},
     {"Title", 0, 1, 7.9f, true, 1, "Menu/Death/TitleDeath.fw"},
     {"textTitleTime", 2.48f, 2.5f, 7.9f, false, kTextScale, nullptr},
     {"textValueTime", 8.88f, 2.5f, 7.9f, false, kTextScale, nullptr},

@@ -571,14 +571,15 @@ void Host::RunFrame(const InputFrame& input, float dt, bool draw) {
     scene::RunPendingStarts();
   }
   {
-    // Fixed 0.02 s physics steps; at most a third of a second of physics per frame, the rest
-    // dropped, so a long frame cannot stall the game in catch-up.
+    // Fixed physics steps of Time::kStep; at most a third of a second of physics per frame, the
+    // rest dropped, so a long frame cannot stall the game in catch-up.
     profiling::PhaseScope scope(profiling::Phase::Physics);
     s.physicsAccumulator = std::min(s.physicsAccumulator + std::max(0.0f, dt), 1.0 / 3.0 + 1e-6);
-    while (s.physicsAccumulator >= 0.02 - 1e-6) {
-      s.deltaTime = 0.02f;
-      physics::Step(0.02f);
-      s.physicsAccumulator -= 0.02;
+    constexpr float kStep = static_cast<float>(Time::kStep);
+    while (s.physicsAccumulator >= Time::kStep - 1e-6) {
+      s.deltaTime = kStep;
+      physics::Step(kStep);
+      s.physicsAccumulator -= Time::kStep;
     }
     if (s.physicsAccumulator < 0) s.physicsAccumulator = 0;
     s.deltaTime = dt;

@@ -14,8 +14,8 @@ hero from the dumps:
 import math
 
 import simlib
+from design import SCREEN_H as H, SCREEN_W as W  # noqa: F401
 
-W, H = 1136, 640
 # By this frame the round's intro zoom is over and a hero left alone stands still on the floor.
 SETTLE = 90
 
