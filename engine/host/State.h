@@ -45,7 +45,7 @@ struct HostState {
   // `internal` read back, for SDL's software renderer to scale on the CPU.
   std::vector<uint32_t> internalPixels;
 
-  // The window loop (engine/host/Window.cpp).
+  // The window loop (engine/host/Window.cpp, Events.cpp and the platform's backend).
   InputQueue events;
   StepClock steps;
   PictureClock pictures;
@@ -69,10 +69,17 @@ struct HostState {
 
 namespace host {
 HostState& State();
+// Start-up (Host::Init): the game's data folder found and checked (engine/host/Data_Folder.cpp),
+// the real window and its renderer opened (engine/host/Open_Window.cpp). False with the reason.
+bool FindAssets(const HostConfig& config, std::string* error);
+bool OpenWindow(const HostConfig& config, std::string* error);
+// Takes every waiting window event (engine/host/Events.cpp): input into the queue for the frame
+// steps, the host's own keys at once.
+void PollEvents();
+// The desktop's fullscreen and back (Alt+Enter, Screen::SetFullscreen).
+void ToggleFullscreen();
 // Seconds on the monotonic clock that presentations are reported in.
 double Seconds();
-// After the window moved or the display mode changed: the refresh period of its display.
-void ReadRefreshRate();
 // The screen size the game sees, from the renderer's output.
 void UpdateWindowSize();
 // Right after the window's renderer was made, when it is OpenGL on a software rasteriser: SDL's
