@@ -1,20 +1,19 @@
-// The software renderer's own copies: scaled, mirrored, tinted and rotated images resampled
-// here and kept in a cache, SDL then copying the result plainly.
+// The software renderer's own copies: how a scaled, mirrored, tinted or rotated image is drawn
+// the cheap way (kept in the cache, blended straight into the target, or drawn once in bands).
 // SPDX-FileCopyrightText: 2026-2027 The Tavik team
 // SPDX-License-Identifier: Apache-2.0
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
-#include <tuple>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "engine/draw/Blend.h"
+#include "engine/draw/Copy_Cache.h"
+#include "engine/draw/Resample.h"
 #include "engine/draw/Shared.h"
-#include "engine/draw/Text_Pool.h"
 #include "engine/host/Devices.h"
 
 namespace draw {
@@ -51,156 +50,11 @@ bool SoftwareRenderer() {
   return software;
 }
 
-// Modulates pixels by table lookups (the divisions cost more than the rest of the copy).
-struct Modulator {
-  Uint32 a[256], r[256], g[256], b[256];
-  explicit Modulator(const Modulation& m) {
-    for (Uint32 c = 0; c < 256; ++c) {
-      a[c] = (c * m.a / 255) << 24;
-      r[c] = (c * m.r / 255) << 16;
-      g[c] = (c * m.g / 255) << 8;
-      b[c] = c * m.b / 255;
-    }
-  }
-  Uint32 operator()(Uint32 p) const {
-    return a[p >> 24] | r[(p >> 16) & 0xFF] | g[(p >> 8) & 0xFF] | b[p & 0xFF];
-  }
-};
-
 Look LookOf(const SpriteAsset* asset, Color c) {
   Look look;
   if (!IsWhite(c)) look.mod = {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
   look.mode = asset && asset->opaque && !(c.a < 1) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   return look;
-}
-
-// An image's pixels, wherever they are kept: ARGB8888, or one byte a pixel into `palette`.
-struct Image {
-  const Uint8* pixels = nullptr;
-  int pitch = 0, w = 0, h = 0;
-  const Uint32* palette = nullptr;
-  Uint32 Texel(int x, int y) const {
-    const Uint8* row = pixels + y * pitch;
-    return palette ? palette[row[x]] : reinterpret_cast<const Uint32*>(row)[x];
-  }
-};
-
-// Writes `part` (in pixels of the full dstW x dstH result) of the image's `src` rectangle scaled
-// to dstW x dstH, mirrored by `flip` and modulated by `mod`, into `out`. Destination pixel i of n
-// takes source pixel (step / 2 + i * step) >> 16 with step = (source length << 16) / n, as SDL
-// does.
-void Resample(const Image& image, const SDL_Rect& src, int dstW, int dstH, int flip,
-              const SDL_Rect& part, const Modulation& mod, Uint32* out, int outPitch) {
-  const uint64_t stepX = (static_cast<uint64_t>(src.w) << 16) / static_cast<uint64_t>(dstW);
-  const uint64_t stepY = (static_cast<uint64_t>(src.h) << 16) / static_cast<uint64_t>(dstH);
-  static std::vector<int> columns;
-  columns.resize(static_cast<size_t>(part.w));
-  for (int i = 0; i < part.w; ++i) {
-    int d = part.x + i;
-    if (flip & SDL_FLIP_HORIZONTAL) d = dstW - 1 - d;
-    columns[static_cast<size_t>(i)] = src.x + static_cast<int>((stepX / 2 + d * stepX) >> 16);
-  }
-  const Uint8* pixels = image.pixels;
-  const bool plain = mod.Identity();
-  static Modulator apply{Modulation{}};
-  if (!plain) apply = Modulator(mod);
-  // A palette is modulated once, not every pixel.
-  Uint32 palette[256];
-  if (image.palette)
-    for (int k = 0; k < 256; ++k) palette[k] = plain ? image.palette[k] : apply(image.palette[k]);
-  int lastRow = -1;
-  const Uint32* lastLine = nullptr;
-  for (int j = 0; j < part.h; ++j) {
-    int d = part.y + j;
-    if (flip & SDL_FLIP_VERTICAL) d = dstH - 1 - d;
-    const int row = src.y + static_cast<int>((stepY / 2 + d * stepY) >> 16);
-    Uint32* line = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + j * outPitch);
-    // Scaled up, neighbouring lines come from the same source row: copy the one just made.
-    if (row == lastRow) {
-      std::memcpy(line, lastLine, static_cast<size_t>(part.w) * sizeof(Uint32));
-      continue;
-    }
-    lastRow = row;
-    lastLine = line;
-    if (image.palette) {
-      const Uint8* in = pixels + row * image.pitch;
-      for (int i = 0; i < part.w; ++i) line[i] = palette[in[columns[static_cast<size_t>(i)]]];
-      continue;
-    }
-    const Uint32* in = reinterpret_cast<const Uint32*>(pixels + row * image.pitch);
-    if (plain) {
-      for (int i = 0; i < part.w; ++i) line[i] = in[columns[static_cast<size_t>(i)]];
-    } else {
-      for (int i = 0; i < part.w; ++i) line[i] = apply(in[columns[static_cast<size_t>(i)]]);
-    }
-  }
-}
-
-// Writes the screen pixels `box` of the image's `src` rectangle mapped onto the parallelogram
-// q[0], q[1], q[3] (q[0] + s (q[1] - q[0]) + t (q[3] - q[0]), 0 <= s, t < 1), sampled at pixel
-// centres and modulated by `mod`; pixels outside it are left transparent.
-void Rasterise(const Image& image, const SDL_Rect& src, const SDL_FPoint q[4], const SDL_Rect& box,
-               const Modulation& mod, Uint32* out, int outPitch) {
-  const float ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;
-  const float fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;
-  const float det = ex * fy - ey * fx;
-  // (s, t) of a screen point p: the inverse of the 2 x 2 matrix [e f].
-  const float sx = fy / det, sy = -fx / det, tx = -ey / det, ty = ex / det;
-  const bool plain = mod.Identity();
-  static Modulator apply{Modulation{}};
-  if (!plain) apply = Modulator(mod);
-  // The columns [lo, hi) where 0 <= f0 + k i < 1, widened by one to be safe from rounding.
-  auto span = [&](float f0, float k, int& lo, int& hi) {
-    if (std::fabs(k) < 1e-9f) {
-      if (!(f0 >= 0 && f0 < 1)) hi = lo;
-      return;
-    }
-    float a = -f0 / k, b = (1 - f0) / k;
-    if (a > b) std::swap(a, b);
-    const float w = static_cast<float>(box.w);
-    lo = std::max(lo, static_cast<int>(std::clamp(std::floor(a) - 1, 0.0f, w)));
-    hi = std::min(hi, static_cast<int>(std::clamp(std::ceil(b) + 1, 0.0f, w)));
-  };
-  for (int j = 0; j < box.h; ++j) {
-    Uint32* line = reinterpret_cast<Uint32*>(reinterpret_cast<Uint8*>(out) + j * outPitch);
-    const float py = box.y + j + 0.5f - q[0].y, px = box.x + 0.5f - q[0].x;
-    const float s0 = sx * px + sy * py, t0 = tx * px + ty * py;
-    int lo = 0, hi = box.w;
-    span(s0, sx, lo, hi);
-    span(t0, tx, lo, hi);
-    if (hi < lo) hi = lo;
-    std::fill(line, line + lo, 0u);
-    for (int i = lo; i < hi; ++i) {
-      const float s = s0 + sx * i, t = t0 + tx * i;
-      if (!(s >= 0 && s < 1 && t >= 0 && t < 1)) {
-        line[i] = 0;
-        continue;
-      }
-      const int u = std::min(src.w - 1, static_cast<int>(s * src.w));
-      const int v = std::min(src.h - 1, static_cast<int>(t * src.h));
-      const Uint32 p = image.Texel(src.x + u, src.y + v);
-      line[i] = plain ? p : apply(p);
-    }
-    std::fill(line + hi, line + box.w, 0u);
-  }
-}
-
-// Rows of an image that hold no transparent pixel, by image (images never change).
-std::map<const SpriteAsset*, std::vector<bool>>& OpaqueRowsByImage() {
-  static auto* rows = new std::map<const SpriteAsset*, std::vector<bool>>;
-  return *rows;
-}
-const std::vector<bool>& OpaqueRows(const SpriteAsset* asset, const Image& image) {
-  auto& rows = OpaqueRowsByImage();
-  auto it = rows.find(asset);
-  if (it != rows.end()) return it->second;
-  std::vector<bool> opaque(static_cast<size_t>(image.h));
-  for (int y = 0; y < image.h; ++y) {
-    bool all = true;
-    for (int x = 0; x < image.w && all; ++x) all = (image.Texel(x, y) >> 24) == 0xFF;
-    opaque[static_cast<size_t>(y)] = all;
-  }
-  return rows.emplace(asset, std::move(opaque)).first->second;
 }
 
 // Copies `area` of the resampled texture `t` plainly to `to` (the same size). With blending,
@@ -234,146 +88,6 @@ void DrawResampled(SDL_Texture* t, const SDL_Rect& area, const SDL_Rect& to, SDL
     SDL_RenderCopy(r, t, &a, &b);
     j = k;
   }
-}
-
-// What a resampled texture holds: the part [px, px + pw) x [py, py + ph) of the image's src
-// rectangle scaled to w x h, mirrored by flip and modulated by mod.
-struct ScaledKey {
-  const SpriteAsset* asset;
-  int sx, sy, sw, sh, w, h, flip;
-  Uint32 mod;
-  int px, py, pw, ph;
-  bool operator<(const ScaledKey& o) const {
-    return std::tie(asset, sx, sy, sw, sh, w, h, flip, mod, px, py, pw, ph) <
-           std::tie(o.asset, o.sx, o.sy, o.sw, o.sh, o.w, o.h, o.flip, o.mod, o.px, o.py, o.pw,
-                    o.ph);
-  }
-};
-struct ScaledEntry {
-  SDL_Texture* texture = nullptr;
-  const Uint32* pixels = nullptr;  // the texture's own (the software renderer keeps them in place)
-  int pitch = 0;
-  uint32_t generation = 0;
-  uint64_t lastFrame = 0;
-  size_t bytes = 0;
-  bool partial = false;  // the part on screen of a large image
-  bool rotated = false;  // a rotated copy (see KeptQuad)
-  // A rotated copy's rows: the columns [first, second) that are not wholly transparent, so that
-  // drawing it blends only those (a thin trail turned 45 degrees fills a tenth of its box).
-  std::vector<std::pair<uint16_t, uint16_t>> rows;
-};
-// Resampled images up to this size are kept whole (crates: a few hundred pixels wide, the same
-// size for every crate on screen); of larger ones only the part on screen.
-constexpr int64_t kWholePixels = 512 * 512;
-// Beyond this the entries not drawn in the current frame are let go, oldest first, and a copy
-// that would not fit is not kept. 3 MB holds the lava's part on screen and every crate size; the
-// large opaque pictures and the panels at their own size need no kept copy.
-constexpr size_t kCacheBudget = 3u << 20;
-// Rotated copies have a budget of their own: the reference round's twenty shurikens' trails
-// take 1.8 MB at its opening zoom.
-constexpr size_t kRotatedBudget = 2u << 20;
-
-struct ScaledCache {
-  std::map<ScaledKey, ScaledEntry> entries;
-  // Copies made through the scratch texture, by the frame they were last made in: a copy is
-  // kept once it repeats unchanged, not while it changes every frame.
-  std::map<ScaledKey, uint64_t> seen;
-  size_t bytes = 0;         // of the scaled copies
-  size_t rotatedBytes = 0;  // of the rotated copies
-  uint64_t frame = 0;
-  // Screen-wide bands for copies drawn once: with an alpha channel, and without (see DrawUniform).
-  struct Scratch {
-    SDL_Texture* texture = nullptr;
-    int w = 0, h = 0;
-    uint32_t generation = 0;
-  } scratch[2];
-};
-ScaledCache& Cache() {
-  static auto* cache = new ScaledCache;
-  return *cache;
-}
-
-void DropEntry(ScaledCache& c, std::map<ScaledKey, ScaledEntry>::iterator it) {
-  if (it->second.texture && it->second.generation == host::RendererGeneration())
-    SDL_DestroyTexture(it->second.texture);
-  (it->second.rotated ? c.rotatedBytes : c.bytes) -= it->second.bytes;
-  c.entries.erase(it);
-}
-
-uint64_t& FrameCount() { return Cache().frame; }
-
-// Whether the image was drawn in the last frame (kept or not) at a size other than w x h.
-bool Zooming(const ScaledCache& c, const SpriteAsset* asset, int w, int h) {
-  auto other = [&](const ScaledKey& k, uint64_t frame) {
-    return k.asset == asset && frame + 1 >= c.frame && (k.w != w || k.h != h);
-  };
-  for (const auto& [k, e] : c.entries)
-    if (other(k, e.lastFrame)) return true;
-  for (const auto& [k, frame] : c.seen)
-    if (other(k, frame)) return true;
-  return false;
-}
-
-// Lets the copies (scaled, or with `rotated` the rotated ones) not drawn in the current frame go,
-// oldest first, until `bytes` more fit in their budget or none is left. True when they fit.
-bool MakeRoom(ScaledCache& c, size_t bytes, bool rotated = false) {
-  const size_t& used = rotated ? c.rotatedBytes : c.bytes;
-  const size_t budget = rotated ? kRotatedBudget : kCacheBudget;
-  while (used + bytes > budget) {
-    auto oldest = c.entries.end();
-    for (auto it = c.entries.begin(); it != c.entries.end(); ++it)
-      if (it->second.rotated == rotated && it->second.lastFrame < c.frame &&
-          (oldest == c.entries.end() || it->second.lastFrame < oldest->second.lastFrame))
-        oldest = it;
-    if (oldest == c.entries.end()) break;
-    DropEntry(c, oldest);
-  }
-  return used + bytes <= budget;
-}
-
-// Called after each frame: keeps the cache within its budget without dropping what is in use.
-void TrimCache() {
-  ReleaseIdleTextures();
-  text_pool::Trim(Cache().frame);
-  ScaledCache& c = Cache();
-  for (auto it = c.seen.begin(); it != c.seen.end();)
-    it = it->second < c.frame ? c.seen.erase(it) : std::next(it);
-  // Copies not drawn for a second go whatever the budget (the sizes a zoom passed through, the
-  // crates of a round that ended).
-  constexpr uint64_t kIdleFrames = 50;
-  for (auto it = c.entries.begin(); it != c.entries.end();) {
-    auto next = std::next(it);
-    if (it->second.lastFrame + kIdleFrames < c.frame) DropEntry(c, it);
-    it = next;
-  }
-  MakeRoom(c, 0);
-  MakeRoom(c, 0, true);
-}
-
-// Copies drawn once go through the scratch texture this many rows at a time, so that it stays
-// small (a band of the screen, not the whole of it).
-constexpr int kBandRows = 64;
-
-// The scratch texture (without an alpha channel if `noAlpha`) locked over w x h pixels at its
-// top left (h at most kBandRows); null if it cannot be had.
-SDL_Texture* LockScratch(int w, int h, int viewW, Uint32** pixels, int* pitch,
-                         bool noAlpha = false) {
-  ScaledCache::Scratch& sc = Cache().scratch[noAlpha ? 1 : 0];
-  if (!sc.texture || sc.generation != host::RendererGeneration() || sc.w < w || sc.h < h) {
-    if (sc.texture && sc.generation == host::RendererGeneration()) SDL_DestroyTexture(sc.texture);
-    sc.w = std::max(viewW, w);
-    sc.h = kBandRows;
-    sc.texture = SDL_CreateTexture(host::Renderer(),
-                                   noAlpha ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, sc.w, sc.h);
-    sc.generation = host::RendererGeneration();
-    if (!sc.texture) return nullptr;
-  }
-  const SDL_Rect area{0, 0, w, h};
-  void* p = nullptr;
-  if (SDL_LockTexture(sc.texture, &area, &p, pitch) != 0) return nullptr;
-  *pixels = static_cast<Uint32*>(p);
-  return sc.texture;
 }
 
 // Copies `area` of a texture without alpha to `to`, blended at a uniform `alpha`: SDL's
@@ -592,9 +306,6 @@ bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   return true;
 }
 
-// Rotated copies in the cache carry this in their key's flip.
-constexpr int kRotated = -1;
-
 // A rotated copy that repeats (a shuriken's trail while the view holds) drawn from the cache: it
 // is rasterised once, from its second use on, into a texture of its bounding box and then drawn by
 // one blended copy at the box's place rounded to the pixel. Its shape (image, part, the quad's
@@ -729,21 +440,6 @@ void ViewSize(int* w, int* h) {
 // made now (only where no shortcut applies).
 SDL_Texture* Fallback(SDL_Texture* tex, const SpriteAsset* asset) {
   return tex ? tex : (asset ? TextureOf(*asset) : nullptr);
-}
-
-void ForgetCopies(const SpriteAsset* a) {
-  // Another asset may later be made at the same address.
-  ScaledCache& c = Cache();
-  for (auto it = c.entries.begin(); it != c.entries.end();)
-    it->first.asset == a ? DropEntry(c, it++) : void(++it);
-  for (auto it = c.seen.begin(); it != c.seen.end();)
-    it = it->first.asset == a ? c.seen.erase(it) : std::next(it);
-  OpaqueRowsByImage().erase(a);
-}
-
-void DropCopies() {
-  ScaledCache& c = Cache();
-  while (!c.entries.empty()) DropEntry(c, c.entries.begin());
 }
 
 }  // namespace draw
