@@ -5,6 +5,8 @@
 #include "engine/draw/Copy_Cache.h"
 
 #include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include "engine/draw/Text_Pool.h"
 #include "engine/host/Devices.h"
@@ -38,6 +40,34 @@ void DropEntry(ScaledCache& c, std::map<ScaledKey, ScaledEntry>::iterator it) {
     SDL_DestroyTexture(it->second.texture);
   (it->second.rotated ? c.rotatedBytes : c.bytes) -= it->second.bytes;
   c.entries.erase(it);
+}
+
+ScaledEntry* Find(ScaledCache& c, const ScaledKey& key) {
+  auto it = c.entries.find(key);
+  if (it == c.entries.end()) return nullptr;
+  if (it->second.generation != host::RendererGeneration()) {
+    DropEntry(c, it);  // its texture went with its renderer
+    return nullptr;
+  }
+  return &it->second;
+}
+
+bool SeenLately(const ScaledCache& c, const ScaledKey& key) {
+  auto seen = c.seen.find(key);
+  return seen != c.seen.end() && seen->second + 1 >= c.frame;
+}
+
+ScaledEntry& Keep(ScaledCache& c, const ScaledKey& key, ScaledEntry e) {
+  e.generation = host::RendererGeneration();
+  (e.rotated ? c.rotatedBytes : c.bytes) += e.bytes;
+  return c.entries.emplace(key, std::move(e)).first->second;
+}
+
+SDL_Texture* NewLockedTexture(Uint32 format, int w, int h, void** pixels, int* pitch) {
+  SDL_Texture* t = SDL_CreateTexture(host::Renderer(), format, SDL_TEXTUREACCESS_STREAMING, w, h);
+  if (t && SDL_LockTexture(t, nullptr, pixels, pitch) == 0) return t;
+  if (t) SDL_DestroyTexture(t);
+  return nullptr;
 }
 
 uint64_t& FrameCount() { return Cache().frame; }

@@ -78,6 +78,20 @@ ScaledCache& Cache();
 // Destroys the entry's texture (if its renderer still lives) and lets the entry go.
 void DropEntry(ScaledCache& c, std::map<ScaledKey, ScaledEntry>::iterator it);
 
+// The entry kept under `key`, or null; one whose texture went with its renderer is let go.
+ScaledEntry* Find(ScaledCache& c, const ScaledKey& key);
+
+// Whether the copy under `key` was made through the scratch texture in this frame or the last.
+bool SeenLately(const ScaledCache& c, const ScaledKey& key);
+
+// Files `e`, its texture just made by the current renderer, under `key` (where nothing is yet),
+// counting its bytes in its budget.
+ScaledEntry& Keep(ScaledCache& c, const ScaledKey& key, ScaledEntry e);
+
+// A new streaming texture of w x h pixels in `format`, locked whole; null (nothing made) when it
+// cannot be had.
+SDL_Texture* NewLockedTexture(Uint32 format, int w, int h, void** pixels, int* pitch);
+
 // Whether the image was drawn in the last frame (kept or not) at a size other than w x h.
 bool Zooming(const ScaledCache& c, const SpriteAsset* asset, int w, int h);
 
