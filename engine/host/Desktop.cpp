@@ -50,10 +50,10 @@ int LogAndGoOn(void*, XErrorHead* e) {
 }
 
 // Vertical sync is kept while the presentations it times keep the display mode's refresh rate:
-// the median of each run of intervals (see the window loop's CheckVsync) within this share of the period. A virtual
-// display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz mode, 4 % off, and jitters by more than
-// that under load) or a driver that does not wait at all fails, and the loop paces the pictures
-// itself from then on.
+// the median of each run of intervals (see the window loop's CheckVsync) within this share of the
+// period. A virtual display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz mode, 4 % off, and
+// jitters by more than that under load) or a driver that does not wait at all fails, and the loop
+// paces the pictures itself from then on.
 constexpr double kVsyncTolerance = 0.01;
 
 void HangUpAsTerm(int) { raise(SIGTERM); }  // raise is safe in a signal handler
@@ -159,7 +159,7 @@ void FinishFlushedDrawing() {
   if (finish) finish();
 }
 
-void ShowPicture(bool hidden) {
+double ShowPicture(bool hidden) {
   HostState& s = State();
   const DeadlineWait wait;
   if (s.ownPacing || hidden) {
@@ -168,6 +168,9 @@ void ShowPicture(bool hidden) {
     if (Seconds() < target) SleepUntil(target);
   }
   SDL_RenderPresent(s.renderer);
+  // Still at the wait's priority: dropping it first lets other processes' load run in between
+  // (2 to 3 ms at times on a busy machine), which would date the picture late.
+  return Seconds();
 }
 
 void TakeVsyncMedian(double median) {

@@ -25,8 +25,9 @@ void ReadRefreshRate();
 // Makes the renderer's flushed commands drawn now, where the platform lets a wait do that.
 void FinishFlushedDrawing();
 // Shows the drawn picture: on a desktop at the loop's own deadline when it paces the pictures
-// (or the window is hidden), else at once, the driver's vertical sync timing it.
-void ShowPicture(bool hidden);
+// (or the window is hidden), else at once, the driver's vertical sync timing it. Returns the
+// moment (host::Seconds) the present returned.
+double ShowPicture(bool hidden);
 // The median interval of a run of pictures shown under vertical sync: on a desktop, vertical
 // sync is given up when it does not keep the display's period; in a page, it is the period.
 void TakeVsyncMedian(double median);

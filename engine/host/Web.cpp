@@ -51,7 +51,10 @@ void ReadRefreshRate() {}
 void FinishFlushedDrawing() {}
 
 // In a page the animation frames are the refreshes: the loop never waits for a deadline.
-void ShowPicture(bool) { SDL_RenderPresent(State().renderer); }
+double ShowPicture(bool) {
+  SDL_RenderPresent(State().renderer);
+  return Seconds();
+}
 
 void TakeVsyncMedian(double median) {
   // The animation frames' median interval is the period. Vertical sync stays on; off, the

@@ -56,8 +56,7 @@ void Present() {
   // A window nobody sees gets no vertical sync to wait for: the timer paces it.
   const bool hidden =
       (SDL_GetWindowFlags(s.window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
-  host::ShowPicture(hidden);
-  const double shown = host::Seconds();
+  const double shown = host::ShowPicture(hidden);
   if (!s.ownPacing && !hidden) CheckVsync(shown);
   s.lastShown = shown;
   if (s.frameObserver) s.frameObserver(shown);
