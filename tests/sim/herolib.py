@@ -14,8 +14,8 @@ hero from the dumps:
 import math
 
 import simlib
+from design import SCREEN_H as H, SCREEN_W as W  # noqa: F401
 
-W, H = 1136, 640
 # By this frame the round's intro zoom is over and a hero left alone stands still on the floor.
 SETTLE = 90
 
@@ -101,6 +101,17 @@ def start_x(seed=1):
         s.add(2, "dump")
         _START[seed] = pos(s.run(3, seed=seed)[2])[0]
     return _START[seed]
+
+
+def ride_script(t=SETTLE):
+    """A round in which, at frame `t`, the hero jumps by a swipe under a crate falling onto his
+    place, catches it and rides it down; dumps frames t to t + 199."""
+    s = Script()
+    s.add(0, "set Script_Logo.INPUT_METHOD 1")
+    s.add(t - 30, "spawn %r 7.5 Box5" % start_x())
+    s.swipe(t, (500, 300), (500, 400))
+    s.dump_range(t, t + 200)
+    return s
 
 
 def box(d, object_id):

@@ -10,6 +10,7 @@ import os
 import tempfile
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 
@@ -123,7 +124,7 @@ class Pictures(unittest.TestCase):
         simlib.assert_approx(self, first["camera"][0], hero[1])
         self.assertGreater(old_x - first["camera"][0], 1.5)
         # The zoom cuts with the position: the new round's camera, not a blend of the two.
-        simlib.assert_approx(self, first["camera"][2], 3.2)
+        simlib.assert_approx(self, first["camera"][2], design.DESIGN_HALF_HEIGHT)
 
     def test_dumps_are_the_same_whatever_the_display(self):
         s = rl.Script(quiet=False).add(90, "pointer 800 500").add(90, "down").add(91, "up")
