@@ -62,8 +62,11 @@ function assertFingerSized(s, rect, what) {
             `${what} is ${cssHeight(s, rect).toFixed(1)} CSS pixels high, at least ${FINGER}`);
 }
 
-const audioRunning = () => game.until('the sound running',
-                                      () => Module.SDL2.audioContext.state === 'running', 5);
+// The sound runs and the game's mix is heard (unless the game is muted).
+const audioRunning = async () => {
+  const muted = (await game.state()).dump.audio.muted;
+  return game.soundPlaying(muted);
+};
 const roundTime = (s) => s.dump.settings['Script_Game.roundTime'];
 const pausePanel = (s) => {
   const resume = find(s.dump, 'buttonResume');
@@ -80,7 +83,7 @@ const turnShown = () => game.read(() => getComputedStyle(document.getElementById
 async function openAndSkipLogo(load, byTheTest = true) {
   await game.open(load);
   const s = await game.waitFor('the logo', (st) => find(st.dump, 'Script_Logo'), 10);
-  if (byTheTest) assert.equal(await game.audioState(), 'suspended', 'no sound before the first tap');
+  if (byTheTest) assert.equal(await game.audioState(), 'none', 'no sound before the first tap');
   await game.tap(s, [s.w / 2, s.h / 2]);
   // The logo alone lasts six seconds: the title follows the tap at once.
   await game.waitFor('the title after the tap', (st) => find(st.dump, 'Script_Title'), 1.5);
@@ -188,7 +191,7 @@ check('a phone opens the game with touch as its pointer, and no mouse', async ()
 
 check('a tap skips the logo and starts the sound', async () => {
   const s = await game.waitFor('the logo', (st) => find(st.dump, 'Script_Logo'), 5);
-  assert.equal(await game.audioState(), 'suspended', 'no sound before the first tap');
+  assert.equal(await game.audioState(), 'none', 'no sound before the first tap');
   await game.tap(s, [s.w / 2, s.h / 2]);
   await game.waitFor('the title after the tap', (st) => find(st.dump, 'Script_Title'), 1.5);
   await audioRunning();
@@ -369,7 +372,10 @@ check('held upright, the phone asks to be turned and the round waits',
   await game.until('the request to turn', () =>
     getComputedStyle(document.getElementById('turn')).display !== 'none', 3);
   const s = await game.waitFor('the round paused', pausePanel, 3);
-  await game.until('the sound paused', () => Module.SDL2.audioContext.state === 'suspended', 3);
+  await game.until('the sound paused', () => Module.tavikSound.state() === 'suspended', 3);
+  await sleep(200);
+  const covered = await game.soundOver(0.5);
+  assert.equal(covered.played, 0, `nothing plays behind the request: ${JSON.stringify(covered)}`);
   await game.shot('phone-upright');
   await sleep(300);
   assert.equal(roundTime(await game.state()), roundTime(s), 'the round stands still');
