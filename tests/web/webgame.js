@@ -331,8 +331,9 @@ class Game {
     await this.until('the sound output', () => Module.tavikSound.output !== 'none', 5);
     const m = await this.soundOver(1);
     assert.equal(m.output, 'worklet', 'the sound plays through the page\'s worklet');
-    // The mix is made in the page's busy main thread: on a loaded machine some of it comes late.
-    assert.ok(m.played > 0.6 * SOUND_RATE && m.played < 1.2 * SOUND_RATE,
+    // The mix is made in the page's busy main thread: on a loaded machine some of it comes late
+    // (and the blocks played meanwhile are told late, so a second may count more than its own).
+    assert.ok(m.played > 0.6 * SOUND_RATE,
               `${m.played.toFixed(0)} frames of the mix played a second: ${JSON.stringify(m)}`);
     console.log(`     sound: ${m.played.toFixed(0)} frames played a second, ${m.starved.toFixed(0)} ` +
                 `missed, loudest sample ${m.peak.toFixed(3)}${muted ? ' (muted)' : ''}`);
