@@ -439,7 +439,7 @@ check('the pause control pauses and resumes, and the tap on Resume throws nothin
   await game.tap(s, centre(controls.pause));
   const paused = await game.waitFor('the pause panel', pausePanel, 3);
   assert.equal((await game.touchControls()).pause, null, 'no pause control on the pause panel');
-  for (const name of ['buttonResume', 'buttonMenu', 'buttonQuit']) {
+  for (const name of ['buttonResume', 'buttonOptions', 'buttonMenu', 'buttonQuit']) {
     assertFingerSized(paused, paused.view.drawnRect(find(paused.dump, name)), name);
   }
   await sleep(300);
