@@ -154,7 +154,7 @@ EM_JS(void, InstallSoundOutput, (), {
     if (!sound.context) {
       let context;
       try {
-        context = new AudioContext({ sampleRate: RATE });
+        context = new Context({ sampleRate: RATE });
       } catch (e) {
         return;
       }
@@ -169,7 +169,9 @@ EM_JS(void, InstallSoundOutput, (), {
   }
   sound.follow = follow;
   Module.tavikSound = sound;
-  if (typeof AudioContext !== 'function') return;
+  /* Older Safari names it webkitAudioContext (with no worklet: the script processor plays). */
+  const Context = window.AudioContext || window.webkitAudioContext;
+  if (typeof Context !== 'function') return;
   for (const gesture of ['touchend', 'pointerup', 'mousedown', 'keydown', 'click']) {
     window.addEventListener(gesture, start, true);
   }
