@@ -19,9 +19,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -419,21 +423,100 @@ std::vector<Uint32> ReadFrame() {
   return pixels;
 }
 
+// The largest difference of two pixels in any colour channel, in levels of 255.
+int ChannelDifference(Uint32 a, Uint32 b) {
+  int d = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    d = std::max(
+        d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+  return d;
+}
+
 // The share of pixels where two pictures differ by more than two levels in some channel. The two
 // sides draw the same picture but for the rotated sprites, which the engine samples itself (a
 // neighbouring texel along their edges, blends rounded apart): the shuriken trails.
 double DifferingShare(const std::vector<Uint32>& a, const std::vector<Uint32>& b) {
   size_t differ = 0;
   for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-    for (int shift = 0; shift < 24; shift += 8) {
-      const int d =
-          static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF);
-      if (d > 2 || d < -2) {
-        ++differ;
-        break;
-      }
-    }
+    if (ChannelDifference(a[i], b[i]) > 2) ++differ;
   return a.empty() ? 0 : static_cast<double>(differ) / static_cast<double>(a.size());
+}
+
+// Marks the pixels a rotated draw may touch: its turned rectangle's (or triangles') bounding box,
+// a pixel wider each way.
+std::vector<bool> RotatedArea(const std::vector<Draw>& draws, int w, int h) {
+  std::vector<bool> area(static_cast<size_t>(w) * h, false);
+  auto mark = [&](float x0, float y0, float x1, float y1) {
+    const int ax = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+    const int ay = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    const int bx = std::min(w, static_cast<int>(std::ceil(x1)) + 1);
+    const int by = std::min(h, static_cast<int>(std::ceil(y1)) + 1);
+    for (int y = ay; y < by; ++y)
+      for (int x = ax; x < bx; ++x) area[static_cast<size_t>(y) * w + x] = true;
+  };
+  for (const Draw& d : draws) {
+    if (d.kind == Draw::Kind::Rotated) {
+      const double rad = d.angle * M_PI / 180;
+      const float c = static_cast<float>(std::fabs(std::cos(rad)));
+      const float s = static_cast<float>(std::fabs(std::sin(rad)));
+      const float hw = (d.dst.w * c + d.dst.h * s) / 2, hh = (d.dst.w * s + d.dst.h * c) / 2;
+      const float cx = d.dst.x + d.dst.w / 2, cy = d.dst.y + d.dst.h / 2;
+      mark(cx - hw, cy - hh, cx + hw, cy + hh);
+    } else if (d.kind == Draw::Kind::Geometry && !d.vertices.empty()) {
+      float x0 = d.vertices[0].position.x, x1 = x0, y0 = d.vertices[0].position.y, y1 = y0;
+      for (const SDL_Vertex& v : d.vertices) {
+        x0 = std::min(x0, v.position.x);
+        x1 = std::max(x1, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        y1 = std::max(y1, v.position.y);
+      }
+      mark(x0, y0, x1, y1);
+    }
+  }
+  return area;
+}
+
+// How a side's picture stands against SDL's own (the recorded draws handed to SDL as they come).
+// Outside the rotated sprites the pictures agree within three levels of 255 in every channel (a
+// blend rounds by up to two, a text blended onto the translucent panel rounds twice); along them
+// each side turns the sprites by its own rule, a texel off at the most, and that is stated.
+constexpr int kOutsideLevels = 3;
+
+struct Closeness {
+  double outsideOff = 0;       // pixels more than kOutsideLevels off outside the rotated sprites
+  int outsideWorst = 0;        // levels
+  double rotatedOffShare = 0;  // of the rotated sprites' area, more than two levels off
+  int rotatedWorst = 0;        // levels
+};
+
+Closeness CloseTo(const std::vector<Uint32>& sdl, const std::vector<Uint32>& side,
+                  const std::vector<bool>& rotated) {
+  Closeness c;
+  size_t area = 0, off = 0;
+  for (size_t i = 0; i < sdl.size() && i < side.size(); ++i) {
+    const int d = ChannelDifference(sdl[i], side[i]);
+    if (!rotated[i]) {
+      if (d > kOutsideLevels) ++c.outsideOff;
+      c.outsideWorst = std::max(c.outsideWorst, d);
+      continue;
+    }
+    ++area;
+    if (d > 2) ++off;
+    c.rotatedWorst = std::max(c.rotatedWorst, d);
+  }
+  c.rotatedOffShare = area ? static_cast<double>(off) / static_cast<double>(area) : 0;
+  return c;
+}
+
+// Writes a picture as a BMP file, for looking at (TAVIK_BENCH_PICTURES, below).
+void SavePicture(const std::vector<Uint32>& pixels, const std::string& path) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(host::Renderer(), &w, &h);
+  std::vector<Uint32> copy = pixels;
+  SDL_Surface* s =
+      SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (s) SDL_SaveBMP(s, path.c_str());
+  SDL_FreeSurface(s);
 }
 
 void BM_DrawCompetent(benchmark::State& state) {
@@ -450,6 +533,93 @@ void BM_DrawCompetent(benchmark::State& state) {
   state.counters["differ_pct"] = 100 * DifferingShare(engine, ReadFrame());
 }
 
+// Frames of one side drawn back to back in a block; a block of the engine and one of the competent
+// program make a pair.
+constexpr int kBlockFrames = 4;
+
+double TimeBlock(const std::function<void()>& frame) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kBlockFrames; ++i) frame();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+         kBlockFrames;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// Both sides in one run, in alternating blocks of a few frames (which goes first alternating
+// too): each block of the one is drawn beside a block of the other, under the same load, so that
+// on a shared machine the ratio of a pair holds where the time of either does not. Counters: each
+// side's median and fastest frame over the blocks (ms), the median of the pairs' ratios, and each
+// side's picture against SDL's own. With TAVIK_BENCH_PICTURES=DIR the three pictures are written
+// there as BMP files (engine-Z.bmp, competent-Z.bmp, sdl-Z.bmp; Z the zoom's argument). Fails
+// (an error in the run, which fails the smoke test) when the engine's picture leaves the
+// tolerance outside the rotated sprites (CloseTo).
+void BM_DrawSideBySide(benchmark::State& state) {
+  EnsureHost();
+  bench::BuildReferenceRound(ZoomOf(state));
+  Host::RunFrame(bench::Screen1136(), bench::kFrame, true);
+  std::vector<Draw> draws = RecordFrame();
+  CountDraws(state, draws);
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(host::Renderer(), &w, &h);
+  const std::vector<bool> rotated = RotatedArea(draws, w, h);
+  draw::SetShortcuts(false);
+  draw::DrawFrame();
+  const std::vector<Uint32> sdl = ReadFrame();
+  draw::SetShortcuts(true);
+  draw::DrawFrame();  // rotated copies are kept from their second use
+  draw::DrawFrame();
+  const std::vector<Uint32> engine = ReadFrame();
+  const Competent competent(std::move(draws));
+  competent.DrawFrame();
+  const std::vector<Uint32> baseline = ReadFrame();
+
+  std::vector<double> ours, theirs, ratios;
+  bool engineFirst = true;
+  for (auto _ : state) {
+    double e = 0, c = 0;
+    if (engineFirst) {
+      e = TimeBlock([] { draw::DrawFrame(); });
+      c = TimeBlock([&] { competent.DrawFrame(); });
+    } else {
+      c = TimeBlock([&] { competent.DrawFrame(); });
+      e = TimeBlock([] { draw::DrawFrame(); });
+    }
+    engineFirst = !engineFirst;
+    ours.push_back(e);
+    theirs.push_back(c);
+    ratios.push_back(e / c);
+  }
+  if (ours.empty()) return;
+  state.counters["engine_ms"] = 1000 * Median(ours);
+  state.counters["competent_ms"] = 1000 * Median(theirs);
+  state.counters["engine_fastest_ms"] = 1000 * *std::min_element(ours.begin(), ours.end());
+  state.counters["competent_fastest_ms"] = 1000 * *std::min_element(theirs.begin(), theirs.end());
+  state.counters["pair_ratio"] = Median(ratios);
+  state.counters["differ_pct"] = 100 * DifferingShare(engine, baseline);
+  const Closeness ce = CloseTo(sdl, engine, rotated), cc = CloseTo(sdl, baseline, rotated);
+  state.counters["engine_outside_off"] = ce.outsideOff;
+  state.counters["competent_outside_off"] = cc.outsideOff;
+  state.counters["engine_outside_worst"] = ce.outsideWorst;
+  state.counters["competent_outside_worst"] = cc.outsideWorst;
+  state.counters["engine_rotated_off_pct"] = 100 * ce.rotatedOffShare;
+  state.counters["competent_rotated_off_pct"] = 100 * cc.rotatedOffShare;
+  state.counters["engine_rotated_worst"] = ce.rotatedWorst;
+  state.counters["competent_rotated_worst"] = cc.rotatedWorst;
+  if (const char* dir = std::getenv("TAVIK_BENCH_PICTURES")) {
+    const std::string z = std::to_string(state.range(0)) + ".bmp";
+    SavePicture(engine, std::string(dir) + "/engine-" + z);
+    SavePicture(baseline, std::string(dir) + "/competent-" + z);
+    SavePicture(sdl, std::string(dir) + "/sdl-" + z);
+  }
+  if (ce.outsideOff > 0)
+    state.SkipWithError("the engine's picture leaves SDL's outside the rotated sprites");
+}
+
 }  // namespace
 
 // The fastest repetition beside the median: on a shared machine the load only ever adds time.
@@ -460,6 +630,12 @@ double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(
 BENCHMARK(BM_DrawEngine)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_DrawSideBySide)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(60)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_DrawCompetent)

@@ -45,7 +45,7 @@ def ms(name, table=None):
 def verdict(ok):
     return "met" if ok else "NOT met"
 print("   drawing the reference round: engine against a competent SDL program doing the same draws,")
-print("   keeping one copy of each distinct scaled and each distinct rotated image")
+print("   keeping one copy of each distinct scaled and each distinct rotated image; each side on its own")
 for arg, zoom in (("0", "opening zoom"), ("1", "play zoom")):
     b = rows["BM_DrawCompetent/" + arg]
     for label, table in (("median", rows), ("min", fastest)):
@@ -56,6 +56,23 @@ for arg, zoom in (("0", "opening zoom"), ("1", "play zoom")):
           "%d fills, %d kept; pictures differ by more than two levels on %.1f %% of pixels"
           % ("", b["half_height"], b["alive"], b["copies"], b["texts"], b["rotated"], b["fills"],
              b["kept"], b["differ_pct"]))
+print("   the same, side by side in one run: blocks of four frames of each side alternating, 60 pairs")
+print("   a repetition, so that each block of the one has a block of the other beside it under the same load")
+for arg, zoom in (("0", "opening zoom"), ("1", "play zoom")):
+    name = "BM_DrawSideBySide/%s/iterations:60" % arg
+    m, f = rows[name], fastest[name]
+    em, cm = m["engine_ms"], m["competent_ms"]
+    ef, cf = f["engine_fastest_ms"], f["competent_fastest_ms"]
+    print("   %-13s median engine %5.2f ms, competent %5.2f ms: %.2fx (pairs' median %.2fx); fastest"
+          " %5.2f / %5.2f ms: %.2fx (target <= 1.0x both, %s)"
+          % (zoom, em, cm, em / cm, m["pair_ratio"], ef, cf, ef / cf, verdict(em <= cm and ef <= cf)))
+    print("   %-13s against SDL's own picture: outside the rotated sprites engine %d, competent %d pixels"
+          " over 3 levels (worst %d, %d; limit none: %s); along the rotated sprites more than 2 levels"
+          " off: engine %.1f %%, competent %.1f %% of their area (worst %d, %d levels; a texel off)"
+          % ("", m["engine_outside_off"], m["competent_outside_off"], m["engine_outside_worst"],
+             m["competent_outside_worst"], verdict(m["engine_outside_off"] == 0),
+             m["engine_rotated_off_pct"], m["competent_rotated_off_pct"], m["engine_rotated_worst"],
+             m["competent_rotated_worst"]))
 print("   reference frame: whole %.2f ms, frame steps alone %.2f ms"
       % (ms("BM_ReferenceFrame"), ms("BM_ReferenceFrameStepsOnly")))
 per = {n: rows["BM_CratePass/%d" % n]["per_crate"] * 1e6 for n in (50, 200, 1000, 10000)}

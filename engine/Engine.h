@@ -477,7 +477,11 @@ class Scene {
 
 class Time {
  public:
-  // Seconds since the previous frame; inside contact steps, the physics step (0.02 s).
+  // The game's fixed step: physics always moves by 0.02 s (50 steps a second), and the window
+  // and the headless runner run their frame steps at the same rate unless told otherwise.
+  static constexpr double kStep = 0.02;
+
+  // Seconds since the previous frame; inside contact steps, the physics step (kStep).
   static float DeltaTime();
   static double Now();      // seconds of frame time since start
   static uint64_t Frame();  // frames since start

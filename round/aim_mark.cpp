@@ -3,6 +3,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "round/Script_Game.h"
 #include "settings/Controls.h"
+#include "ui/Menu_View.h"
 
 namespace {
 constexpr float kMarkScale = 0.6f;  // of the 64-pixel picture: about half a crate
@@ -22,7 +23,7 @@ void Script_Game::AimMarkStep() {
   aimMark.SetActive(true);
   const Vector2 at = Screen::ToWorld(LastAimPixel());
   // In front of the arena and the hero, behind the overlay; as large on screen at every zoom.
-  const float k = kMarkScale * cameraLens.OrthographicSize() / 3.2f;
+  const float k = kMarkScale * cameraLens.OrthographicSize() / kDesignHalfHeight;
   aimMark.SetPosition({at.x, at.y, mainCamera.Position().z + 9});
   aimMark.SetLocalScale({k, k, 0});
 }

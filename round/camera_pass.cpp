@@ -6,6 +6,7 @@
 #include "round/Script_Game.h"
 #include "settings/Menu_Statics.h"
 #include "settings/User_Settings.h"
+#include "ui/Menu_View.h"
 
 namespace {
 constexpr float kCalmZoomRate = 10;  // of the way to the zoom asked for, a second
@@ -42,7 +43,7 @@ void Script_Game::CameraPass() {
     zoom = zoom * 0.9f + static_cast<float>(MenuStatics::deathAsymptope) / 10;
   }
 
-  const float halfHeight = 10 / zoom * 3.2f;
+  const float halfHeight = 10 / zoom * kDesignHalfHeight;
   cameraLens.SetOrthographicSize(halfHeight);
   const float b = 10 / zoom;
   background.SetLocalScale({b, b, b});

@@ -163,8 +163,9 @@ void Script_Game::NoteCratesOverHead() {
   // A crate crushes only by coming down onto him: what lies beside, below or around him now
   // (the crate he hung from, rode or dived off) never does, however it moves next.
   const double now = Time::Now();
-  std::erase_if(cratesOverHead,
-                [&](const CrateOverHead& e) { return !e.crate || now - e.seen >= 0.02 - 1e-6; });
+  std::erase_if(cratesOverHead, [&](const CrateOverHead& e) {
+    return !e.crate || now - e.seen >= Time::kStep - 1e-6;
+  });
   if (!player.ActiveSelf()) return;
   const Rect hero = player.ColliderBounds();
   const float head = hero.y + hero.height;

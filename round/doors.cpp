@@ -38,9 +38,9 @@ bool Script_Game::DoorStep() {
 void Script_Game::WayBackToMenu() {
   ClearRound(true);
 
-  // The menus' view: 3.2 high with the backdrop at scale 1, or fitted to a screen whose shape
-  // is not the design's.
-  mainCamera.SetPosition({5.68f, -3.2f, -10});
+  // The menus' view: the design's half-height with the backdrop at scale 1, or fitted to a
+  // screen whose shape is not the design's.
+  mainCamera.SetPosition({kDesignHalfWidth, -kDesignHalfHeight, -10});
   FitMenuView();
 
   // The menu's decoration: its dropper and the game's title.

@@ -3,15 +3,16 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "screens/Game_Entry.h"
 #include "screens/Script_Logo.h"
+#include "ui/Menu_View.h"
 
 void BuildFirstScene() {
   Object camera = Scene::Create("Main Camera");
-  camera.AddCamera(3.2f);
-  camera.SetPosition({5.68f, -3.2f, -10});
+  camera.AddCamera(kDesignHalfHeight);
+  camera.SetPosition({kDesignHalfWidth, -kDesignHalfHeight, -10});
 
   Object logo = Scene::Create("Logo");
   logo.AddSprite(Resources::LoadSprite("Sprites/Logo"));
-  logo.SetPosition({5.68f, -3.2f, -0.2f});
+  logo.SetPosition({kDesignHalfWidth, -kDesignHalfHeight, -0.2f});
 
   Object music = Scene::Create("Music");
   music.AddAudioSource().SetMusic(true);  // the player's music volume, not the effects'

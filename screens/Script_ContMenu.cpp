@@ -93,7 +93,7 @@ void Script_ContMenu::Start() {
   const Object self = GetObject();
   backPanel = Scene::Create("SubMenuBack");
   backPanel.SetParent(self);
-  backPanel.SetPosition({5.68f, -3.2f, -0.6f});
+  backPanel.SetPosition({kDesignHalfWidth, -kDesignHalfHeight, -0.6f});
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
   backPanel.SetSpriteSlices(kPanelSlices);
   backPanel.SetSpriteColor(kBaseColor);
@@ -122,7 +122,7 @@ void Script_ContMenu::Start() {
 }
 
 void Script_ContMenu::BuildDifficulty() {
-  AddSpriteObject("Title", "Menu/Difficulty/TitleDifficulty", 5.68f, -1);
+  AddSpriteObject("Title", "Menu/Difficulty/TitleDifficulty", kDesignHalfWidth, -1);
   AddSpriteObject("buttonSafe", "Menu/Difficulty/ButtonSafe", 2.98f, -2);
   AddSpriteObject("buttonStandard", "Menu/Difficulty/ButtonStandard", 2.98f, -3);
   AddSpriteObject("buttonDangerous", "Menu/Difficulty/ButtonDangerous", 2.98f, -4);
@@ -147,18 +147,18 @@ void Script_ContMenu::BuildHelp() {
         "\nWhen Tavik is in the air, click below him to sword dive.\n\nThis attack "
         "does critical damage when falling faster.";
   }
-  AddSpriteObject("Title", "Menu/Help/TitleHelp", 5.68f, -1);
+  AddSpriteObject("Title", "Menu/Help/TitleHelp", kDesignHalfWidth, -1);
   AddSpriteObject("buttonHelpBack", "Menu/Play/ButtonBack", 3.98f, -5);
   AddSpriteObject("buttonHelpNext", "Menu/Help/ButtonNext", 7.38f, -5);
   // Both texts hang on one point: the title above it, the page text below.
   AddTextObject("textTitle", "----", 26, FontStyle::Bold, TextAlignment::Center,
-                TextAnchor::LowerCenter, 5.68f, -2.2f);
+                TextAnchor::LowerCenter, kDesignHalfWidth, -2.2f);
   AddTextObject("textHelp", "----", 22, FontStyle::Normal, TextAlignment::Center,
-                TextAnchor::UpperCenter, 5.68f, -2.2f);
+                TextAnchor::UpperCenter, kDesignHalfWidth, -2.2f);
 }
 
 void Script_ContMenu::BuildGameplay() {
-  AddSpriteObject("Title", "Menu/Gameplay/TitleGameplay", 5.68f, -1);
+  AddSpriteObject("Title", "Menu/Gameplay/TitleGameplay", kDesignHalfWidth, -1);
   // "400" marks the mode buttons for the wider press area.
   AddSpriteObject("buttonHazardzone400", "Menu/Gameplay/ButtonHazardzone", 3.48f, -2.5f);
   AddSpriteObject("buttonTowerfall400", "Menu/Gameplay/ButtonTowerfall", 7.88f, -2.5f);
@@ -168,7 +168,7 @@ void Script_ContMenu::BuildGameplay() {
 }
 
 void Script_ContMenu::BuildHazards() {
-  AddSpriteObject("Title", "Menu/Hazards/TitleHazards", 5.68f, -1);
+  AddSpriteObject("Title", "Menu/Hazards/TitleHazards", kDesignHalfWidth, -1);
   // Per group: All above Off at the left, the crates in a row between their heights.
   const float allY[] = {-1.75f, -3.1f, -4.45f};
   for (int g = 0; g < 3; ++g) {

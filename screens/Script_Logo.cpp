@@ -61,7 +61,7 @@ void Script_Logo::Update() {
 void Script_Logo::HandOver() {
   logo.SetSprite(Resources::LoadSprite("GameTitle"));
   logo.SetLocalScale({1.125f, 1.125f, 0});
-  logo.SetPosition({5.68f, -2.7f, -0.3f});
+  logo.SetPosition({kDesignHalfWidth, -2.7f, -0.3f});
   logo.SetName("Title");
   MakeTitleOpaque(logo);
 
@@ -70,12 +70,12 @@ void Script_Logo::HandOver() {
   Object ground = Scene::Create("Ground");
   ground.AddSprite(Resources::LoadSprite("Sprites/Ground"));
   ground.SetLocalScale({4.544f, 0.4544f, 0});
-  ground.SetPosition({5.68f, -5.832f, -0.1f});
+  ground.SetPosition({kDesignHalfWidth, -5.832f, -0.1f});
 
   Object gameStart = Scene::Create("GameStart");
   gameStart.AddSprite(Resources::LoadSprite("Menu/Play/ButtonStart"));
   gameStart.SetLocalScale({1, 1, 0});
-  gameStart.SetPosition({5.68f, -5.4f, -0.4f});
+  gameStart.SetPosition({kDesignHalfWidth, -5.4f, -0.4f});
 
   Object camera = Scene::Find("Main Camera");
   Object soundFx = Scene::Create("SoundFX");

@@ -35,7 +35,8 @@ void Script_SubMenu::Start() {
 
   backPanel = Scene::Create("MenuBack");
   backPanel.SetParent(self);
-  backPanel.SetPosition({5.68f, -3.2f, -0.4f});  // the centre of the menu view
+  backPanel.SetPosition(
+      {kDesignHalfWidth, -kDesignHalfHeight, -0.4f});  // the centre of the menu view
   backPanel.AddSprite(Resources::LoadSprite("Menu/MenuBack"));
   backPanel.SetSpriteSlices(kPanelSlices);
   backPanel.SetSpriteColor(kBaseColor);
@@ -49,14 +50,14 @@ void Script_SubMenu::Start() {
           ? Script_Menu::buttonNames[Script_Menu::menuCurr]
           : std::string();
   if (label == "Play") {
-    AddSpriteObject("Title", "Menu/Play/TitlePlay", 5.68f, -1);
+    AddSpriteObject("Title", "Menu/Play/TitlePlay", kDesignHalfWidth, -1);
     AddSpriteObject("buttonDifficulty", "Menu/Play/ButtonDifficulty", 3.98f, -3.5f);
     AddSpriteObject("buttonHelp", "Menu/Play/ButtonHelp", 7.38f, -3.5f);
     AddSpriteObject("buttonBack", "Menu/Play/ButtonBack", 3.98f, -5);
     AddSpriteObject("buttonStart", "Menu/Play/ButtonStart", 7.38f, -5);
   }
   if (label == "Custom") {
-    AddSpriteObject("Title", "Menu/Custom/TitleCustom", 5.68f, -1);
+    AddSpriteObject("Title", "Menu/Custom/TitleCustom", kDesignHalfWidth, -1);
     AddSpriteObject("buttonDifficulty", "Menu/Play/ButtonDifficulty", 3.98f, -3);
     AddSpriteObject("buttonGameplay", "Menu/Custom/ButtonGameplay", 3.98f, -4);
     AddSpriteObject("buttonHazards", "Menu/Custom/ButtonHazards", 7.38f, -4);
@@ -64,11 +65,14 @@ void Script_SubMenu::Start() {
     AddSpriteObject("buttonStart", "Menu/Play/ButtonStart", 7.38f, -5);
   }
   if (label == "Credits") {
-    AddSpriteObject("Title", "Menu/Credits/TitleCredits", 5.68f, -1);
+    AddSpriteObject("Title", "Menu/Credits/TitleCredits", kDesignHalfWidth, -1);
     // Kept short: a line has to fit the panel at this size.
-    AddTextObject("textCredits", "Tavik the Ninja: a game by the Tavik team", 5.68f, -2.2f);
-    AddTextObject("textCredits2", "Sad Tetris: slow Korobeiniki by the Tavik team", 5.68f, -3);
-    AddTextObject("textCredits3", "Korobeiniki metal remix by the Tavik team", 5.68f, -3.8f);
+    AddTextObject("textCredits", "Tavik the Ninja: a game by the Tavik team", kDesignHalfWidth,
+                  -2.2f);
+    AddTextObject("textCredits2", "Sad Tetris: slow Korobeiniki by the Tavik team",
+                  kDesignHalfWidth, -3);
+    AddTextObject("textCredits3", "Korobeiniki metal remix by the Tavik team", kDesignHalfWidth,
+                  -3.8f);
     AddSpriteObject("buttonBack", "Menu/Play/ButtonBack", 3.98f, -5);
   }
 

@@ -197,7 +197,7 @@ void BuildScene(const Options& o) {
   BuildRoundScene();
 }
 
-// Headless: frames of 0.02 s drawn into the software renderer at the screen size, timed.
+// Headless: frames of Time::kStep drawn into the software renderer at the screen size, timed.
 // Timed in wall time, or in the thread's CPU time (--cpu-time).
 bool gCpuTime = false;
 double NowMs() {
@@ -254,12 +254,12 @@ int RunHeadless(const Options& o) {
     }
     if (o.realTime && f > 0) {
       const auto due = kStart + std::chrono::duration_cast<Clock::duration>(
-                                    std::chrono::duration<double>(first + 0.02 * f));
+                                    std::chrono::duration<double>(first + Time::kStep * f));
       std::this_thread::sleep_until(due);
     }
     gDrawMs = 0;
     const double t0 = NowMs();
-    Host::RunFrame(input, 0.02f, true);
+    Host::RunFrame(input, static_cast<float>(Time::kStep), true);
     const double ms = NowMs() - t0;
     if (f == 0) {
       first = SinceStart();
@@ -273,8 +273,8 @@ int RunHeadless(const Options& o) {
   profiling::hooks.phase = nullptr;
   int iw = 0, ih = 0;
   SDL_GetRendererOutputSize(host::Renderer(), &iw, &ih);
-  std::printf("headless, %s scene, %zu frames of 0.02 s at %d x %d, software renderer%s\n",
-              o.scene.c_str(), total.size(), o.width, o.height,
+  std::printf("headless, %s scene, %zu frames of %g s at %d x %d, software renderer%s\n",
+              o.scene.c_str(), total.size(), Time::kStep, o.width, o.height,
               gCpuTime ? ", in thread CPU time" : "");
   std::printf("internal picture: %d x %d (render scale %.2f)\n", iw, ih,
               static_cast<double>(Screen::RenderScale()));

@@ -65,7 +65,7 @@ using sim::ScriptFault;
 
 struct Options {
   long frames = -1;
-  double dt = 0.02;
+  double dt = Time::kStep;
   uint32_t seed = 1;
   int width = 1136, height = 640;
   std::string assets;
@@ -419,7 +419,6 @@ struct Runner {
   void RunDisplay() {
     interpolation::SetEnabled(true);
     StepClock clock;
-    clock.step = 0.02;
     long frame = 0;
     for (long k = 0; frame < opt.frames && !quit; ++k) {
       // Taps begin at the refresh that runs (or would next run) their frame.

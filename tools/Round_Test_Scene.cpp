@@ -7,11 +7,12 @@
 #include "round/Script_Game.h"
 #include "settings/Menu_Statics.h"
 #include "settings/Title_Statics.h"
+#include "ui/Menu_View.h"
 
 void BuildRoundScene() {
   Object camera = Scene::Create("Main Camera");
-  camera.AddCamera(3.2f);
-  camera.SetPosition({5.68f, -3.2f, -10});
+  camera.AddCamera(kDesignHalfHeight);
+  camera.SetPosition({kDesignHalfWidth, -kDesignHalfHeight, -10});
 
   Object background = Scene::Create("Background");
   background.AddSprite(Resources::LoadSprite("Background/Background"));

@@ -6,17 +6,19 @@
 
 #include <cstdint>
 
+#include "engine/Engine.h"
+
 // Decides how many fixed frame steps each displayed picture needs and where the picture lies
 // between the last two of them. The state after a step stands for the end of that step's time,
 // so the steps run as soon as a picture needs any part of them: a picture shows the state
 // `Alpha()` of the way from the step before the last to the last. Plain value; owned by the loop
 // that draws (the window loop, or the headless runner imitating a display).
 struct StepClock {
-  double step = 0.02;    // seconds of game time a frame step covers
-  int maxCatchUp = 5;    // most steps run for one picture; time beyond is dropped
-  double owed = 0;       // game time the pictures asked for and no step has covered; at most 0
-                         // after Advance
-  uint64_t dropped = 0;  // steps' worth of time dropped after stalls, for diagnostics
+  double step = Time::kStep;  // seconds of game time a frame step covers
+  int maxCatchUp = 5;         // most steps run for one picture; time beyond is dropped
+  double owed = 0;            // game time the pictures asked for and no step has covered; at most 0
+                              // after Advance
+  uint64_t dropped = 0;       // steps' worth of time dropped after stalls, for diagnostics
 
   // Moves the clock on by `elapsed` seconds of real time (a negative value counts as 0) and
   // returns how many steps to run now, at most `maxCatchUp`. A stall longer than that is

@@ -14,8 +14,9 @@ hero from the dumps:
 import math
 
 import simlib
+import viewlib
+from design import SCREEN_H as H, SCREEN_W as W  # noqa: F401
 
-W, H = 1136, 640
 # By this frame the round's intro zoom is over and a hero left alone stands still on the floor.
 SETTLE = 90
 
@@ -79,11 +80,9 @@ def facing(d):
     return 1 if hero(d)["localScale"][0] > 0 else -1
 
 
-def screen_point(d):
-    """The hero's screen point as his frame step computes it, from the dump's positions."""
-    h = pos(d)
-    k = d["camera"]["position"]
-    return ((h[0] - k[0]) * 100 + W / 2, (h[1] - k[1]) * 100 + H / 2)
+def screen_point(d, screen=(W, H)):
+    """The pixel the dump's camera draws the hero's position at on a screen of that size."""
+    return viewlib.View(d, *screen).px(*pos(d)[:2])
 
 
 def angle(v):
@@ -101,6 +100,17 @@ def start_x(seed=1):
         s.add(2, "dump")
         _START[seed] = pos(s.run(3, seed=seed)[2])[0]
     return _START[seed]
+
+
+def ride_script(t=SETTLE):
+    """A round in which, at frame `t`, the hero jumps by a swipe under a crate falling onto his
+    place, catches it and rides it down; dumps frames t to t + 199."""
+    s = Script()
+    s.add(0, "set Script_Logo.INPUT_METHOD 1")
+    s.add(t - 30, "spawn %r 7.5 Box5" % start_x())
+    s.swipe(t, (500, 300), (500, 400))
+    s.dump_range(t, t + 200)
+    return s
 
 
 def box(d, object_id):

@@ -14,6 +14,9 @@ from design import FALL, SCREEN_H as H, SCREEN_W as W  # noqa: F401
 # The shared round script builder.
 Script = simlib.RoundScript
 
+# The arena's fixed objects, made once a round.
+ARENA = ["Ground", "Dropper", "Lava", "RailLeft", "RailRight", "Cables"]
+
 
 def game_obj(dump):
     """The active round object (the newest "Script_Game" that is active)."""

@@ -22,6 +22,8 @@ import subprocess
 import tempfile
 import time
 
+from design import SCREEN_H, SCREEN_W, STEP
+
 _HERE = os.path.dirname(os.path.abspath(__file__))
 
 
@@ -79,7 +81,7 @@ def _script_file(script, home=None):
             scratch.cleanup()
 
 
-def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(),
+def run_status(script, frames, dt=STEP, seed=1, screen=(SCREEN_W, SCREEN_H), extra_args=(),
                scene="logo", timeout=300, home=None):
     """Runs tavik-sim on `script` (the script's text) for `frames` frames.
 
@@ -94,7 +96,7 @@ def run_status(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(
         return proc.returncode, proc.stdout, proc.stderr
 
 
-def run(script, frames, dt=0.02, seed=1, screen=(1136, 640), extra_args=(), scene="logo",
+def run(script, frames, dt=STEP, seed=1, screen=(SCREEN_W, SCREEN_H), extra_args=(), scene="logo",
         timeout=300, home=None):
     """Like run_status, but returns the dumps as a list of dicts, in the order printed.
 
@@ -279,7 +281,7 @@ def run_measured(script, frames, scene="logo", extra_args=(), timeout=120):
     the runner alone, wall seconds). A run past `timeout` seconds is killed (status -9)."""
     with _script_file(script) as (path, env), tempfile.TemporaryFile() as out, \
             tempfile.TemporaryFile() as err:
-        cmd = _command(path, frames, 0.02, 1, (1136, 640), scene, extra_args)
+        cmd = _command(path, frames, STEP, 1, (SCREEN_W, SCREEN_H), scene, extra_args)
         start = time.monotonic()
         proc = subprocess.Popen(cmd, stdout=out, stderr=err, env=env)
         while True:

@@ -12,6 +12,7 @@ import tempfile
 import time
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 
@@ -95,7 +96,7 @@ class BestScores(unittest.TestCase):
         score = simlib.obj(d[END - 1], "textTitleScore")
         button = simlib.obj(d[END - 1], "buttonToMenu")
         self.assertAlmostEqual(row["position"][0], score["position"][0], places=4)
-        k = rl.game(d[END - 1]) and d[END - 1]["camera"]["halfHeight"] / 3.2
+        k = rl.game(d[END - 1]) and d[END - 1]["camera"]["halfHeight"] / design.DESIGN_HALF_HEIGHT
         # Below the score row and above the buttons' top edge (0.4 units above their centre,
         # scaled), with room for a line of text (about 0.37 units at this size).
         self.assertLess(row["position"][1], score["position"][1] - 0.3 * k)

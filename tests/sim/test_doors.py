@@ -10,6 +10,7 @@ from menu_path import CUSTOM, EXIT, MENU_FIRST_FRAME as M, PLAY, near, px, to_me
 
 START = design.SUB_START
 PRESS = M + 4       # Start is pressed in this frame
+CX, CY = design.MENU_CENTRE
 
 
 def status(d):
@@ -44,8 +45,8 @@ class ToRound(unittest.TestCase):
         top, bottom = simlib.obj(x, "TransDoorTop"), simlib.obj(x, "TransDoorBottom")
         camera = simlib.obj(x, "Main Camera")
         off = 5.09 - 3.78 * status(x)
-        self.assertTrue(near(top["position"], [5.68, -3.2 + off, -3], 1e-3))
-        self.assertTrue(near(bottom["position"], [5.68, -3.2 - off, -3], 1e-3))
+        self.assertTrue(near(top["position"], [CX, CY + off, -3], 1e-3))
+        self.assertTrue(near(bottom["position"], [CX, CY - off, -3], 1e-3))
         self.assertEqual(top["parent"], camera["id"])
         self.assertEqual(bottom["parent"], camera["id"])
         self.assertEqual(top["sprite"], "Background/TransDoor")
@@ -66,7 +67,7 @@ class ToRound(unittest.TestCase):
         self.assertIsNone(simlib.obj(x, "Box"))
         # The doors stay closed for the round to open.
         top = simlib.obj(x, "TransDoorTop")
-        self.assertTrue(near(top["position"][1], -3.2 + 1.31, 1e-3))
+        self.assertTrue(near(top["position"][1], CY + 1.31, 1e-3))
 
     def test_presses_ignored_while_closing(self):
         x = self.d[PRESS + 11]
@@ -140,7 +141,7 @@ class BackFromRound(unittest.TestCase):
 
     def test_buttons_again_and_choices_kept(self):
         first = self.d[self.start + 1]
-        self.assertGreater(simlib.obj(first, "buttonPlay")["position"][0], 11.36)
+        self.assertGreater(simlib.obj(first, "buttonPlay")["position"][0], 2 * CX)
         self.assertEqual(first["settings"]["Script_Menu.Hazards"],
                          ["Box19 - Fragile", "Box21 - Bomb", "Box22 - InstaBomb"])
         self.assertEqual(len(first["settings"]["Script_Menu.iniHazards"]), 4)

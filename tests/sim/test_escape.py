@@ -5,15 +5,16 @@ title and the main menu itself it asks before the game is left."""
 
 import unittest
 
+import design
 import menu_path as mp
 import simlib
 
 F = mp.MENU_FIRST_FRAME
 SUBS = {"Play": mp.PLAY, "Custom": mp.CUSTOM, "Credits": mp.CREDITS}
 # Page, the sub-menu it opens from and its button there.
-PAGES = [("Difficulty", "Play", (3.98, -3.5)), ("Help", "Play", (7.38, -3.5)),
-         ("Difficulty", "Custom", (3.98, -3)), ("Gameplay", "Custom", (3.98, -4)),
-         ("Hazards", "Custom", (7.38, -4))]
+PAGES = [("Difficulty", "Play", design.DIFFICULTY_BUTTON), ("Help", "Play", design.HELP_BUTTON),
+         ("Difficulty", "Custom", design.CUSTOM_DIFFICULTY_BUTTON),
+         ("Gameplay", "Custom", design.GAMEPLAY_BUTTON), ("Hazards", "Custom", design.HAZARDS_BUTTON)]
 
 
 def sub_menu(dump):
@@ -43,7 +44,7 @@ class EscapeInMenus(unittest.TestCase):
                 s = mp.open_sub(mp.to_menu(), F + 2, SUBS[sub])
                 s.press(F + 4, *button)
                 if page == "Help":
-                    s.press(F + 7, 7.38, -5)  # on to the second help page first
+                    s.press(F + 7, *design.HELP_NEXT)  # on to the second help page first
                 if page == "Difficulty":
                     s.press(F + 7, 2.98, -2)  # a change on the page that Esc keeps
                 s.at(F + 10, "key escape").dump(F + 9).dump(F + 10).dump(F + 11)
@@ -60,14 +61,14 @@ class EscapeInMenus(unittest.TestCase):
 
     def test_two_escapes_go_back_two_levels(self):
         s = mp.open_sub(mp.to_menu(), F + 2, mp.PLAY)
-        s.press(F + 4, 7.38, -3.5)
+        s.press(F + 4, *design.HELP_BUTTON)
         s.at(F + 7, "key escape").at(F + 8, "key escape").dump(F + 9)
         d = mp.by_frame(mp.run(s, F + 10))
         self.assertIsNone(simlib.obj(d[F + 9], "Menu"))
         self.assertIsNone(simlib.obj(d[F + 9], "SubMenu"))
 
     def test_esc_while_the_doors_close_does_nothing(self):
-        s = mp.open_sub(mp.to_menu(), F + 2, mp.PLAY).press(F + 4, 7.38, -5)  # Start: doors
+        s = mp.open_sub(mp.to_menu(), F + 2, mp.PLAY).press(F + 4, *design.SUB_START)  # Start: doors
         s.at(F + 6, "key escape").dump(F + 7)
         d = mp.by_frame(mp.run(s, F + 8))
         self.assertTrue(d[F + 7]["settings"]["Script_Menu.IsChanging"])
@@ -76,7 +77,7 @@ class EscapeInMenus(unittest.TestCase):
 
 
 QUESTION = ("ConfirmBack", "textConfirm", "buttonConfirmYes", "buttonConfirmNo")
-YES, NO = (5.68 - 1.65, -3.2 - 0.55), (5.68 + 1.65, -3.2 - 0.55)  # the question's buttons
+YES, NO = design.CONFIRM_YES, design.CONFIRM_NO  # the question's buttons
 
 
 def asking(dump):

@@ -6,13 +6,14 @@ jumps and throws; nothing crashes, the crate pass keeps its grid and the scene d
 import math
 import unittest
 
+import design
 import simlib
 
-W, H = 1136, 640
+W, H = design.SCREEN_W, design.SCREEN_H
 FRAMES = 15000  # five minutes at 50 frames a second
 EVERY = 300  # a pair of dumps (two consecutive frames) every six seconds
-LANES = {i - 4.5 for i in range(10)}
-PLAY_AGAIN = (738, 140)  # the death screen's play-again button at 1136 x 640
+LANES = set(design.LANES)
+PLAY_AGAIN = design.DEATH_PLAY_AGAIN_PX
 
 
 def bot_script(retry):

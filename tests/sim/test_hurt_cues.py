@@ -6,11 +6,11 @@ crates falling out of sight onto the hero."""
 
 import unittest
 
+import design
 import herolib as hl
 import simlib
 
 T = hl.SETTLE
-DESIGN_W, DESIGN_H = 11.36, 6.4
 
 
 def hurt_frames(d, frames):
@@ -133,8 +133,8 @@ class DeathCauseLine(unittest.TestCase):
         # Inside the design area fitted to the view, between the title and the round time,
         # centred; faded in like the rows.
         cam = d["camera"]
-        k = cam["halfHeight"] / 3.2
-        top = cam["position"][1] + DESIGN_H / 2 * k
+        k = cam["halfHeight"] / design.DESIGN_HALF_HEIGHT
+        top = cam["position"][1] + design.DESIGN_HALF_HEIGHT * k
         y = (top - line["position"][1]) / k
         title = (top - simlib.obj(d, "Title")["position"][1]) / k
         row = (top - simlib.obj(d, "textTitleTime")["position"][1]) / k

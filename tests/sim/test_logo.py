@@ -4,6 +4,7 @@
 
 import unittest
 
+import design
 import simlib
 from menu_path import by_frame, near
 
@@ -16,11 +17,11 @@ class FirstScene(unittest.TestCase):
     def test_objects_of_the_first_scene(self):
         d = simlib.run("0 dump\n", 1)[0]
         camera = simlib.obj(d, "Main Camera")
-        self.assertTrue(near(camera["position"], [5.68, -3.2, -10]))
-        self.assertEqual(d["camera"]["halfHeight"], 3.2)
+        self.assertTrue(near(camera["position"], [*design.MENU_CENTRE, -10]))
+        self.assertEqual(d["camera"]["halfHeight"], design.DESIGN_HALF_HEIGHT)
         logo = simlib.obj(d, "Logo")
         self.assertEqual(logo["sprite"], "Sprites/Logo")
-        self.assertTrue(near(logo["position"], [5.68, -3.2, -0.2]))
+        self.assertTrue(near(logo["position"], [*design.MENU_CENTRE, -0.2]))
         self.assertTrue(near(logo["localScale"][:2], [1.5, 1.5]))
         # The overlay and the backdrop ride with the camera: nearest and farthest of all.
         transition = simlib.obj(d, "Transition")
@@ -86,7 +87,7 @@ class LogoTimeline(unittest.TestCase):
         self.assertTrue(near(start["position"], [5.68, -5.4, -0.4]))
         fx = simlib.obj(d, "SoundFX")
         self.assertEqual(fx["parent"], simlib.obj(d, "Main Camera")["id"])
-        self.assertTrue(near(fx["position"], [5.68, -3.2, -10]))
+        self.assertTrue(near(fx["position"], [*design.MENU_CENTRE, -10]))
         self.assertFalse(d["audio"]["soundfx"]["loop"])
         self.assertTrue(d["audio"]["music"]["playing"])
 

@@ -7,6 +7,7 @@ import os
 import tempfile
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 from menu_path import CREDITS, CUSTOM, EXIT, PLAY, px, run, to_menu
@@ -32,7 +33,7 @@ class Panels(unittest.TestCase):
         # (screen, page button or None, main menu button whose row is free of the panel's own
         # objects, pixel rows below its centre to look at)
         cases = [(PLAY, None, CUSTOM, 0), (CUSTOM, None, CUSTOM, 0), (CREDITS, None, EXIT, 0),
-                 (PLAY, (3.98, -3.5), EXIT, 20), (CUSTOM, (3.98, -4), EXIT, 20)]
+                 (PLAY, design.DIFFICULTY_BUTTON, EXIT, 20), (CUSTOM, design.GAMEPLAY_BUTTON, EXIT, 20)]
         with tempfile.TemporaryDirectory() as tmp:
             for i, (screen, page, behind, down) in enumerate(cases):
                 with self.subTest(screen=screen, page=page):
@@ -48,7 +49,7 @@ class Panels(unittest.TestCase):
                     bx, by = button["position"][:2]
                     # Inside the panel's own frame (its art's inner edge is 40 pixels in).
                     x0, row = px(max(0.4, bx - 1.3), by)
-                    x1, _ = px(min(11.36 - 0.4, bx + 1.3), by)
+                    x1, _ = px(min(2 * design.DESIGN_HALF_WIDTH - 0.4, bx + 1.3), by)
                     row = 640 - int(row) + down
                     # The bare menu shows the button's plate and label; behind the panel they
                     # must fade into a calm backdrop.

@@ -5,12 +5,13 @@
 import re
 import unittest
 
+import design
 import simlib
 
 SPECIAL_NAMES = {"Driller", "Fragile", "Bomb", "InstaBomb", "SmallEnemies", "MediumEnemies",
                  "LargeEnemy", "Health"}
 PLAIN_LOOK = re.compile(r"^Boxes/Box([0-9]|1[0-7])$")
-LANES = [i - 4.5 for i in range(10)]
+LANES = design.LANES
 ALL_LISTS = [
     '0 set Script_Menu.Hazards ["Box18 - Driller","Box19 - Fragile","Box21 - Bomb","Box22 - InstaBomb"]',
     '0 set Script_Menu.Enemies ["Box25 - SmallEnemies","Box26 - MediumEnemies","Box27 - LargeEnemy"]',

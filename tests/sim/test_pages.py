@@ -59,7 +59,7 @@ class Frame(unittest.TestCase):
         d = page(DIFFICULTY)[0]
         back = simlib.obj(d, "SubMenuBack")
         self.assertEqual(back["sprite"], "Menu/MenuBack")
-        self.assertTrue(near(back["position"], [5.68, -3.2, -0.6]))
+        self.assertTrue(near(back["position"], [*design.MENU_CENTRE, -0.6]))
         self.assertTrue(near(back["color"], BASE))
         page_obj = simlib.obj(d, "SubMenu")
         for o in content(d):
@@ -134,7 +134,8 @@ class Difficulty(unittest.TestCase):
         self.assertEqual([o["color"] for o in c[1:5]], [BASE] * 4)
 
     def test_choice_kept_from_the_other_sub_menu(self):
-        ds = page(DIFFICULTY, presses=[(2.98, -5), DONE, (3.98, -5), CUSTOM, (3.98, -3)])
+        ds = page(DIFFICULTY,
+                  presses=[(2.98, -5), DONE, design.SUB_BACK, CUSTOM, design.CUSTOM_DIFFICULTY_BUTTON])
         d = ds[-1]
         self.assertEqual(content(d)[5]["text"], "DIFFICULTY OVERLOAD:")
         self.assertEqual(content(d)[4]["color"], HIGHLIGHT)
@@ -142,7 +143,7 @@ class Difficulty(unittest.TestCase):
 
 TITLES = ["OVERVIEW", "YOUR TASK", "NINJA JUMPING", "DANGERS AND ASSISTS", "ROBOTS", "SHURIKENS",
           "KATANA SLASH", "MAIN GOAL"]
-NEXT, BACK = (7.38, -5), (3.98, -5)
+NEXT, BACK = design.HELP_NEXT, design.HELP_BACK
 
 
 class Help(unittest.TestCase):
@@ -208,10 +209,10 @@ class HelpWording(unittest.TestCase):
                 self.assertTrue(texts[0].startswith("\nTavik the Ninja, an elite"))
 
 
-MODES = [("buttonHazardzone400", "hazardzone", (3.48, -2.5)),
-         ("buttonTowerfall400", "towerfall", (7.88, -2.5)),
-         ("buttonDisguise400", "disguise", (3.48, -3.75)),
-         ("buttonOffGrid400", "offgrid", (7.88, -3.75))]
+MODES = [("buttonHazardzone400", "hazardzone", design.HAZARDZONE),
+         ("buttonTowerfall400", "towerfall", design.TOWERFALL),
+         ("buttonDisguise400", "disguise", design.DISGUISE),
+         ("buttonOffGrid400", "offgrid", design.OFFGRID)]
 
 
 class Gameplay(unittest.TestCase):
@@ -341,7 +342,7 @@ class Hazards(unittest.TestCase):
 
 class Settings(unittest.TestCase):
     def test_custom_choices_survive_done_and_reopening(self):
-        ds = page(HAZARDS, presses=[(3.43, -2.1), DONE, (7.38, -4)])
+        ds = page(HAZARDS, presses=[(3.43, -2.1), DONE, design.HAZARDS_BUTTON])
         d = ds[-1]
         self.assertEqual(color(d, "buttonBoxHazards0"), DIMMED)
         self.assertNotIn("Box18 - Driller", d["settings"]["Script_Menu.Hazards"])

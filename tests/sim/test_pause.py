@@ -7,6 +7,7 @@ import os
 import tempfile
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 
@@ -127,10 +128,10 @@ class PausePanel(unittest.TestCase):
                 half_h = cam["halfHeight"]
                 half_w = half_h * screen[0] / screen[1]
                 p = panel(d)
-                # The back panel (11.36 x 6.4 units at scale 1) covers the whole view.
+                # The back panel (the design area's size at scale 1) covers the whole view.
                 back = p["PauseBack"]["localScale"]
-                self.assertGreaterEqual(11.36 * back[0] / 2, half_w - 1e-3)
-                self.assertGreaterEqual(6.4 * back[1] / 2, half_h - 1e-3)
+                self.assertGreaterEqual(design.DESIGN_HALF_WIDTH * back[0], half_w - 1e-3)
+                self.assertGreaterEqual(design.DESIGN_HALF_HEIGHT * back[1], half_h - 1e-3)
                 # Title and buttons (5 x 1 and 3 x 0.8 units at scale 1) lie wholly in view.
                 for name, (w, h) in (("PauseTitle", (5, 1)), ("buttonResume", (3, 0.8)),
                                      ("buttonQuit", (3, 0.8))):

@@ -14,11 +14,12 @@ import tempfile
 import time
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 from test_best_scores import END, dying_round, play, scores_path, tavik_lines
 
-PLAY_AGAIN = (738, 140)  # the death screen's Play Again button on the 1136 x 640 screen
+PLAY_AGAIN = design.DEATH_PLAY_AGAIN_PX
 GB = 1 << 30
 
 

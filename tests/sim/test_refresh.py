@@ -10,6 +10,7 @@ import os
 import tempfile
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 
@@ -67,7 +68,7 @@ class Pictures(unittest.TestCase):
                 # 3 units a second at 350 pixels a unit (half-height 3.2 on 700 pixels / 2 ...)
                 # whatever the rate: the move per picture is the step's move times 50 / hz.
                 half = pictures[0]["camera"][2]
-                per_step = 0.06 * SCREEN[1] / (2 * half)
+                per_step = rl.FALL * SCREEN[1] / (2 * half)
                 simlib.assert_approx(self, sum(moves) / len(moves), per_step * 50 / hz, 1e-3)
 
     def test_pictures_lie_between_the_dumped_steps(self):
@@ -123,7 +124,7 @@ class Pictures(unittest.TestCase):
         simlib.assert_approx(self, first["camera"][0], hero[1])
         self.assertGreater(old_x - first["camera"][0], 1.5)
         # The zoom cuts with the position: the new round's camera, not a blend of the two.
-        simlib.assert_approx(self, first["camera"][2], 3.2)
+        simlib.assert_approx(self, first["camera"][2], design.DESIGN_HALF_HEIGHT)
 
     def test_dumps_are_the_same_whatever_the_display(self):
         s = rl.Script(quiet=False).add(90, "pointer 800 500").add(90, "down").add(91, "up")

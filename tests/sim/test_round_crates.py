@@ -4,12 +4,13 @@
 
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 
-LANES = [i - 4.5 for i in range(10)]
+LANES = design.LANES
 TOWERFALL_LANES = [-1.5, -0.5, 0.5, 1.5]
-ARENA = ["Ground", "Dropper", "Lava", "RailLeft", "RailRight", "Cables"]
+ARENA = rl.ARENA
 
 
 def new_ids(dumps, first, last):

@@ -4,6 +4,7 @@
 
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 
@@ -11,9 +12,8 @@ NAMES = ["DeathBack", "Title", "textTitleTime", "textValueTime", "textTitleScore
          "textValueScore", "buttonToMenu", "buttonPlayAgain"]
 # Button centres on the design view at the default screen: 398 and 738 pixels from the left,
 # 500 below the top.
-PLAY_AGAIN = (738, 140)
-TO_MENU = (398, 140)
-ARENA = ["Ground", "Dropper", "Lava", "RailLeft", "RailRight", "Cables"]
+PLAY_AGAIN, TO_MENU = design.DEATH_PLAY_AGAIN_PX, design.DEATH_TO_MENU_PX
+ARENA = rl.ARENA
 
 
 def crushed(extra=(), frames=300, dumps=range(0, 300)):
@@ -75,7 +75,7 @@ class DeathScreen(unittest.TestCase):
         self.assertEqual("TIME: " + texts["textValueTime"], clock)
         self.assertEqual(texts["textValueScore"], str(int(simlib.setting(dump, "Script_Game.scoreTotal"))))
         cam, h = dump["camera"]["position"], dump["camera"]["halfHeight"]
-        k, ha = h / 3.2, h * rl.W / rl.H
+        k, ha = h / design.DESIGN_HALF_HEIGHT, h * rl.W / rl.H
         offsets = {"DeathBack": (0, 0, 8), "Title": (0, h - k, 7.9),
                    "textTitleTime": (2.48 * k - ha, h - 2.5 * k, 7.9),
                    "textValueScore": (8.88 * k - ha, h - 3.5 * k, 7.9),
@@ -134,8 +134,8 @@ class Buttons(unittest.TestCase):
         menu = next(f for f in range(press, press + 60) if simlib.obj(d[f], "Script_Menu"))
         self.assertIn(menu - closed, (29, 30, 31))
         dump = d[menu]
-        simlib.assert_approx(self, dump["camera"]["position"], [5.68, -3.2, -10])
-        simlib.assert_approx(self, dump["camera"]["halfHeight"], 3.2)
+        simlib.assert_approx(self, dump["camera"]["position"], [*design.MENU_CENTRE, -10])
+        simlib.assert_approx(self, dump["camera"]["halfHeight"], design.DESIGN_HALF_HEIGHT)
         self.assertEqual([o["name"] for o in dump["objects"] if o["tag"] in ("Box", "Game", "UI") and o["visible"]], [])
         droppers = simlib.objs(dump, name="Dropper")
         self.assertEqual(len(droppers), 1)
@@ -208,7 +208,7 @@ class HandOverAndRestartFrames(unittest.TestCase):
                 for name in ARENA:
                     self.assertEqual(len(simlib.objs(now, name=name, visible=True)), 1, name)
                 self.assertEqual([o for o in now["objects"] if o["name"] in NAMES], [])
-                simlib.assert_approx(self, now["camera"]["halfHeight"], 3.2)
+                simlib.assert_approx(self, now["camera"]["halfHeight"], design.DESIGN_HALF_HEIGHT)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@ the special crates the dropper may choose from."""
 
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 
@@ -28,7 +29,7 @@ class Hero(unittest.TestCase):
             self.assertTrue(-4.5 <= x <= 4.5, x)
             simlib.assert_approx(self, hero["position"][1:], [1, -0.5])
             self.assertEqual(hero["localScale"], [0.4, 0.4, 100])
-            simlib.assert_approx(self, d["camera"]["position"], [x, 3.2, -10])
+            simlib.assert_approx(self, d["camera"]["position"], [x, design.DESIGN_HALF_HEIGHT, -10])
             (anim,) = [o for o in d["objects"] if o["tag"] == "animation"]
             self.assertEqual(anim["parent"], hero["id"])
         self.assertGreater(max(xs) - min(xs), 3, "spread over the floor")
@@ -108,7 +109,7 @@ class SpecialCrates(unittest.TestCase):
 
 class Overlay(unittest.TestCase):
     def test_layout(self):
-        for w, h in ((1136, 640), (1280, 720)):
+        for w, h in ((1136, 640), (1280, 720), (1920, 1080), (800, 600)):
             with self.subTest(screen=(w, h)):
                 d = first_frame(screen=(w, h))[0]
                 s = h / 640

@@ -5,6 +5,7 @@
 import re
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 
@@ -69,8 +70,9 @@ class Camera(unittest.TestCase):
         self.assertAlmostEqual(d[1]["camera"]["halfHeight"], 1.07, delta=0.01)
         hero = rl.hero(d[99])
         simlib.assert_approx(self, hero["position"][1], 1)
-        simlib.assert_approx(self, d[99]["camera"]["halfHeight"], 3.2)
-        simlib.assert_approx(self, d[99]["camera"]["position"], [hero["position"][0], 3.2, -10])
+        simlib.assert_approx(self, d[99]["camera"]["halfHeight"], design.DESIGN_HALF_HEIGHT)
+        simlib.assert_approx(self, d[99]["camera"]["position"],
+                             [hero["position"][0], design.DESIGN_HALF_HEIGHT, -10])
         # The view's lower edge never goes below y = 0.
         for f in range(1, 100):
             cam = d[f]["camera"]

@@ -12,6 +12,7 @@ size is first toured once to record the layouts of all screens; a second run the
 import unittest
 from concurrent.futures import ThreadPoolExecutor
 
+import design
 import simlib
 import viewlib
 
@@ -179,23 +180,23 @@ def menu_screens():
     return screens
 
 
-def predicted_px(x, y, w, h):
-    """Where the tour expects a menu point on screen (only to find its way; the presses that are
-    tested are computed from the recorded layouts)."""
-    half = max(3.2, 5.68 * h / w)
-    ppu = h / (2 * half)
-    return (w / 2 + (x - 5.68) * ppu, h / 2 + (y + 3.2) * ppu)
+def menu_view(w, h):
+    """The menus' view on a w x h screen, as the title's dump shows it (the tour presses through
+    it only to find its way; the presses that are tested are computed from the recorded
+    layouts)."""
+    lines = ["0 dt 3", "1 dt 2", "%d dump" % TITLE_FRAME]
+    return viewlib.View(simlib.run("\n".join(lines) + "\n", TITLE_FRAME + 1, screen=(w, h))[-1], w, h)
 
 
 # The tour that records the layouts: (frame, screen to dump in it, or None, the press in the
 # next frame, as a world point).
-TOUR = [(TITLE_FRAME, "title", (5.68, -5.4)), (SETTLED, "main", (8.5, -1.2)),
-        (SETTLED + 2, "play", (3.98, -3.5)), (SETTLED + 4, "difficulty", (8.38, -5)),
-        (SETTLED + 6, None, (7.38, -3.5)), (SETTLED + 8, "help", (3.98, -5)),
-        (SETTLED + 10, None, (3.98, -5)), (SETTLED + 12, None, (8.65, -2.2)),
-        (SETTLED + 14, "custom", (3.98, -4)), (SETTLED + 16, "gameplay", (8.38, -5)),
-        (SETTLED + 18, None, (7.38, -4)), (SETTLED + 20, "hazards", (8.38, -5)),
-        (SETTLED + 22, None, (3.98, -5)), (SETTLED + 24, None, (8.8, -3.2)),
+TOUR = [(TITLE_FRAME, "title", design.TITLE_START), (SETTLED, "main", design.PLAY),
+        (SETTLED + 2, "play", design.DIFFICULTY_BUTTON), (SETTLED + 4, "difficulty", design.DONE),
+        (SETTLED + 6, None, design.HELP_BUTTON), (SETTLED + 8, "help", design.HELP_BACK),
+        (SETTLED + 10, None, design.SUB_BACK), (SETTLED + 12, None, design.CUSTOM),
+        (SETTLED + 14, "custom", design.GAMEPLAY_BUTTON), (SETTLED + 16, "gameplay", design.DONE),
+        (SETTLED + 18, None, design.HAZARDS_BUTTON), (SETTLED + 20, "hazards", design.DONE),
+        (SETTLED + 22, None, design.SUB_BACK), (SETTLED + 24, None, design.CREDITS),
         (SETTLED + 26, "credits", None)]
 
 
@@ -207,11 +208,12 @@ def record_layouts(w, h):
     """Screen name -> the dump in which it stands ready."""
     lines = []
     quick_way(lines)
+    view = menu_view(w, h)
     for frame, screen, press in TOUR:
         if screen:
             lines.append("%d dump" % frame)
         if press:
-            x, y = predicted_px(press[0], press[1], w, h)
+            x, y = view.px(*press)
             lines += ["%d pointer %r %r" % (frame + 1, x, y), "%d down" % (frame + 1),
                       "%d up" % (frame + 2)]
     lines.sort(key=lambda line: int(line.split()[0]))
@@ -367,9 +369,10 @@ class BackdropsAndSlideIn(unittest.TestCase):
             for screen, d in layouts.items():
                 view = viewlib.View(d, w, h)
                 with self.subTest(size=(w, h), screen=screen):
-                    # The design area (11.36 x 6.4 around (5.68, -3.2)) is wholly in view.
+                    # The design area (from (0, 0) to twice the menu centre) is wholly in view.
                     l, b, r, t = view.bounds()
-                    self.assertTrue(l <= 1e-4 and r >= 11.36 - 1e-4 and b <= -6.4 + 1e-4
+                    right, bottom = (2 * c for c in design.MENU_CENTRE)
+                    self.assertTrue(l <= 1e-4 and r >= right - 1e-4 and b <= bottom + 1e-4
                                     and t >= -1e-4, view.bounds())
                     self.assertTrue(covers(viewlib.drawn_rect(d, view, simlib.obj(d, "Background")),
                                            w, h), "the factory leaves the view's edges bare")

@@ -4,10 +4,11 @@
 
 import unittest
 
+import design
 import roundlib as rl
 import simlib
 
-LANES = [i - 4.5 for i in range(10)]
+LANES = design.LANES
 # The hero stands still on the floor from this frame on; scenes are built here.
 S = 90
 SEED = 11

@@ -4,6 +4,7 @@
 
 import unittest
 
+import design
 import simlib
 from menu_path import (BASE, CREDITS, CUSTOM, MENU_FIRST_FRAME as M, PLAY, clicked, near, to_menu)
 
@@ -63,7 +64,7 @@ class Layouts(unittest.TestCase):
                         self.assertIn("Tavik team", o["text"])
                 back = simlib.obj(d, "MenuBack")
                 self.assertEqual(back["sprite"], "Menu/MenuBack")
-                self.assertTrue(near(back["position"], [5.68, -3.2, -0.4]))
+                self.assertTrue(near(back["position"], [*design.MENU_CENTRE, -0.4]))
                 self.assertTrue(near(back["color"], BASE))
                 self.assertEqual(back["parent"], menu["id"])
 
