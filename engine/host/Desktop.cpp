@@ -113,6 +113,8 @@ void KeepXErrorsFromEnding() {
 
 namespace host {
 
+void PrepareSound() {}  // SDL plays through the desktop's sound server or card itself
+
 bool NoSoundDevice() {
   if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
   struct stat st;
