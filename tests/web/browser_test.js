@@ -2,8 +2,9 @@
 // title, takes presses on its drawn buttons at two window shapes and a high-DPI screen, keeps 50
 // steps a second (on a 144 Hz display too), starts its sound with the first click (the game's
 // mix heard through the page's own worklet), mutes on M, pauses a round and its sound while its
-// tab is hidden, switches fullscreen, starts cleanly again after a reload, fills its loading bar,
-// and says what is missing where WebAssembly or WebGL is; no console error or warning throughout.
+// tab is hidden, switches fullscreen, starts cleanly again after a reload (its sound then by the
+// first key), fills its loading bar, and says what is missing where WebAssembly or WebGL is; no
+// console error or warning throughout.
 //
 // Where a button is drawn is computed from the scene dump (the camera's position and half-height,
 // the objects' positions and scales) and the pictures' own sizes, never from the game's formulas.
@@ -191,7 +192,11 @@ check('a reload starts cleanly', async () => {
   await game.open(() => game.page.reload({ waitUntil: 'load' }));
   const s = await game.state();
   assert.ok(s.steps < before.steps && find(s.dump, 'Script_Logo'), 'the game starts again from its logo');
-  await game.waitFor('the title screen again', (st) => find(st.dump, 'Script_Title'), 20);
+  // A key is the first gesture this time: it skips the logo and starts the sound.
+  assert.equal(await game.audioState(), 'none', 'no sound before the first key');
+  await game.page.keyboard.press('Space');
+  await game.waitFor('the title screen again', (st) => find(st.dump, 'Script_Title'), 3);
+  await game.soundPlaying();
   assert.deepEqual(game.errors, []);
 });
 
