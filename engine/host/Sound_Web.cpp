@@ -89,17 +89,18 @@ EM_JS(void, InstallSoundOutput, (), {
     resume: () => Promise.resolve(), suspend: () => Promise.resolve(), close: () => Promise.resolve(),
   };
 
+  function measure(samples) {
+    for (let i = 0; i < samples.length; ++i) {
+      const v = Math.abs(samples[i]);
+      if (v > sound.peak) sound.peak = v;
+    }
+  }
   function mixBlock() {
     const block = sound.spare.pop() ||
                   Array.from({ length: sound.channels }, () => new Float32Array(sound.size));
     handle.onaudioprocess({ outputBuffer: { numberOfChannels: block.length,
                                             getChannelData: (c) => block[c] } });
-    for (const samples of block) {
-      for (let i = 0; i < samples.length; ++i) {
-        const v = Math.abs(samples[i]);
-        if (v > sound.peak) sound.peak = v;
-      }
-    }
+    block.forEach(measure);
     return block;
   }
   function feed() {
@@ -121,6 +122,7 @@ EM_JS(void, InstallSoundOutput, (), {
     node.onaudioprocess = (e) => {
       if (!handle.onaudioprocess) return;
       handle.onaudioprocess(e);
+      for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c) measure(e.outputBuffer.getChannelData(c));
       sound.played += sound.size;
     };
     node.connect(context.destination);
