@@ -71,6 +71,10 @@ class Actions_Player : public Behaviour {
   void RideFallingCrate(Object support);
   void ClimbRestingCrate(Object support);
   void FloorSupport(Object support);
+  // The crate resting on the tower above `from` (the second one up within this frame's reach)
+  // takes over from `support`, and the hero's contact point goes with it; `support` where
+  // there is none.
+  Object CrateAbove(Vector2 from, Object support);
   void PointerInput();
   void AttackTimer();
   void FacingRotationFrame();

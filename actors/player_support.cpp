@@ -95,22 +95,26 @@ void Actions_Player::RideFallingCrate(Object support) {
   }
 }
 
+Object Actions_Player::CrateAbove(Vector2 from, Object support) {
+  Physics::RayCastAll(from, kUp, TransferReach(), hits);
+  int boxes = 0;
+  for (const RayHit& hit : hits) {
+    if (hit.object.Tag() != "Box") continue;
+    if (++boxes == 2) {
+      contact.SetParent(hit.object);
+      return hit.object;
+    }
+  }
+  return support;
+}
+
 void Actions_Player::ClimbRestingCrate(Object support) {
   const float c = MenuStatics::movementSpeed / 10;
   Object self = GetObject();
 
   // A crate resting on this one takes over, so he climbs the whole tower to its top.
   const Vector3 sc = support.Position();
-  Physics::RayCastAll({sc.x, sc.y}, kUp, TransferReach(), hits);
-  int boxes = 0;
-  for (const RayHit& hit : hits) {
-    if (hit.object.Tag() != "Box") continue;
-    if (++boxes == 2) {
-      support = hit.object;
-      contact.SetParent(support);
-      break;
-    }
-  }
+  support = CrateAbove({sc.x, sc.y}, support);
 
   auto dx = [&] { return self.Position().x - support.Position().x; };
   auto dy = [&] { return self.Position().y - support.Position().y; };
@@ -142,16 +146,7 @@ void Actions_Player::FloorSupport(Object support) {
   const float c = MenuStatics::movementSpeed / 10;
   Object self = GetObject();
 
-  Physics::RayCastAll({self.Position().x, support.Position().y}, kUp, TransferReach(), hits);
-  int boxes = 0;
-  for (const RayHit& hit : hits) {
-    if (hit.object.Tag() != "Box") continue;
-    if (++boxes == 2) {
-      support = hit.object;
-      contact.SetParent(support);
-      break;
-    }
-  }
+  support = CrateAbove({self.Position().x, support.Position().y}, support);
 
   if (self.Position().y - support.Position().y > 0.9f) {
     SetState("standing");

@@ -1,5 +1,6 @@
 // Floats to text and back, locale-free: std::to_chars / from_chars where the C++ library has
-// them for floating point, a printf/strtod equivalent where it does not (the browser build's).
+// them for floating point (it says so by __cpp_lib_to_chars), a printf/strtod equivalent where it
+// does not (the browser build's).
 // SPDX-FileCopyrightText: 2026-2027 The Tavik team
 // SPDX-License-Identifier: Apache-2.0
 #pragma once
@@ -16,7 +17,7 @@
 
 namespace floattext {
 
-#if defined(__EMSCRIPTEN__)
+#if !defined(__cpp_lib_to_chars)
 // What to_chars gives: the fewest significant digits that read back as the same float, written
 // fixed or scientific, whichever is shorter (fixed on a tie). The text must fit [first, last).
 inline char* Shortest(char* first, char* last, float v) {

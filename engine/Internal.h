@@ -252,7 +252,7 @@ Rect ColliderBounds(const ObjectData& o);
 }  // namespace physics
 
 // ---------------------------------------------------------------------------------------------
-// Time, input and the rest of the host state (engine/host/Core.cpp)
+// Time, input and the rest of the host state (engine/host/Core.cpp, Services.cpp, Screen.cpp)
 // ---------------------------------------------------------------------------------------------
 
 namespace host {
@@ -264,22 +264,16 @@ std::string& AssetsDir();
 bool& QuitRequested();
 // A mouse position in window points (origin top left) as a pointer position in drawable pixels
 // (origin bottom left), the pixels the screen size, the drawing and every press use: on a
-// high-DPI screen a point covers several pixels.
+// high-DPI screen a point covers several pixels (engine/host/Events.cpp).
 Vector2 WindowPointToPixel(int mx, int my, int windowW, int windowH, int pixelW, int pixelH);
 // A window of `width` x `height` points made to fit the usable area at (areaX, areaY) of
 // areaW x areaH points: as it is where it fits, else made smaller keeping its shape (at least
-// one point each way), and centred in the area.
+// one point each way), and centred in the area (engine/host/Open_Window.cpp).
 struct WindowRect {
   int x = 0, y = 0, w = 1, h = 1;
 };
 WindowRect FitWindowTo(int width, int height, int areaX, int areaY, int areaW, int areaH);
 }  // namespace host
-
-// What only a page does (engine/host/Web.cpp, in the browser build alone).
-namespace webhost {
-bool PrimaryPointerIsTouch();  // the device's primary pointer is a touch screen
-void LeaveGame();              // what quitting means in a page: the page starts again
-}  // namespace webhost
 
 // The host's touch controls (engine/host/Touch_Controls.cpp): while touch is in use, a sound switch
 // in the top right corner, and the pause control left of it while the game offers one.
@@ -372,6 +366,8 @@ void SetShortcuts(bool enabled);
 void ClearShades();
 }  // namespace draw
 namespace memory {
+// Called by Host::Init before anything is loaded: large blocks are mapped and given back whole.
+void KeepLargeBlocksOutOfTheHeap();
 // Called by the host after each frame's destruction phase, with the frame's count: now and
 // then gives the freed heap's pages back to the system.
 void ReturnFreedPages(uint64_t frame);

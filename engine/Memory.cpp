@@ -1,4 +1,4 @@
-// Giving freed heap memory back to the system while the game runs.
+// The heap kept small while the game runs: large blocks mapped apart, freed pages given back.
 // SPDX-FileCopyrightText: 2026-2027 The Tavik team
 // SPDX-License-Identifier: Apache-2.0
 #include <cstdint>
@@ -18,5 +18,15 @@ void memory::ReturnFreedPages(uint64_t frame) {
   if (frame % 10 == 0) malloc_trim(0);
 #else
   (void)frame;
+#endif
+}
+
+// Pixel buffers (textures, kept copies, decoded images) come and go with screens and rounds.
+// glibc would raise its mmap threshold past them after the first is freed and carve them from
+// the heap, which then fragments and never shrinks (a 300 s run grew by 8 MB); fixed at 256 KB,
+// they are mapped and given back whole.
+void memory::KeepLargeBlocksOutOfTheHeap() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
 #endif
 }

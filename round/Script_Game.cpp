@@ -194,50 +194,38 @@ void Script_Game::BuildArena() {
 }
 
 void Script_Game::BuildOverlay() {
-  const int W = Screen::Width();
-  const int H = Screen::Height();
-  const float halfW = static_cast<float>(W) / 2;
-  const float halfH = static_cast<float>(H) / 2;
-  const float s = static_cast<float>(H) / 640;
-  // Pixel products are taken as integers and divided without rounding.
-  auto px = [H](int factor) { return static_cast<float>(factor * H) / 640; };
-
   uiCanvas = Scene::Create("Canvas");
   uiCanvas.SetTag("UI");
   uiCanvas.AddCanvas(8);
 
-  auto element = [this](const std::string& name, Vector3 scale, Vector3 position) {
+  // Each element is placed at the end: the frame, the clock and the score by PlaceOverlay, the
+  // bar by PlaceHealthBar.
+  auto element = [this](const std::string& name) {
     Object o = Scene::Create(name);
     o.SetParent(uiCanvas);
-    o.SetLocalScale(scale);
-    o.SetLocalPosition(position);
     return o;
   };
-  // The frame, the clock and the score are placed by PlaceOverlay, at the end.
-  healthBack = element("healthBack", {}, {});
+  healthBack = element("healthBack");
   healthBack.AddOverlayImage(Resources::LoadSprite("Gui/Health_back.fw"));
   healthBack.SetSpriteColor({1, 1, 1, 0.5f});
-  healthBar =
-      element("healthBar", {2.5f * s, 0.5f * s, 0}, {30 - halfW + px(125), halfH - 20 - px(25), 0});
+  healthBar = element("healthBar");
   healthBar.AddOverlayImage(Resources::LoadSprite("Gui/Health_bar.fw"));
-  healthBar.SetSpriteColor({0, 1, 0, 0.5f});
-  healthBarBack =
-      element("healthBarBack", {0, 0.5f * s, 0}, {30 - halfW + px(250), halfH - 20 - px(25), 0});
+  healthBarBack = element("healthBarBack");
   healthBarBack.AddOverlayImage(Resources::LoadSprite("Gui/Health_bar.fw"));
-  healthBarBack.SetSpriteColor({0.05f, 0.05f, 0.05f, 0.5f});
 
   const Font font = Resources::LoadFont("Fonts/Arimo_Regular");
-  textTime = element("textTime", {}, {});
+  textTime = element("textTime");
   textTime.AddOverlayText("TIME: 0:00");
   textTime.SetFont(font);
   textTime.SetTextColor({0, 0, 0, 1});
   textTime.SetTextOutline(kOverlayOutline);
-  textScore = element("textScore", {}, {});
+  textScore = element("textScore");
   textScore.AddOverlayText("SCORE: 0");
   textScore.SetFont(font);
   textScore.SetTextColor({0, 0, 0, 1});
   textScore.SetTextOutline(kOverlayOutline);
   PlaceOverlay();
+  PlaceHealthBar(100);
 }
 
 // The overlay is laid out for the screen size at the round's start; a window resized since

@@ -66,6 +66,8 @@ class Script_Game : public Behaviour, public GameStatics {
   void NoteCratesOverHead();
   void CameraPass();
   void HealthBar();
+  // The bar and its dark remainder for this health (0 to 100) on the screen size now.
+  void PlaceHealthBar(float health);
   void ClockAndScore();
   void DeathDetection();
   void DeathCountdown();

@@ -41,18 +41,7 @@ void Script_Game::PlayerDead() {
   Audio::Play(SoundSource::Hero, Resources::LoadAudioClip("Sounds/PlayerDeath"));
   MenuStatics::music.Stop();
   KeepBestScore();
-
-  const float W = static_cast<float>(Screen::Width());
-  const float H = static_cast<float>(Screen::Height());
-  const float s = H / 640;
-  const float y = H / 2 - 20 - static_cast<float>(25 * Screen::Height()) / 640;
-  healthBar.SetLocalScale({0, 0.5f * s, 0});
-  healthBar.SetLocalPosition({30 - W / 2, y, 0});
-  healthBar.SetSpriteColor({1, 0, 0, 0.5f});
-  healthBarBack.SetLocalScale({2.5f * s, 0.5f * s, 0});
-  healthBarBack.SetLocalPosition(
-      {30 - W / 2 + static_cast<float>(125 * Screen::Height()) / 640, y, 0});
-  healthBarBack.SetSpriteColor({0.05f, 0.05f, 0.05f, 0.5f});
+  PlaceHealthBar(0);  // empty, whatever the health left after a fall into the lava
 }
 
 void Script_Game::DeathCountdown() {

@@ -5,8 +5,10 @@
 #include "settings/Menu_Statics.h"
 
 void Script_Game::HealthBar() {
-  if (!player.ActiveSelf()) return;
-  const float h = player.LocalScale().z;
+  if (player.ActiveSelf()) PlaceHealthBar(player.LocalScale().z);
+}
+
+void Script_Game::PlaceHealthBar(float h) {
   const float W = static_cast<float>(Screen::Width());
   const float H = static_cast<float>(Screen::Height());
   const float s = H / 640;

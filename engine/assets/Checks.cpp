@@ -4,11 +4,8 @@
 #include <cstring>
 #include <fstream>
 
-#ifndef __EMSCRIPTEN__
-#include <zlib.h>
-#endif
-
 #include "engine/Internal.h"
+#include "engine/assets/Inflation.h"
 
 namespace {
 
@@ -26,10 +23,6 @@ uint32_t Crc32(const unsigned char* data, size_t n) {
   uint32_t c = 0xFFFFFFFFu;
   for (size_t i = 0; i < n; ++i) c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
-}
-
-uint32_t BigEndian(const unsigned char* p) {
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
 uint32_t Little32(const unsigned char* p) {
@@ -165,7 +158,7 @@ std::string OggFault(std::ifstream& in, uint64_t size, double* seconds) {
 // The bytes of filtered rows an image's header declares: a filter byte and the packed pixels of
 // each row, of each of Adam7's seven passes when interlaced; 0 for a header that makes no sense.
 uint64_t DeclaredRowBytes(const unsigned char* ihdr) {
-  const uint64_t w = BigEndian(ihdr), h = BigEndian(ihdr + 4);
+  const uint64_t w = resources::BigEndian(ihdr), h = resources::BigEndian(ihdr + 4);
   const unsigned depth = ihdr[8], colour = ihdr[9], interlace = ihdr[12];
   const unsigned samples = colour == 0   ? 1
                            : colour == 2 ? 3
@@ -189,40 +182,6 @@ uint64_t DeclaredRowBytes(const unsigned char* ihdr) {
   return total;
 }
 
-#ifndef __EMSCRIPTEN__
-// Inflates the image data, throwing the output away, no further than its header declares: a
-// stream that goes on past that (a small image followed by gigabytes of compressed zeros) is
-// refused just after the declared size, at the cost of inflating that much once (the image
-// library inflates it again; a 64 MB picture's data inflates in some 0.1 s). Null when it fits.
-const char* InflationFault(const std::vector<unsigned char>& d, uint64_t declared) {
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return "out of memory";
-  static thread_local unsigned char sink[1 << 16];
-  bool ended = false, fault = false, damaged = false;
-  size_t at = 8;
-  while (!ended && !fault && at + 12 <= d.size()) {
-    const uint32_t length = BigEndian(&d[at]);
-    if (std::memcmp(&d[at + 4], "IDAT", 4) == 0) {
-      z.next_in = const_cast<unsigned char*>(&d[at + 8]);
-      z.avail_in = length;
-      while (z.avail_in > 0 && !ended && !fault) {
-        z.next_out = sink;
-        z.avail_out = sizeof sink;
-        const int r = inflate(&z, Z_NO_FLUSH);
-        ended = r == Z_STREAM_END;
-        damaged = r != Z_OK && !ended;
-        fault = damaged || z.total_out > declared;
-      }
-    }
-    at += 12 + length;
-  }
-  const uint64_t out = z.total_out;
-  inflateEnd(&z);
-  if (damaged) return "a PNG image with damaged image data";
-  return out > declared ? "more image data than its size holds" : nullptr;
-}
-#endif
-
 }  // namespace
 
 bool resources::PlausiblePng(const std::vector<unsigned char>& d, std::string* why) {
@@ -237,14 +196,14 @@ bool resources::PlausiblePng(const std::vector<unsigned char>& d, std::string* w
   bool first = true;
   uint64_t declared = 0;
   while (at + 12 <= d.size()) {
-    const uint32_t length = BigEndian(&d[at]);
+    const uint32_t length = resources::BigEndian(&d[at]);
     if (length > d.size() - at - 12) return fail("a PNG chunk that runs past the end of the file");
     const unsigned char* type = &d[at + 4];
-    if (Crc32(type, 4 + length) != BigEndian(&d[at + 8 + length]))
+    if (Crc32(type, 4 + length) != resources::BigEndian(&d[at + 8 + length]))
       return fail("a PNG chunk with a bad checksum");
     if (first) {
       if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return fail("a PNG without IHDR");
-      const uint32_t w = BigEndian(&d[at + 8]), h = BigEndian(&d[at + 12]);
+      const uint32_t w = resources::BigEndian(&d[at + 8]), h = resources::BigEndian(&d[at + 12]);
       if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide ||
           static_cast<uint64_t>(w) * h > kMaxImagePixels) {
         if (why) *why = "an image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
@@ -255,9 +214,7 @@ bool resources::PlausiblePng(const std::vector<unsigned char>& d, std::string* w
       first = false;
     }
     if (std::memcmp(type, "IEND", 4) == 0) {
-#ifndef __EMSCRIPTEN__
-      if (const char* fault = InflationFault(d, declared)) return fail(fault);
-#endif
+      if (const char* fault = resources::InflationFault(d, declared)) return fail(fault);
       return true;
     }
     at += 12 + length;

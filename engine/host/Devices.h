@@ -19,7 +19,4 @@ uintptr_t NativeWindow(SDL_Window* window);
 bool MixerOpen();  // false: players keep their state but play nothing
 bool Muted();
 void SetMuted(bool muted);  // and pushes the change to every player
-// With SDL's X11 driver, X errors are logged and play goes on instead of ending the process
-// (engine/host/X_Errors.cpp). Call once the window is made (SDL sets its own handler before).
-void KeepXErrorsFromEnding();
 }  // namespace host

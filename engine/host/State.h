@@ -42,7 +42,7 @@ struct HostState {
   uint32_t internalGeneration = 0;    // the renderer generation `internal` belongs to
   std::FILE* log = nullptr;           // the log file, when one was asked for
 
-  // The window loop (engine/host/Window.cpp).
+  // The window loop (engine/host/Window.cpp, Events.cpp and the platform's backend).
   InputQueue events;
   StepClock steps;
   PictureClock pictures;
@@ -66,10 +66,17 @@ struct HostState {
 
 namespace host {
 HostState& State();
+// Start-up (Host::Init): the game's data folder found and checked (engine/host/Data_Folder.cpp),
+// the real window and its renderer opened (engine/host/Open_Window.cpp). False with the reason.
+bool FindAssets(const HostConfig& config, std::string* error);
+bool OpenWindow(const HostConfig& config, std::string* error);
+// Takes every waiting window event (engine/host/Events.cpp): input into the queue for the frame
+// steps, the host's own keys at once.
+void PollEvents();
+// The desktop's fullscreen and back (Alt+Enter, Screen::SetFullscreen).
+void ToggleFullscreen();
 // Seconds on the monotonic clock that presentations are reported in.
 double Seconds();
-// After the window moved or the display mode changed: the refresh period of its display.
-void ReadRefreshRate();
 // The screen size the game sees, from the renderer's output.
 void UpdateWindowSize();
 // Draws the scene for the window: straight into it, or into the internal picture (see

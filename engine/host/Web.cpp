@@ -1,15 +1,17 @@
-// The browser's side of the host: what a page offers in place of a desktop's (the primary
-// pointer's kind, leaving the game), and what the page reads of the game and tells it: the frame
-// steps run (and dropped) so far, the scene's dump line, a page covered by its own screen.
+// The browser's side of the host: the loop the page calls once per display refresh, what a page
+// offers in place of a desktop's (the primary pointer's kind, leaving the game), and what the page
+// reads of the game and tells it: the frame steps run (and dropped) so far, the scene's dump line,
+// a page covered by its own screen.
 // SPDX-FileCopyrightText: 2026-2027 The Tavik team
 // SPDX-License-Identifier: Apache-2.0
-#ifdef __EMSCRIPTEN__
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <string>
 
 #include "engine/Dump.h"
 #include "engine/Internal.h"
+#include "engine/host/Platform.h"
 #include "engine/host/State.h"
 
 namespace {
@@ -30,8 +32,48 @@ EM_JS(void, StartPageAgain, (), {
 
 }  // namespace
 
-bool webhost::PrimaryPointerIsTouch() { return PrimaryPointerCoarse() != 0; }
-void webhost::LeaveGame() { StartPageAgain(); }
+namespace host {
+
+bool NoSoundDevice() {
+  return false;  // the page's own audio context, which starts with the first click
+}
+
+// A phone's page starts with the touch controls shown, before the first tap.
+void OnWindowOpened() { State().touchInUse = PrimaryPointerCoarse() != 0; }
+
+void QuitOnHangUp() {}  // a page has no terminal
+
+// The page's animation frames are the display's refreshes, at whatever rate it runs: the browser
+// tells none, and the period is measured from the pictures instead (TakeVsyncMedian).
+void ReadRefreshRate() {}
+
+// The browser shows the canvas once the refresh returns: a wait here would stall it.
+void FinishFlushedDrawing() {}
+
+// In a page the animation frames are the refreshes: the loop never waits for a deadline.
+void ShowPicture(bool) { SDL_RenderPresent(State().renderer); }
+
+void TakeVsyncMedian(double median) {
+  // The animation frames' median interval is the period. Vertical sync stays on; off, the
+  // browser would call the loop from a timer, out of step with the display.
+  State().refreshPeriod = median;
+}
+
+}  // namespace host
+
+// The browser calls the loop once per display refresh (requestAnimationFrame); returning to it
+// between refreshes is what lets the page draw and take its events, so nothing here waits.
+int Host::RunWindowLoop() {
+  emscripten_set_main_loop(
+      [] {
+        if (RunRefresh()) return;
+        emscripten_cancel_main_loop();
+        // EXIT and QUIT: a page cannot close, so it starts again rather than freeze.
+        StartPageAgain();
+      },
+      0, true);
+  return 0;
+}
 
 extern "C" {
 
@@ -77,4 +119,3 @@ EMSCRIPTEN_KEEPALIVE const char* TavikSceneDump() {
   return line.c_str();
 }
 }
-#endif

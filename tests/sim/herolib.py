@@ -103,6 +103,17 @@ def start_x(seed=1):
     return _START[seed]
 
 
+def ride_script(t=SETTLE):
+    """A round in which, at frame `t`, the hero jumps by a swipe under a crate falling onto his
+    place, catches it and rides it down; dumps frames t to t + 199."""
+    s = Script()
+    s.add(0, "set Script_Logo.INPUT_METHOD 1")
+    s.add(t - 30, "spawn %r 7.5 Box5" % start_x())
+    s.swipe(t, (500, 300), (500, 400))
+    s.dump_range(t, t + 200)
+    return s
+
+
 def box(d, object_id):
     return simlib.by_id(d, object_id)
 

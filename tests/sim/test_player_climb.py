@@ -111,13 +111,7 @@ class ClimbingHeroNotCrushed(unittest.TestCase):
 class RideFallingCrate(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        x0 = hl.start_x()
-        s = hl.Script()
-        s.add(0, "set Script_Logo.INPUT_METHOD 1")
-        s.add(T - 30, "spawn %r 7.5 Box5" % x0)
-        s.swipe(T, (500, 300), (500, 400))
-        s.dump_range(T, T + 200)
-        cls.d = s.run(T + 200)
+        cls.d = hl.ride_script(T).run(T + 200)
 
     def test_from_under_to_hanging_then_set_down_and_on_top(self):
         states = [hl.state(self.d[f]) for f in range(T, T + 200)]

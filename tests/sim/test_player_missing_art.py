@@ -37,13 +37,7 @@ class ShortImageSets(unittest.TestCase):
         shutil.rmtree(cls.tmp)
 
     def test_sideways_jump_and_ride_without_images(self):
-        x0 = hl.start_x()
-        s = hl.Script()
-        s.add(0, "set Script_Logo.INPUT_METHOD 1")
-        s.add(T - 30, "spawn %r 7.5 Box5" % x0)
-        s.swipe(T, (500, 300), (500, 400))
-        s.dump_range(T, T + 200)
-        d = s.run(T + 200, extra_args=("--assets", self.assets))
+        d = hl.ride_script(T).run(T + 200, extra_args=("--assets", self.assets))
         f = hl.fields(d[T])
         self.assertEqual(len(f["sprite_jumping"]), 1)
         self.assertEqual(f["sprite_climbing_under"], [])

@@ -1,9 +1,8 @@
-// The player's files kept between runs: where they live (XDG folders), bounded reads, atomic
-// replacement under a lock, and what killed writes left behind. (A page keeps them in the
-// browser's storage instead: engine/User_Files_Web.cpp.)
+// The player's files kept between runs on a desktop: where they live (XDG folders), bounded reads,
+// atomic replacement under a lock, and what killed writes left behind. (A page keeps them in the
+// browser's storage instead: engine/userfiles/Web.cpp.)
 // SPDX-FileCopyrightText: 2026-2027 The Tavik team
 // SPDX-License-Identifier: Apache-2.0
-#ifndef __EMSCRIPTEN__
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -313,4 +312,3 @@ std::string UserFiles::SetAside(Folder folder, const std::string& name, std::str
   if (error) *error = "cannot move aside " + path + ": too many earlier ones";
   return {};
 }
-#endif

@@ -5,7 +5,6 @@
 // best scores) reads, changes and writes in one call as well.
 // SPDX-FileCopyrightText: 2026-2027 The Tavik team
 // SPDX-License-Identifier: Apache-2.0
-#ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -129,4 +128,3 @@ std::string UserFiles::SetAside(Folder folder, const std::string& name, std::str
   if (error) *error = "cannot move aside " + Path(folder, name) + ": too many earlier ones";
   return {};
 }
-#endif
