@@ -8,7 +8,7 @@
 
 namespace bench {
 
-constexpr float kFrame = 0.02f;
+constexpr float kFrame = static_cast<float>(Time::kStep);
 
 // The input of a frame at 1136 x 640, nothing pressed.
 InputFrame Screen1136();

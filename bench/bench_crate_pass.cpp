@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int kTowerHeight = 10;  // Box17 crates bear 17, so towers of ten never break
-constexpr float kFrame = 0.02f;
+constexpr float kFrame = static_cast<float>(Time::kStep);
 
 void ClearScene() {
   for (Object o : Scene::AllObjects())

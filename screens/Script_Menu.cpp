@@ -64,6 +64,7 @@ void Script_Menu::PlaceGear() {
 void Script_Menu::Update() {
   const float dt = Time::DeltaTime();
   FitMenuView();
+  NoteScreenSize();
   mousePosition = MenuPointer();
   // Start can be pressed while the title is still fading in from black; the menu finishes that
   // fade so the view is never left veiled (the exit fade takes the overlay over later).

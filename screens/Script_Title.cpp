@@ -49,6 +49,7 @@ void Script_Title::Start() {
 void Script_Title::Update() {
   const float dt = Time::DeltaTime();
   FitMenuView();
+  NoteScreenSize();
   mousePosition = MenuPointer();
   // The conveyor spans the view at every shape.
   Vector3 floorScale = ground.LocalScale();

@@ -43,7 +43,8 @@ DIFFICULTIES = ["safe", "standard", "dangerous", "overload"]
 MODES = ["hazardzone", "towerfall", "disguise", "offgrid"]
 SCREENS = [(1136, 640), (1920, 1080), (800, 600), (640, 1136), (1, 1), (1, 640), (2560, 1080),
            (3840, 2160), (2160, 3840), (1280, 720), (3840, 1), (333, 777)]
-FPS = 50  # the game's own frame rate: "minutes of game time" count 0.02 s frames
+FPS = 50  # the game's own frame rate: "minutes of game time" count frames of STEP
+STEP = 0.02  # seconds of game time in one frame at FPS, the runner's default frame
 TRANSFORM_KEYS = ("position", "localPosition", "localScale", "euler")
 DRAW_EVERY = 10  # frames between drawn frames
 RSS_EVERY = 0.25  # seconds between samples of the runner's resident memory
@@ -112,7 +113,7 @@ def make_script(rng, frames, dump_every, difficulty, modes, round_frames=None,
                 lines.append(f"{f} key 0")
         elif f % round_frames == round_frames - 1:
             lines.append(f"{f} key 0")
-        dt = 0.02
+        dt = STEP
         if round_frames is None:
             r = rng.random()
             if r < 0.002:
@@ -121,7 +122,7 @@ def make_script(rng, frames, dump_every, difficulty, modes, round_frames=None,
                 dt = rng.uniform(0.001, 0.2)
             elif r < 0.0105:
                 dt = 0.0
-        if dt != 0.02:
+        if dt != STEP:
             lines.append(f"{f} dt {dt:.4f}")
             dt = float(f"{dt:.4f}")
         seconds += dt

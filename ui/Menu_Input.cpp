@@ -22,7 +22,9 @@ bool InBounds(Vector2 point, Rect bounds) {
          point.y >= bounds.y - kSlack && point.y <= bounds.y + bounds.height + kSlack;
 }
 
-Vector2 MenuPointer() {
+Vector2 MenuPointer() { return Screen::ToWorld(Input::PointerPosition()); }
+
+void NoteScreenSize() {
   const float w = static_cast<float>(Screen::Width());
   const float h = static_cast<float>(Screen::Height());
   Rect& screen = TitleStatics::screen;
@@ -30,7 +32,6 @@ Vector2 MenuPointer() {
     screen.width = w;
     screen.height = h;
   }
-  return Screen::ToWorld(Input::PointerPosition());
 }
 
 Rect StandardArea(Vector3 c) { return {c.x - 1.5f, c.y + 0.4f, 3, -0.8f}; }

@@ -14,9 +14,12 @@
 bool InBounds(Vector2 point, Rect bounds);
 
 // The pointer in world units of the menu view: the world point drawn under it, by the one
-// mapping from screen to world that every press uses. Also brings Script_Title::screen
-// (TitleStatics) up to date when the window has changed size since it was recorded.
+// mapping from screen to world that every press uses.
 Vector2 MenuPointer();
+
+// Brings Script_Title::screen (TitleStatics) up to date when the window has changed size since
+// it was recorded. Called by the title and the main menu in each frame step.
+void NoteScreenSize();
 
 // The menus' button areas around a centre: 3 x 0.8 units, and the wider 4 x 0.8 of the
 // gameplay mode buttons.

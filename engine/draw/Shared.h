@@ -82,7 +82,6 @@ void ForgetTexture(const SpriteAsset* a);
 extern bool shortcutsEnabled;
 bool SoftwareRenderer();
 bool OwnPixels(const SpriteAsset& a);
-uint64_t& FrameCount();  // frames drawn, for the caches' ages
 Look LookOf(const SpriteAsset* asset, Color c);
 bool ShortcutCopy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* srcRect,
                   const SDL_FRect& dst, int flip, const Look& look, int viewW, int viewH);
@@ -90,6 +89,9 @@ bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
                   const SDL_FPoint q[4], const Look& look, int viewW, int viewH);
 void ViewSize(int* w, int* h);
 SDL_Texture* Fallback(SDL_Texture* tex, const SpriteAsset* asset);
+
+// Their cache (engine/draw/Copy_Cache.cpp).
+uint64_t& FrameCount();  // frames drawn, for the caches' ages
 void TrimCache();
 void ForgetCopies(const SpriteAsset* a);
 void DropCopies();

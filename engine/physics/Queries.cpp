@@ -196,6 +196,85 @@ class CrossQuery : public b2RayCastCallback {
   float length;
 };
 
+// How far a ray from p1 with a direction of length dirLength looks: maxDistance, or when that is
+// negative or infinite, far enough to leave every collider there is and short enough for
+// precision; 0 when the direction or the distance is no number to go by.
+float RayLength(const State& s, b2Vec2 p1, float dirLength, float maxDistance) {
+  if (!(dirLength > 0 && Finite(dirLength))) return 0;
+  if (maxDistance < 0 || std::isinf(maxDistance)) {
+    if (!s.haveBounds) return 0;
+    const b2Vec2 lo = s.bounds.lowerBound, hi = s.bounds.upperBound;
+    const float fx = std::max(std::fabs(lo.x - p1.x), std::fabs(hi.x - p1.x));
+    const float fy = std::max(std::fabs(lo.y - p1.y), std::fabs(hi.y - p1.y));
+    return std::sqrt(fx * fx + fy * fy) + 1.0f;
+  }
+  return Finite(maxDistance) ? maxDistance : 0;
+}
+
+// The grid's candidates given the same tests as Box2D's queries: the point test for the colliders
+// holding the origin (its ray cast passes over those), the shape's ray cast for the others, when
+// the ray is a `segment` of `length` from p1 to p2.
+void CandidateHits(State& s, b2Vec2 p1, b2Vec2 p2, bool segment, float length) {
+  b2RayCastInput input;
+  input.p1 = p1;
+  input.p2 = p2;
+  input.maxFraction = 1;
+  // Box2D's exact tests ignore the polygon skin its bounds include, so a miss of the
+  // (slightly widened) bounds is a miss of the shape.
+  constexpr float kSlack = 1e-4f;
+  const b2Vec2 d = p2 - p1;
+  const b2Vec2 segLo = b2Min(p1, p2), segHi = b2Max(p1, p2);
+  for (Record* r : s.candidates) {
+    const b2Fixture* f = r->fixture;
+    if (!f) continue;
+    const b2Vec2 lo = r->box.lowerBound - b2Vec2(kSlack, kSlack);
+    const b2Vec2 hi = r->box.upperBound + b2Vec2(kSlack, kSlack);
+    if (segHi.x < lo.x || segLo.x > hi.x || segHi.y < lo.y || segLo.y > hi.y) continue;
+    if (p1.x >= lo.x && p1.x <= hi.x && p1.y >= lo.y && p1.y <= hi.y && f->TestPoint(p1))
+      s.inside.push_back({r->obj->order, 0, p1, r->id});
+    if (!segment || !SegmentMeetsBox(p1, d, lo, hi)) continue;
+    b2RayCastOutput output;
+    if (f->RayCast(&output, input, 0)) {
+      const float fraction = output.fraction;
+      s.crossed.push_back(
+          {r->obj->order, fraction * length, (1.0f - fraction) * p1 + fraction * p2, r->id});
+    }
+  }
+}
+
+// The same hits through Box2D's own tree, where the grid is not used.
+void TreeHits(State& s, b2Vec2 p1, b2Vec2 p2, bool segment, float length) {
+  InsideQuery inside(s.inside, p1);
+  b2AABB at;
+  at.lowerBound = p1;
+  at.upperBound = p1;
+  s.world->QueryAABB(&inside, at);
+  if (segment) {
+    CrossQuery crossed(s.crossed, length);
+    s.world->RayCast(&crossed, p1, p2);
+  }
+}
+
+// The hits in `out`, nearest first: each object once, at its nearest hit (holding the origin beats
+// any crossing).
+void NearestHits(State& s, std::vector<RayHit>& out) {
+  std::sort(s.inside.begin(), s.inside.end(),
+            [](const Hit& a, const Hit& b) { return a.order < b.order; });
+  std::sort(s.crossed.begin(), s.crossed.end(), [](const Hit& a, const Hit& b) {
+    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+  });
+  auto seen = [&](uint32_t id, size_t upTo) {
+    for (size_t i = 0; i < upTo; ++i)
+      if (out[i].object.Id() == id) return true;
+    return false;
+  };
+  for (const Hit& h : s.inside)
+    if (!seen(h.id, out.size())) out.push_back({Object(h.id), 0, {h.point.x, h.point.y}});
+  const size_t insideCount = out.size();
+  for (const Hit& h : s.crossed)
+    if (!seen(h.id, insideCount)) out.push_back({Object(h.id), h.distance, {h.point.x, h.point.y}});
+}
+
 }  // namespace
 }  // namespace physics
 
@@ -212,22 +291,8 @@ void Physics::RayCastAll(Vector2 origin, Vector2 direction, float maxDistance,
   physics::Sync();
   if (!Finite(origin.x) || !Finite(origin.y)) return;
   const b2Vec2 p1(origin.x, origin.y);
-
   const float dirLength = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-  float length = 0;
-  if (dirLength > 0 && Finite(dirLength)) {
-    if (maxDistance < 0 || std::isinf(maxDistance)) {
-      // Unlimited: far enough to leave every collider there is, short enough for precision.
-      if (s.haveBounds) {
-        const b2Vec2 lo = s.bounds.lowerBound, hi = s.bounds.upperBound;
-        const float fx = std::max(std::fabs(lo.x - p1.x), std::fabs(hi.x - p1.x));
-        const float fy = std::max(std::fabs(lo.y - p1.y), std::fabs(hi.y - p1.y));
-        length = std::sqrt(fx * fx + fy * fy) + 1.0f;
-      }
-    } else if (Finite(maxDistance)) {
-      length = maxDistance;
-    }
-  }
+  const float length = RayLength(s, p1, dirLength, maxDistance);
   b2Vec2 p2 = p1;
   bool segment = false;
   if (length > 0 && Finite(length)) {
@@ -237,65 +302,13 @@ void Physics::RayCastAll(Vector2 origin, Vector2 direction, float maxDistance,
     segment = Finite(p2.x) && Finite(p2.y) && (p2 - p1).LengthSquared() > 0;
     if (!segment) p2 = p1;
   }
-
   s.inside.clear();
   s.crossed.clear();
-  if (s.gridQueries && GridCandidates(s, p1, p2)) {
-    // The same tests as Box2D's queries: the point test for the colliders holding the origin
-    // (its ray cast passes over those), the shape's ray cast for the others.
-    b2RayCastInput input;
-    input.p1 = p1;
-    input.p2 = p2;
-    input.maxFraction = 1;
-    // Box2D's exact tests ignore the polygon skin its bounds include, so a miss of the
-    // (slightly widened) bounds is a miss of the shape.
-    constexpr float kSlack = 1e-4f;
-    const b2Vec2 d = p2 - p1;
-    const b2Vec2 segLo = b2Min(p1, p2), segHi = b2Max(p1, p2);
-    for (Record* r : s.candidates) {
-      const b2Fixture* f = r->fixture;
-      if (!f) continue;
-      const b2Vec2 lo = r->box.lowerBound - b2Vec2(kSlack, kSlack);
-      const b2Vec2 hi = r->box.upperBound + b2Vec2(kSlack, kSlack);
-      if (segHi.x < lo.x || segLo.x > hi.x || segHi.y < lo.y || segLo.y > hi.y) continue;
-      if (p1.x >= lo.x && p1.x <= hi.x && p1.y >= lo.y && p1.y <= hi.y && f->TestPoint(p1))
-        s.inside.push_back({r->obj->order, 0, p1, r->id});
-      if (!segment || !SegmentMeetsBox(p1, d, lo, hi)) continue;
-      b2RayCastOutput output;
-      if (f->RayCast(&output, input, 0)) {
-        const float fraction = output.fraction;
-        s.crossed.push_back(
-            {r->obj->order, fraction * length, (1.0f - fraction) * p1 + fraction * p2, r->id});
-      }
-    }
-  } else {
-    InsideQuery inside(s.inside, p1);
-    b2AABB at;
-    at.lowerBound = p1;
-    at.upperBound = p1;
-    s.world->QueryAABB(&inside, at);
-    if (segment) {
-      CrossQuery crossed(s.crossed, length);
-      s.world->RayCast(&crossed, p1, p2);
-    }
-  }
-  std::sort(s.inside.begin(), s.inside.end(),
-            [](const Hit& a, const Hit& b) { return a.order < b.order; });
-  std::sort(s.crossed.begin(), s.crossed.end(), [](const Hit& a, const Hit& b) {
-    return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
-  });
-
-  // Each object once, at its nearest hit (holding the origin beats any crossing).
-  auto seen = [&](uint32_t id, size_t upTo) {
-    for (size_t i = 0; i < upTo; ++i)
-      if (out[i].object.Id() == id) return true;
-    return false;
-  };
-  for (const Hit& h : s.inside)
-    if (!seen(h.id, out.size())) out.push_back({Object(h.id), 0, {h.point.x, h.point.y}});
-  const size_t insideCount = out.size();
-  for (const Hit& h : s.crossed)
-    if (!seen(h.id, insideCount)) out.push_back({Object(h.id), h.distance, {h.point.x, h.point.y}});
+  if (s.gridQueries && GridCandidates(s, p1, p2))
+    CandidateHits(s, p1, p2, segment, length);
+  else
+    TreeHits(s, p1, p2, segment, length);
+  NearestHits(s, out);
 }
 
 std::vector<RayHit> Physics::RayCastAll(Vector2 origin, Vector2 direction, float maxDistance) {

@@ -14,6 +14,7 @@ hero from the dumps:
 import math
 
 import simlib
+import viewlib
 from design import SCREEN_H as H, SCREEN_W as W  # noqa: F401
 
 # By this frame the round's intro zoom is over and a hero left alone stands still on the floor.
@@ -79,11 +80,9 @@ def facing(d):
     return 1 if hero(d)["localScale"][0] > 0 else -1
 
 
-def screen_point(d):
-    """The hero's screen point as his frame step computes it, from the dump's positions."""
-    h = pos(d)
-    k = d["camera"]["position"]
-    return ((h[0] - k[0]) * 100 + W / 2, (h[1] - k[1]) * 100 + H / 2)
+def screen_point(d, screen=(W, H)):
+    """The pixel the dump's camera draws the hero's position at on a screen of that size."""
+    return viewlib.View(d, *screen).px(*pos(d)[:2])
 
 
 def angle(v):

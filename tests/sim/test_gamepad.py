@@ -8,11 +8,12 @@ runner's virtual controller."""
 import math
 import unittest
 
+import design
 import menu_path as mp
 import roundlib as rl
 import simlib
 
-STEP = 0.9 * 640 * 0.02  # pixels a frame at full tilt on a 640-pixel-high screen
+STEP = 0.9 * design.SCREEN_H * design.STEP  # pixels a frame at full tilt on the design screen
 
 
 class PadScript:

@@ -4,6 +4,7 @@
 
 import unittest
 
+import design
 import menu_path
 import simlib
 from menu_path import (CREDITS, CUSTOM, EXIT, MENU_FIRST_FRAME as M, PLAY, Script, by_frame,
@@ -35,7 +36,7 @@ class Start(unittest.TestCase):
             self.assertEqual(b["tag"], "Button")
             self.assertEqual(b["sprite"], "Menu/Buttons/Button" + name[len("button"):])
             # Made at 11.36 + 1.5 + 0.6 i and moved once by 1136 / 350 * dt.
-            self.assertTrue(near(b["position"], [12.86 + 0.6 * i - 1136 / 350 * 0.02, REST[name][1], -0.2]))
+            self.assertTrue(near(b["position"], [12.86 + 0.6 * i - 1136 / 350 * design.STEP, REST[name][1], -0.2]))
         done = self.d[M + 150]
         for name, (x, y) in REST.items():
             self.assertTrue(near(simlib.obj(done, name)["position"], [x, y, -0.2]))

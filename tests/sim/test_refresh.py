@@ -68,7 +68,7 @@ class Pictures(unittest.TestCase):
                 # 3 units a second at 350 pixels a unit (half-height 3.2 on 700 pixels / 2 ...)
                 # whatever the rate: the move per picture is the step's move times 50 / hz.
                 half = pictures[0]["camera"][2]
-                per_step = 0.06 * SCREEN[1] / (2 * half)
+                per_step = rl.FALL * SCREEN[1] / (2 * half)
                 simlib.assert_approx(self, sum(moves) / len(moves), per_step * 50 / hz, 1e-3)
 
     def test_pictures_lie_between_the_dumped_steps(self):

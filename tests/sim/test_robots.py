@@ -8,6 +8,7 @@ import unittest
 import herolib
 import roundlib as rl
 import simlib
+import viewlib
 
 # The hero stands still on the floor from this frame on; robots are released here.
 S = 90
@@ -236,9 +237,11 @@ class Shots(unittest.TestCase):
             self.assertIn(len(life), (50, 51), "gone once the alpha reaches 0")
 
 
-def throws(script, first, targets, hero_pos, camera):
-    """Secondary presses, one a frame from `first`, each towards a target position."""
-    q = ((hero_pos[0] - camera[0]) * 100 + rl.W / 2, (hero_pos[1] - camera[1]) * 100 + rl.H / 2)
+def throws(script, first, targets, dump):
+    """Secondary presses, one a frame from `first`, each towards a target position from where
+    the dump's camera draws the hero."""
+    hero_pos = rl.hero(dump)["position"]
+    q = viewlib.View(dump, rl.W, rl.H).px(*hero_pos[:2])
     for k, (x, y) in enumerate(targets):
         dx, dy = x - hero_pos[0], y - hero_pos[1]
         n = math.hypot(dx, dy)
@@ -257,7 +260,7 @@ class Kills(unittest.TestCase):
         start = first[S + 1]
         targets = [p for o in robots(start) for p in [o["position"][:2]] * aims]
         sc = build(rl.Script())
-        throws(sc, S + 2, targets, rl.hero(start)["position"], start["camera"]["position"])
+        throws(sc, S + 2, targets, start)
         if extra:
             extra(sc)
         return sc.dump_range(S, S + frames).run(S + frames, seed=SEED)
@@ -310,8 +313,8 @@ class Kills(unittest.TestCase):
         base = build(rl.Script()).dump_range(S, S + 2).run(S + 2, seed=SEED)[S + 1]
         target = robots(base)[0]["position"][:2]
         sc = build(rl.Script())
-        throws(sc, S + 2, [target] * 79, rl.hero(base)["position"], base["camera"]["position"])
-        throws(sc, dead - 1, [target], rl.hero(base)["position"], base["camera"]["position"])
+        throws(sc, S + 2, [target] * 79, base)
+        throws(sc, dead - 1, [target], base)
         self.assertLess(S + 2 + 79, dead - 1)
         d = sc.dump_range(S, S + 140).run(S + 140, seed=SEED)
         self.assertEqual(next(f for f in range(S, S + 140) if not rl.hero(d[f])["active"]), dead)

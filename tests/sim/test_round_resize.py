@@ -13,15 +13,13 @@ import roundlib as rl
 import simlib
 
 
-def layout(w, h):
-    def px(factor):
-        return (factor * h) / 640
+OVERLAY = ("healthBack", "textTime", "textScore", "healthBar", "healthBarBack")
 
-    return {
-        "healthBack": ([2.56 * h / 640, 1.56 * h / 640], [27 - w / 2 + px(128), h / 2 - 17 - px(78)]),
-        "textTime": ([2.5 * h / 640, 2.5 * h / 640], [30 - w / 2 + px(125), h / 2 - px(200)]),
-        "textScore": ([2.5 * h / 640, 2.5 * h / 640], [30 - w / 2 + px(125), h / 2 - px(250)]),
-    }
+
+def fresh_round(w, h):
+    """A dump of a round started on a w x h screen, at frame 10 (its layout is in
+    test_round_setup's Overlay)."""
+    return rl.Script().add(10, "dump").run(11, screen=(w, h))[10]
 
 
 class OverlayFollowsTheWindow(unittest.TestCase):
@@ -29,12 +27,15 @@ class OverlayFollowsTheWindow(unittest.TestCase):
         s = rl.Script().add(10, "dump").add(20, "screen 1920 1080").add(20, "dump")
         s.add(30, "screen 800 600").add(30, "dump")
         d = s.run(31)
+        # Laid out as a round started at that size lays them out.
         for frame, (w, h) in ((10, (1136, 640)), (20, (1920, 1080)), (30, (800, 600))):
-            for name, (scale, pos) in layout(w, h).items():
-                o = simlib.obj(d[frame], name)
+            fresh = fresh_round(w, h)
+            for name in OVERLAY:
+                o, want = simlib.obj(d[frame], name), simlib.obj(fresh, name)
                 with self.subTest(frame=frame, name=name):
-                    simlib.assert_approx(self, o["localScale"][:2], scale, tol=1e-3)
-                    simlib.assert_approx(self, o["localPosition"][:2], pos, tol=1e-3)
+                    simlib.assert_approx(self, o["localScale"][:2], want["localScale"][:2], tol=1e-4)
+                    simlib.assert_approx(self, o["localPosition"][:2], want["localPosition"][:2],
+                                         tol=1e-4)
         # The bar keeps filling its band at the new size.
         bar = simlib.obj(d[30], "healthBar")
         simlib.assert_approx(self, bar["localScale"][0], 2.5 * 600 / 640, tol=1e-3)

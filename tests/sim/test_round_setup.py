@@ -109,7 +109,7 @@ class SpecialCrates(unittest.TestCase):
 
 class Overlay(unittest.TestCase):
     def test_layout(self):
-        for w, h in ((1136, 640), (1280, 720)):
+        for w, h in ((1136, 640), (1280, 720), (1920, 1080), (800, 600)):
             with self.subTest(screen=(w, h)):
                 d = first_frame(screen=(w, h))[0]
                 s = h / 640
