@@ -118,8 +118,10 @@ void LogWindow(uintptr_t made, const SDL_RendererInfo& info, const std::string& 
 
 // The window and its renderer (vertical sync as the configuration asks, where the driver offers
 // it), and the native window right after it was made. False, with the reason, when either cannot
-// be made; SDL is then closed.
-bool MakeWindow(const HostConfig& config, uintptr_t* made, std::string* error) {
+// be made; SDL is then closed. `firstDrawnBy` is what drew the first renderer made, `replaced`
+// whether SDL's software renderer took its place.
+bool MakeWindow(const HostConfig& config, uintptr_t* made, std::string* firstDrawnBy,
+                bool* replaced, std::string* error) {
   HostState& s = H();
   Uint32 glFlags = 0;
   int driver = ChooseRenderDriver(&glFlags);
@@ -149,6 +151,10 @@ bool MakeWindow(const HostConfig& config, uintptr_t* made, std::string* error) {
   s.renderer = SDL_CreateRenderer(s.window, driver, vsync);
   if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE | vsync);
   if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+  // Without a GPU, SDL's software renderer rather than OpenGL on the CPU.
+  *firstDrawnBy = s.renderer ? DrawnBy(s.renderer) : "";
+  *replaced = WithoutGpu(*firstDrawnBy) && *firstDrawnBy != "software" &&
+              host::SoftwareInsteadOfRasteriser(vsync);
   if (!s.renderer) {
     if (error) *error = std::string("cannot draw into the window: ") + SDL_GetError();
     SDL_DestroyWindow(s.window);
@@ -178,14 +184,17 @@ host::WindowRect host::FitWindowTo(int width, int height, int areaX, int areaY, 
 
 bool host::OpenWindow(const HostConfig& config, std::string* error) {
   uintptr_t made = 0;
-  if (!MakeWindow(config, &made, error)) return false;
+  std::string firstDrawnBy;
+  bool replaced = false;
+  if (!MakeWindow(config, &made, &firstDrawnBy, &replaced, error)) return false;
   HostState& s = H();
   SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
   SDL_ShowCursor(SDL_ENABLE);
   SDL_RendererInfo info{};
   s.vsync =
       SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  const std::string drawnBy = DrawnBy(s.renderer);
+  const std::string drawnBy =
+      DrawnBy(s.renderer) + (replaced ? " (instead of " + firstDrawnBy + ")" : "");
   // Pictures scaled smoothly where the renderer filters in its texture units (OpenGL, on a GPU
   // or not): the vector art shows no pixel steps at a close zoom or on a large screen. SDL's
   // software renderer keeps nearest-pixel copies, which the engine's own copies match.

@@ -12,9 +12,10 @@
 // far less; with a GPU it stays 1. Plain value; owned by the host.
 struct RenderScaleChooser {
   static constexpr float kLowest = 0.25f;  // a fixed scale's lowest
-  // The automatic choice's lowest: below half the picture turns coarse, and a machine that
+  // The automatic choice's lowest on any screen; on most the design size's pixels (below) come
+  // first. A picture of fewer pixels than the design size turns coarse, and a machine that
   // cannot draw even that is short of CPU time for other reasons (its load), not of pixels.
-  static constexpr float kLowestAutomatic = 0.5f;
+  static constexpr float kLowestAutomatic = 0.25f;
   static constexpr int kPicturesPerChoice = 30;  // half a second at 60 Hz
   // The share of a refresh period the drawing may take: the rest is the frame steps, the
   // present and the machine's jitter.
@@ -23,8 +24,9 @@ struct RenderScaleChooser {
   float fixed = 0;            // 0: automatic; else the player's choice, kLowest to 1
   bool softwareOnly = false;  // the renderer draws without a GPU: the automatic choice may lower it
   float automatic = 1;        // the automatic choice now
-  // The automatic choice's lowest for this window: half, and never a picture of fewer pixels
-  // than the game's design size (1136 x 640), which a small window thus keeps whole.
+  // The automatic choice's lowest for this window: never a picture of fewer pixels than the
+  // game's design size (1136 x 640), which a small window thus keeps whole (a 4K window goes
+  // down to 0.3, where scaling the picture up costs more than drawing it).
   float lowest = kLowestAutomatic;
   std::vector<double> costs;  // seconds of drawing of the pictures since the last choice
 

@@ -42,6 +42,9 @@ struct HostState {
   uint32_t internalGeneration = 0;    // the renderer generation `internal` belongs to
   std::FILE* log = nullptr;           // the log file, when one was asked for
 
+  // `internal` read back, for SDL's software renderer to scale on the CPU.
+  std::vector<uint32_t> internalPixels;
+
   // The window loop (engine/host/Window.cpp, Events.cpp and the platform's backend).
   InputQueue events;
   StepClock steps;
@@ -79,8 +82,19 @@ void ToggleFullscreen();
 double Seconds();
 // The screen size the game sees, from the renderer's output.
 void UpdateWindowSize();
+// Right after the window's renderer was made, when it is OpenGL on a software rasteriser: SDL's
+// software renderer on the same window instead (the engine's own copies draw a picture several
+// times faster than OpenGL on the CPU does), unless SDL_RENDER_DRIVER names the renderer made.
+// True when the renderer was replaced; where the software one cannot be made, a renderer of
+// SDL's choice with `vsync` (SDL_RENDERER_PRESENTVSYNC or 0) takes the place of the first.
+bool SoftwareInsteadOfRasteriser(Uint32 vsync);
+// With SDL's software renderer and the internal picture drawn (the render target still on it):
+// the picture scaled by the CPU into the window's surface, the target reset. False, with
+// nothing done, for any other renderer or a surface it cannot write, which SDL then scales.
+bool ScaleInternalIntoWindow();
 // Draws the scene for the window: straight into it, or into the internal picture (see
-// RenderScaleChooser) and then scaled once, smoothly, to the whole window. Engine thread, after
-// Init, with no render target set.
+// RenderScaleChooser) and then scaled once to the whole window (smoothly by OpenGL; by the nearest
+// pixel with SDL's software renderer, whose copies are all nearest-pixel ones). Engine thread,
+// after Init, with no render target set.
 void DrawWindowPicture();
 }  // namespace host

@@ -103,6 +103,7 @@ void DrawWindowPicture() {
     return;
   }
   draw::DrawFrame();
+  if (host::ScaleInternalIntoWindow()) return;
   SDL_SetRenderTarget(r, nullptr);
   SDL_RenderCopy(r, s.internal, nullptr, nullptr);
 }

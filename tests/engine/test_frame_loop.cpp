@@ -375,8 +375,15 @@ TEST(RenderScale, WithoutAGpuTheScaleFallsToWhatTheFrameBudgetAffordsAndRisesAga
   EXPECT_GE(22 * s * s, 0.45 * budgetMs);
   // Cheap pictures (a quiet scene, a faster machine) bring it back to 1, a sixteenth at a time.
   EXPECT_FLOAT_EQ(Settle(c, 2, 600), 1.0f);
-  // Never below half, however slow (the player may fix it lower).
-  EXPECT_FLOAT_EQ(Settle(c, 5000, 600), RenderScaleChooser::kLowestAutomatic);
+  // However slow, never a picture of fewer pixels than the design size (the player may fix it
+  // lower), to a pixel's rounding: at 4K that is 1137 x 639, well below half.
+  const float lowest = Settle(c, 5000, 600);
+  int w = 0, h = 0;
+  InternalPictureSize(3840, 2160, lowest, &w, &h);
+  EXPECT_LT(lowest, 0.35f);
+  EXPECT_GE(w, 1136);
+  EXPECT_GE(h, 639);
+  EXPECT_LE(w * h, 1140 * 642);
   // A window of the game's design size stays native however slow (the machine's load).
   RenderScaleChooser design;
   design.softwareOnly = true;

@@ -29,10 +29,14 @@ def start_xvfb(width, height):
         return xvfb, ":" + r.readline().strip()
 
 
-def window_line(display, renderer, home, extra_env=None, said=None):
-    """The game's line about its window, or None when none came within 60 s (a sanitizer build
-    on a loaded machine starts slowly; a run ends as soon as the line is out). The lines before
-    it are appended to `said`, for the failure's message."""
+DRAWING = re.compile(r"drawing: (.*)")
+
+
+def window_line(display, renderer, home, extra_env=None, said=None, pattern=WINDOW):
+    """The game's line about its window (or the first line matching `pattern`), or None when
+    none came within 60 s (a sanitizer build on a loaded machine starts slowly; a run ends as
+    soon as the line is out). The lines before it are appended to `said`, for the failure's
+    message."""
     game = os.path.join(os.path.dirname(simlib.sim_path()), "tavik")
     env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "SDL_VIDEODRIVER")}
     env.update(DISPLAY=display, SDL_AUDIODRIVER="dummy", **simlib.user_env(home))
@@ -50,7 +54,7 @@ def window_line(display, renderer, home, extra_env=None, said=None):
             line = proc.stderr.readline()
             if not line:
                 return None
-            m = WINDOW.search(line)
+            m = pattern.search(line)
             if m:
                 return m
             if said is not None:
@@ -101,6 +105,32 @@ class FirstWindow(unittest.TestCase):
                 if renderer:
                     self.assertEqual(m.group(9), renderer)
                 self.assertEqual(m.group(10), "made once")
+
+    def test_without_a_gpu_sdls_software_renderer_draws_unless_opengl_is_named(self):
+        # OpenGL on a software rasteriser draws a picture several times slower than the
+        # engine's own copies into SDL's software renderer: by default the window swaps to it
+        # (on the same window), while SDL_RENDER_DRIVER=opengl keeps OpenGL, wherever it runs.
+        xvfb, display = start_xvfb(1280, 720)
+        try:
+            with tempfile.TemporaryDirectory(prefix="tavik-home-") as home:
+                chosen = window_line(display, None, home, pattern=DRAWING)
+                named = window_line(display, "opengl", home, pattern=DRAWING)
+                made = window_line(display, None, home)
+        finally:
+            xvfb.terminate()
+            xvfb.wait()
+        self.assertIsNotNone(chosen, "the game printed no drawing line")
+        self.assertIsNotNone(named, "the game printed no drawing line with opengl named")
+        rasterisers = ("llvmpipe", "softpipe", "Software Rasterizer", "SWR")
+        if any(r in named.group(1) for r in rasterisers):
+            self.assertTrue(chosen.group(1).startswith("software (instead of opengl on "),
+                            chosen.group(1))
+            self.assertEqual(made.group(9), "software")
+            self.assertEqual(made.group(10), "made once")
+        else:
+            # A GPU (or no OpenGL at all): what SDL picks stays, never swapped.
+            self.assertNotIn("instead of", chosen.group(1))
+        self.assertTrue(named.group(1).startswith("opengl"), named.group(1))
 
     def test_opens_without_an_opengl_library(self):
         # A desktop with no libGL (nothing the game depends on brings it): SDL fails to load it
