@@ -100,6 +100,7 @@ def row(name):
 def verdict(ok):
     return "met" if ok else "NOT met"
 whole, steps, play, death = row("whole frame"), row("frame steps"), row("play frames"), row("death-screen frames")
+paused = row("pause-panel frames")
 for line in text.splitlines():
     if line.startswith(("headless,", "internal picture")):
         print("   " + line)
@@ -110,6 +111,10 @@ print("   play frames         median %.2f, p99 %.2f ms (%d frames)" % (play[1], 
 print("   death-screen frames median %.2f, p99 %.2f ms (%d frames): p99 %.2fx play's (target <= 1x, %s)"
       % (death[1], death[2], death[5], death[2] / play[2] if play[2] else 0,
          verdict(death[2] <= play[2])))
+if paused[5]:
+    print("   pause-panel frames  median %.2f, p99 %.2f ms (%d frames): p99 %.2fx play's (target <= 1x, %s)"
+          % (paused[1], paused[2], paused[5], paused[2] / play[2] if play[2] else 0,
+             verdict(paused[2] <= play[2])))
 m = re.search(r"peak memory: ([\d.]+) MB", text)
 peak = float(m.group(1))
 if sys.argv[2] == "memory":
@@ -147,12 +152,13 @@ load
 "$B/tavik-frametimes" --headless --real-time --seconds "$S" --assets "$B/assets" >"$OUT/wall.txt" 2>/dev/null
 load
 headless_table "$OUT/wall.txt" memory
-echo "== headless: the death screen against play at larger screens ($((S / 5)) s of game time each)"
-for size in 1920x1080 3840x2160; do
+echo "== headless: the death screen and the pause panel against play at four screen sizes"
+echo "   ($((S / 5)) s of game time each, the bot pausing two seconds in eight; frame costs in CPU time)"
+for size in 1136x640 1920x1080 2560x1440 3840x2160; do
   load
-  "$B/tavik-frametimes" --headless --seconds $((S / 5)) --size "$size" --assets "$B/assets" \
-    >"$OUT/headless-$size.txt" 2>/dev/null
-  headless_table "$OUT/headless-$size.txt" | grep -E "headless,|internal|play frames|death-screen"
+  "$B/tavik-frametimes" --headless --cpu-time --pauses --seconds $((S / 5)) --size "$size" \
+    --assets "$B/assets" >"$OUT/headless-$size.txt" 2>/dev/null
+  headless_table "$OUT/headless-$size.txt" | grep -E "headless,|play frames|death-screen|pause-panel"
 done
 echo "== headless: start-up on the logo screen"
 "$B/tavik-frametimes" --headless --scene logo --seconds 1 --assets "$B/assets" 2>/dev/null |
@@ -216,6 +222,29 @@ bare = float(re.search(r"peak memory ([\d.]+) MB", sys.argv[2]).group(1))
 print("   window peak memory %.1f MB = the bare window's %.1f MB + %.1f MB (target <= + 40 MB: %s)"
       % (game, bare, game - bare, "met" if game - bare <= 40 else "NOT met"))
 EOF
+echo "== window under Xvfb: the death screen and the pause panel against play, drawing a picture"
+echo "   (its commands carried out), render scale 100 %, $((S / 5)) s each, the bot pausing two seconds in eight"
+for size in 1136x640 1920x1080 2560x1440 3840x2160; do
+  load
+  xvfb-run -a -s "-screen 0 ${size}x24" "$B/tavik-frametimes" --pauses --seconds $((S / 5)) \
+    --size "$size" --render-scale 100 --assets "$B/assets" >"$OUT/window-$size.txt" 2>/dev/null || true
+  python3 - "$OUT/window-$size.txt" "$size" <<'EOF'
+import re, sys
+text = open(sys.argv[1]).read()
+def row(name):
+    m = re.search(r"^\s+%s\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)\s+(\d+)" % name,
+                  text, re.M)
+    return [float(x) for x in m.groups()] if m else [0, 0, 0, 0, 0, 0]
+play = row("play pictures")
+print("   %-9s play pictures         median %.2f, p99 %.2f ms (%d)" % (sys.argv[2], play[1], play[2], play[5]))
+for name in ("death-screen", "pause-panel"):
+    r = row(name + " pictures")
+    ratio = r[2] / play[2] if play[2] else 0
+    print("   %-9s %-21s median %.2f, p99 %.2f ms (%d): p99 %.2fx play's (target <= 1x, %s)"
+          % (sys.argv[2], name + " pictures", r[1], r[2], r[5], ratio,
+             "met" if r[5] and r[2] <= play[2] else "NOT met"))
+EOF
+done
 echo "== window under Xvfb with SDL's software renderer: memory"
 SDL_RENDER_DRIVER=software xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" \
   --seconds $((S / 5)) --assets "$B/assets" 2>/dev/null | grep -E "^window,|peak memory" | sed 's/^/   /'

@@ -51,7 +51,7 @@ struct MaterialAsset {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Transform math: column-major affine 4x4 (the last row is 0 0 0 1 and not stored).
+// Transform math (engine/scene/Transform.cpp): affine 4x4, the last row (0 0 0 1) not stored.
 // ---------------------------------------------------------------------------------------------
 
 struct Matrix {
@@ -232,7 +232,7 @@ float DrawnHalfHeight(const ObjectData& camera);
 }  // namespace interpolation
 
 // ---------------------------------------------------------------------------------------------
-// Physics (engine/physics/Physics.cpp, Box2D)
+// Physics (engine/physics/Physics.cpp and Queries.cpp, Box2D)
 // ---------------------------------------------------------------------------------------------
 
 namespace physics {
@@ -249,6 +249,13 @@ void Step(float dt);
 // The collider's exact world bounds from the object's current world transform (see
 // Object::ColliderBounds); the object must carry a collider.
 Rect ColliderBounds(const ObjectData& o);
+// For the scene to call wherever it bumps an object's transformVersion (a move, a re-parent,
+// an activity change), so Sync touches only the colliders that changed. Until the scene calls
+// it, Sync compares the versions of every collider instead.
+void OnTransformChanged(ObjectData& o);
+// Ray queries through the engine's grid (on by default) or through Box2D's own tree, for
+// comparing answers and costs; both give the same hits.
+void SetQueryGrid(bool enabled);
 }  // namespace physics
 
 // ---------------------------------------------------------------------------------------------
@@ -384,20 +391,6 @@ void OnMixerOpened(int rate, int channels);  // groups the sources' channels, ho
 }  // namespace audio
 
 // ---------------------------------------------------------------------------------------------
-// Physics additions (engine/physics/Physics.cpp)
-// ---------------------------------------------------------------------------------------------
-
-namespace physics {
-// For the scene to call wherever it bumps an object's transformVersion (a move, a re-parent,
-// an activity change), so Sync touches only the colliders that changed. Until the scene calls
-// it, Sync compares the versions of every collider instead.
-void OnTransformChanged(ObjectData& o);
-// Ray queries through the engine's grid (on by default) or through Box2D's own tree, for
-// comparing answers and costs; both give the same hits.
-void SetQueryGrid(bool enabled);
-}  // namespace physics
-
-// ---------------------------------------------------------------------------------------------
 // Statics registry extras (engine/Statics.cpp), for the headless runner and the tests
 // ---------------------------------------------------------------------------------------------
 
@@ -414,7 +407,7 @@ void Clear();
 }  // namespace statics
 
 // ---------------------------------------------------------------------------------------------
-// Profiling hooks: the headless runner's --profile sets them; while null they cost one test.
+// Game controllers (engine/host/Gamepad.cpp)
 // ---------------------------------------------------------------------------------------------
 
 namespace gamepad {
@@ -429,6 +422,10 @@ bool StickLeads();
 void Close();
 }  // namespace gamepad
 
+// ---------------------------------------------------------------------------------------------
+// The player's files (engine/userfiles/Desktop.cpp)
+// ---------------------------------------------------------------------------------------------
+
 namespace userfiles {
 // Test seams of UserFiles::Write: called after the temporary file is opened, after half of the
 // text is written and just before the rename; null (the default) calls nothing.
@@ -437,6 +434,10 @@ struct Hooks {
 };
 inline Hooks hooks;
 }  // namespace userfiles
+
+// ---------------------------------------------------------------------------------------------
+// Profiling hooks: the headless runner's --profile sets them; while null they cost one test.
+// ---------------------------------------------------------------------------------------------
 
 namespace profiling {
 enum class Phase { Physics, Starts, Updates, Destruction, Audio, Drawing, Count };

@@ -57,6 +57,11 @@ void Script_Game::Pause() {
     Audio::SetSourceGain(source, 0);
   pausedMusicVolume = MenuStatics::music.Volume();
   MenuStatics::music.SetVolume(pausedMusicVolume * kPausedMusic);
+  // The round stands still behind a dim veil, as behind the death screen. At the depth of the
+  // panel's back and of the overlay (the health bar, clock and score), made before the one and
+  // after the other, it is drawn between them: the overlay dims with the round, not through it.
+  Object veil = AddVeil(GetObject(), mainCamera.Position().z + kPanel[0].z);
+  SetVeilOpacity(veil, 1);
   for (const PanelPiece& piece : kPanel) {
     Object o = Scene::Create(piece.name);
     o.SetTag("UI");  // cleared with the round's overlay by a restart or the way back
@@ -66,8 +71,7 @@ void Script_Game::Pause() {
     pausePanel.push_back(o);
   }
   LayOutPausePanel();
-  // The round stands still behind a dim veil, as behind the death screen.
-  SetVeilOpacity(AddVeil(pausePanel[0], mainCamera.Position().z + 8.05f), 1);
+  veil.SetParent(pausePanel[0]);  // goes with the panel, at its depth
 }
 
 // The panel keeps the menus' 1136 x 640 design proportions, fitted into the view whatever the

@@ -6,6 +6,10 @@
 //   tavik-frametimes [--seconds N] [--headless] [--scene round|logo] [--difficulty NAME]
 //                    [--seed N] [--assets DIR] [--no-vsync] [--intervals FILE] [--cpu-time]
 //                    [--size WxH] [--render-scale PERCENT|auto] [--real-time] [--shot PNG]
+//                    [--pauses]
+//
+// --pauses: the bot also pauses the round for two seconds in every eight of play, so that the
+// pause panel's frames are timed beside play's and the death screen's.
 //
 // --real-time (headless): frames at 50 a second of wall time, as in a window, so that a run of
 // N seconds lasts N seconds (memory that time, not frames, lets go).
@@ -60,6 +64,7 @@ struct Options {
   int renderScale = 0;             // percent; 0 automatic
   bool realTime = false;
   std::string shot;  // a screenshot of the last picture, as the window or target shows it
+  bool pauses = false;
 };
 
 [[noreturn]] void Usage(const char* why) {
@@ -67,7 +72,7 @@ struct Options {
                "tavik-frametimes: %s\nusage: tavik-frametimes [--seconds N] [--headless] "
                "[--scene round|logo] [--difficulty NAME] [--seed N] [--assets DIR] [--no-vsync] "
                "[--intervals FILE] [--cpu-time] [--size WxH] [--render-scale PERCENT|auto] "
-               "[--real-time] [--shot PNG]\n",
+               "[--real-time] [--shot PNG] [--pauses]\n",
                why);
   std::exit(2);
 }
@@ -104,6 +109,8 @@ Options Parse(int argc, char** argv) {
       o.shot = value();
     } else if (a == "--real-time") {
       o.realTime = true;
+    } else if (a == "--pauses") {
+      o.pauses = true;
     } else if (a == "--size") {
       const std::string v = value();
       if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 1 ||
@@ -156,25 +163,39 @@ void PrintHeader(const char* what) {
 
 // The bot: every so often a press somewhere on the screen (the hero runs, jumps and throws
 // towards it), released a few frames later; two seconds after the hero dies, and every minute,
-// a fresh round (so that the run is mostly play, not the death screen).
+// a fresh round (so that the run is mostly play, not the death screen). With `pauses`, in every
+// 400 frames of play the pause key at the 300th and again 100 frames later, no press between.
 struct Bot {
   uint32_t state;
   int frame = 0, release = -1;
   int deadFrames = 0;
-  explicit Bot(uint32_t seed) : state(seed * 2654435761u + 1) {}
+  bool pauses = false;
+  int playFrames = 0, pausedFrames = -1;  // -1: not paused
+  explicit Bot(uint32_t seed, bool pausing = false)
+      : state(seed * 2654435761u + 1), pauses(pausing) {}
   uint32_t Next() {
     state ^= state << 13;
     state ^= state >> 17;
     state ^= state << 5;
     return state;
   }
-  // What happens in this frame: a press at (x, y), a release, or the restart key.
-  enum class Act { None, Press, Release, Restart };
+  // What happens in this frame: a press at (x, y), a release, the restart key or the pause key.
+  enum class Act { None, Press, Release, Restart, Pause };
   Act Step(int width, int height, float* x, float* y) {
     const int f = frame++;
     deadFrames = Scene::Find("buttonPlayAgain") ? deadFrames + 1 : 0;
+    if (pausedFrames >= 0) {
+      // The panel stays up untouched (its buttons would leave the round), then the key again.
+      if (++pausedFrames < 100) return Act::None;
+      pausedFrames = -1;
+      return Act::Pause;
+    }
     if ((f > 0 && f % 3000 == 0) || deadFrames == 100) return Act::Restart;
     if (f == release) return Act::Release;
+    if (pauses && deadFrames == 0 && release < f && ++playFrames % 400 == 300) {
+      pausedFrames = 0;
+      return Act::Pause;
+    }
     if (release < f && Next() % 25 == 0) {
       *x = static_cast<float>(Next() % static_cast<uint32_t>(std::max(1, width)));
       // Above the lower third, clear of the death screen's buttons.
@@ -195,6 +216,15 @@ void BuildScene(const Options& o) {
   Statics::Set("Script_Menu.customGame", "true");
   Statics::Set("Script_Menu.difficulty", o.difficulty);
   BuildRoundScene();
+}
+
+// Of three lists of frame costs, the one for what the current frame shows: play, the death
+// screen or the pause panel.
+std::vector<double>& ScreenFrames(std::vector<double>& play, std::vector<double>& death,
+                                  std::vector<double>& paused) {
+  if (Scene::Find("DeathBack")) return death;
+  if (Scene::Find("PauseBack")) return paused;
+  return play;
 }
 
 // Headless: frames of Time::kStep drawn into the software renderer at the screen size, timed.
@@ -221,15 +251,15 @@ void OnPhase(profiling::Phase phase, bool begin) {
 int RunHeadless(const Options& o) {
   const int frames = static_cast<int>(std::lround(o.seconds * 50));
   std::vector<double> total, steps, drawing;
-  // Whole frames apart by what they drew: play, or the death screen (its translucent layers over
-  // the zooming arena, the heaviest picture the game draws).
-  std::vector<double> play, death;
+  // Whole frames apart by what they drew: play, the death screen (its translucent layers over
+  // the zooming arena) or the pause panel (the same layers over the round standing still).
+  std::vector<double> play, death, paused;
   total.reserve(static_cast<size_t>(frames));
   steps.reserve(static_cast<size_t>(frames));
   drawing.reserve(static_cast<size_t>(frames));
   profiling::hooks.phase = OnPhase;
   gCpuTime = o.cpuTime;
-  Bot bot(o.seed);
+  Bot bot(o.seed, o.pauses);
   InputFrame input;
   input.screenWidth = o.width;
   input.screenHeight = o.height;
@@ -249,6 +279,9 @@ int RunHeadless(const Options& o) {
       case Bot::Act::Restart:
         input.keys.push_back("0");
         break;
+      case Bot::Act::Pause:
+        input.keys.push_back("p");
+        break;
       case Bot::Act::None:
         break;
     }
@@ -266,7 +299,7 @@ int RunHeadless(const Options& o) {
       PrintFirstPicture();
     }
     total.push_back(ms);
-    (Scene::Find("DeathBack") ? death : play).push_back(ms);
+    ScreenFrames(play, death, paused).push_back(ms);
     drawing.push_back(gDrawMs);
     steps.push_back(ms - gDrawMs);
   }
@@ -284,6 +317,7 @@ int RunHeadless(const Options& o) {
   PrintRow("drawing", drawing);
   PrintRow("play frames", play);
   PrintRow("death-screen frames", death);
+  PrintRow("pause-panel frames", paused);
   std::printf("start to first drawn frame: %.1f ms\n", first * 1000);
   std::printf("peak memory: %.1f MB\n", PeakMegabytes());
   return 0;
@@ -338,6 +372,8 @@ struct WindowRun {
   std::vector<FramePhases> phases;  // of the frame each presentation showed
   std::vector<uint64_t> steps;      // frame steps run by each presentation
   std::vector<double> latencies;    // ms from a press to the first picture after its step
+  // The drawing of each picture (its commands carried out) by what it showed.
+  std::vector<double> playDrawing, deathDrawing, pauseDrawing;
   Bot bot{1};
   double quitAt = 0;
   double firstSinceStart = 0;
@@ -378,6 +414,8 @@ void OnPresented(double seconds) {
   r.presented.push_back(seconds);
   r.phases.push_back(gCurrent);
   r.steps.push_back(Time::Frame());
+  ScreenFrames(r.playDrawing, r.deathDrawing, r.pauseDrawing)
+      .push_back(gCurrent.ms[static_cast<int>(profiling::Phase::Drawing)]);
   gCurrent = {};
   gWorkStarted = false;
   if (r.presented.size() == 1) {
@@ -393,7 +431,8 @@ void OnPresented(double seconds) {
   }
   const int w = Screen::Width(), h = Screen::Height();
   float x = 0, y = 0;
-  switch (r.bot.Step(w, h, &x, &y)) {
+  const Bot::Act act = r.bot.Step(w, h, &x, &y);
+  switch (act) {
     case Bot::Act::Press:
       // Window coordinates run downwards. A press still in flight is not measured twice.
       r.lastX = x;
@@ -415,12 +454,18 @@ void OnPresented(double seconds) {
     case Bot::Act::Release:
       PushMouse(SDL_MOUSEBUTTONUP, r.lastX, r.lastY);
       break;
-    case Bot::Act::Restart: {
+    case Bot::Act::Restart:
+    case Bot::Act::Pause: {
       SDL_Event e{};
       e.type = SDL_KEYDOWN;
-      e.key.keysym.sym = SDLK_0;
+      e.key.keysym.sym = act == Bot::Act::Restart ? SDLK_0 : SDLK_p;
       e.key.state = SDL_PRESSED;
       SDL_PushEvent(&e);
+      if (act == Bot::Act::Pause) {  // let go at once, so that the next press counts again
+        e.type = SDL_KEYUP;
+        e.key.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+      }
       break;
     }
     case Bot::Act::None:
@@ -431,7 +476,7 @@ void OnPresented(double seconds) {
 int RunWindow(const Options& o) {
   WindowRun run;
   run.options = o;
-  run.bot = Bot(o.seed);
+  run.bot = Bot(o.seed, o.pauses);
   gRun = &run;
   Host::SetFrameObserver(OnPresented);
   profiling::hooks.phase = OnWindowPhase;
@@ -483,6 +528,10 @@ int RunWindow(const Options& o) {
                 static_cast<unsigned long long>(run.steps.back() - run.steps.front()),
                 t.back() - t.front(), static_cast<unsigned long long>(host::State().steps.dropped));
   }
+  PrintHeader("drawing a picture");
+  PrintRow("play pictures", run.playDrawing);
+  PrintRow("death-screen pictures", run.deathDrawing);
+  PrintRow("pause-panel pictures", run.pauseDrawing);
   if (!run.latencies.empty()) {
     PrintHeader("press to picture");
     PrintRow("press to first picture", run.latencies);

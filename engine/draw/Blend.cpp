@@ -61,17 +61,21 @@ inline __m128i AlphaLanes(__m128i s, __m128i alpha, bool scaled) {
 inline Uint32 Floor255(Uint32 x) { return (x + 1 + (x >> 8)) >> 8; }
 
 // SDL's blended fill of one pixel: each channel pre + d * keep / 255, pre = c * a / 255.
-inline Uint32 FillPixel(Uint32 d, const Uint32 pre[4], Uint32 keep) {
+inline Uint32 FillPixel(Uint32 d, const Uint32 pre[4], const Uint32 keep[4]) {
   Uint32 out = 0;
-  for (int k = 0; k < 4; ++k) out |= (pre[k] + Floor255(((d >> (8 * k)) & 255) * keep)) << (8 * k);
+  for (int k = 0; k < 4; ++k)
+    out |= (pre[k] + Floor255(((d >> (8 * k)) & 255) * keep[k])) << (8 * k);
   return out;
 }
 
-void FillRow(Uint32* d, int n, const Uint32 pre[4], Uint32 keep) {
+void FillRow(Uint32* d, int n, const Uint32 pre[4], const Uint32 keep[4]) {
   int i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
+  const __m128i keeps = _mm_set_epi16(static_cast<short>(keep[3]), static_cast<short>(keep[2]),
+                                      static_cast<short>(keep[1]), static_cast<short>(keep[0]),
+                                      static_cast<short>(keep[3]), static_cast<short>(keep[2]),
+                                      static_cast<short>(keep[1]), static_cast<short>(keep[0]));
   const __m128i one = _mm_set1_epi16(1);
   const __m128i pres = _mm_set_epi16(static_cast<short>(pre[3]), static_cast<short>(pre[2]),
                                      static_cast<short>(pre[1]), static_cast<short>(pre[0]),
@@ -233,18 +237,35 @@ void OverIndexed(SDL_Surface* target, const Uint8* indices, int pitch, const Uin
 void Fill(SDL_Surface* target, SDL_Rect to, Uint32 argb) {
   const Uint32 a = argb >> 24;
   if (a == 0) return;
-  const SDL_Rect all{0, 0, target->w, target->h};
-  SDL_Rect clipped;
-  if (!SDL_IntersectRect(&to, &all, &clipped)) return;
   // Blue, green, red premultiplied; the alpha channel takes a itself.
   const Uint32 pre[4] = {Floor255((argb & 255) * a), Floor255(((argb >> 8) & 255) * a),
                          Floor255(((argb >> 16) & 255) * a), a};
+  const Uint32 keep[4] = {255 - a, 255 - a, 255 - a, 255 - a};
+  FillAffine(target, to, pre, keep);
+}
+
+Uint32 OverOne(Uint32 src, Uint32 dst) { return OverPixel(src, dst, 255); }
+
+Uint32 FillOne(Uint32 dst, Uint32 argb) {
+  const Uint32 a = argb >> 24;
+  const Uint32 pre[4] = {Floor255((argb & 255) * a), Floor255(((argb >> 8) & 255) * a),
+                         Floor255(((argb >> 16) & 255) * a), a};
+  const Uint32 keep[4] = {255 - a, 255 - a, 255 - a, 255 - a};
+  return FillPixel(dst, pre, keep);
+}
+
+void FillAffine(SDL_Surface* target, SDL_Rect to, const Uint32 pre[4], const Uint32 keep[4]) {
+  const SDL_Rect all{0, 0, target->w, target->h};
+  SDL_Rect clipped;
+  for (int k = 0; k < 4; ++k)
+    if (pre[k] + keep[k] > 255) return;
+  if (!SDL_IntersectRect(&to, &all, &clipped)) return;
   if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
   for (int j = 0; j < clipped.h; ++j)
     FillRow(reinterpret_cast<Uint32*>(static_cast<Uint8*>(target->pixels) +
                                       (clipped.y + j) * target->pitch) +
                 clipped.x,
-            clipped.w, pre, 255 - a);
+            clipped.w, pre, keep);
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
 }
 

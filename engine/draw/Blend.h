@@ -28,4 +28,13 @@ void OverIndexed(SDL_Surface* target, const Uint8* indices, int pitch, const Uin
 // pixel for pixel.
 void Fill(SDL_Surface* target, SDL_Rect to, Uint32 argb);
 
+// Each channel d of the target's `to` (clipped to it) made pre[k] + d * keep[k] / 255 (rounded
+// down), k = 0 blue, 1 green, 2 red, 3 alpha; pre[k] + keep[k] at most 255. Fill is this with
+// pre the colour premultiplied; other pre and keep give two blends one after the other as one.
+void FillAffine(SDL_Surface* target, SDL_Rect to, const Uint32 pre[4], const Uint32 keep[4]);
+
+// One pixel `dst` as Over (at alpha 255) and Fill leave it.
+Uint32 OverOne(Uint32 src, Uint32 dst);
+Uint32 FillOne(Uint32 dst, Uint32 argb);
+
 }  // namespace blend

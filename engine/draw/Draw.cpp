@@ -141,6 +141,7 @@ struct Item {
 void ForgetSprite(const SpriteAsset* a) {
   ForgetTexture(a);
   ForgetCopies(a);
+  ForgetPanelRows(a);
 }
 
 void DrawFrame() {
@@ -194,7 +195,8 @@ void DrawFrame() {
   // An opaque backdrop drawn first over the whole view leaves nothing of the clear to see.
   if (items.empty() || items[0].kind != ItemKind::Sprite || !CoversView(v, *items[0].object))
     SDL_RenderClear(r);
-  for (const Item& it : items) {
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Item& it = items[i];
     switch (it.kind) {
       case ItemKind::Sprite:
         DrawSprite(v, *it.object);
@@ -206,6 +208,12 @@ void DrawFrame() {
         DrawPlane(v, *it.object);
         break;
       case ItemKind::Fill:
+        // A veil with its panel straight over it: one layer.
+        if (i + 1 < items.size() && items[i + 1].kind == ItemKind::Sprite &&
+            DrawVeiledPanel(v, *it.object, *items[i + 1].object)) {
+          ++i;
+          break;
+        }
         DrawFill(v, *it.object);
         break;
       case ItemKind::Canvas:

@@ -100,9 +100,36 @@ void DropCopies();
 void Copy(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* src, SDL_FRect dst, int flip,
           Color c);
 bool CoversView(const View& v, const ObjectData& o);
+void SpriteQuad(const View& v, const ObjectData& o, SDL_FPoint q[4]);
+
+// Where the nine pieces of a nine-slice sprite go: the screen edges of its columns (xs) and rows
+// (ys) on whole pixels, and the image's (us, vs).
+struct SliceLayout {
+  float xs[4], ys[4];
+  int us[4], vs[4];
+  // Piece (i, j), column i and row j from the top left; false when it has no pixels.
+  bool Piece(int i, int j, SDL_Rect* src, SDL_FRect* dst) const {
+    *src = {us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
+    *dst = {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+    return src->w > 0 && src->h > 0 && dst->w > 0 && dst->h > 0;
+  }
+};
+// The nine pieces of the image `a` with a border of `border` pixels on the screen quad q, when q
+// is an upright, unmirrored rectangle: the corners scaled alike both ways (by the smaller
+// scale), the edges along themselves, the middle both ways; each piece on whole pixels so that
+// no seam shows. False when q is rotated or mirrored, or the border is under a pixel.
+bool LayOutSlices(const SpriteAsset& a, int border, const SDL_FPoint q[4], SliceLayout* out);
 void DrawSprite(const View& v, const ObjectData& o);
 void DrawPlane(const View& v, const ObjectData& o);
 void DrawFill(const View& v, const ObjectData& o);
+
+// A veil and the panel over it as one layer (engine/draw/Veiled_Panel.cpp). DrawVeiledPanel draws
+// the screen fill `veil` and then the nine-slice sprite `panel` when the panel covers the view
+// upright, and returns false (having drawn nothing) otherwise. ComposedFill: the one colour
+// (straight alpha ARGB8888) whose blend gives what blending `under` and then `over` gives.
+bool DrawVeiledPanel(const View& v, const ObjectData& veil, const ObjectData& panel);
+Uint32 ComposedFill(Uint32 under, Uint32 over);
+void ForgetPanelRows(const SpriteAsset* a);
 
 // Texts (engine/draw/Text.cpp).
 void DrawTextAt(TextComp& t, Color color, int px, float x, float y, TextAnchor anchor);

@@ -150,14 +150,7 @@ bool CoversView(const View& v, const ObjectData& o) {
   return x <= 0 && y <= 0 && x + cw >= v.width && y + ch >= v.height;
 }
 
-namespace {
-
-// A nine-slice sprite on the screen quad q, when q is an upright, unmirrored rectangle: the
-// corners scaled alike both ways (by the smaller scale), the edges along themselves, the middle
-// both ways; each piece on whole pixels so that no seam shows. False when q is rotated or
-// mirrored (the caller draws the image whole).
-bool DrawSliced(SDL_Texture* tex, const SpriteAsset& a, int border, const SDL_FPoint q[4],
-                Color color) {
+bool LayOutSlices(const SpriteAsset& a, int border, const SDL_FPoint q[4], SliceLayout* out) {
   if (std::fabs(q[0].y - q[1].y) > 1e-3f || std::fabs(q[0].x - q[3].x) > 1e-3f) return false;
   if (!(q[1].x > q[0].x) || !(q[3].y > q[0].y)) return false;
   const float w = q[1].x - q[0].x, h = q[3].y - q[0].y;
@@ -168,18 +161,27 @@ bool DrawSliced(SDL_Texture* tex, const SpriteAsset& a, int border, const SDL_FP
   // The corners on screen, never more than half the sprite each way.
   const float cx = std::min(static_cast<float>(bx) * k, w / 2);
   const float cy = std::min(static_cast<float>(by) * k, h / 2);
-  const float xs[4] = {std::round(q[0].x), std::round(q[0].x + cx), std::round(q[1].x - cx),
-                       std::round(q[1].x)};
-  const float ys[4] = {std::round(q[0].y), std::round(q[0].y + cy), std::round(q[3].y - cy),
-                       std::round(q[3].y)};
-  const int us[4] = {0, bx, iw - bx, iw};
-  const int vs[4] = {0, by, ih - by, ih};
+  *out = {
+      {std::round(q[0].x), std::round(q[0].x + cx), std::round(q[1].x - cx), std::round(q[1].x)},
+      {std::round(q[0].y), std::round(q[0].y + cy), std::round(q[3].y - cy), std::round(q[3].y)},
+      {0, bx, iw - bx, iw},
+      {0, by, ih - by, ih}};
+  return true;
+}
+
+namespace {
+
+// A nine-slice sprite on the screen quad q (see LayOutSlices). False when q is rotated or
+// mirrored (the caller draws the image whole).
+bool DrawSliced(SDL_Texture* tex, const SpriteAsset& a, int border, const SDL_FPoint q[4],
+                Color color) {
+  SliceLayout l;
+  if (!LayOutSlices(a, border, q, &l)) return false;
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
-      const SDL_Rect src{us[i], vs[j], us[i + 1] - us[i], vs[j + 1] - vs[j]};
-      const SDL_FRect dst{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
-      if (src.w <= 0 || src.h <= 0 || !(dst.w > 0) || !(dst.h > 0)) continue;
-      Copy(tex, &a, &src, dst, SDL_FLIP_NONE, color);
+      SDL_Rect src;
+      SDL_FRect dst;
+      if (l.Piece(i, j, &src, &dst)) Copy(tex, &a, &src, dst, SDL_FLIP_NONE, color);
     }
   return true;
 }

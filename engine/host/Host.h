@@ -64,11 +64,12 @@ class Host {
   // One refresh of the real window: takes the input events, runs the frame steps that are due
   // (0.02 s each at the game's 50 a second, at most a few after a stall), draws one picture
   // interpolated between the last two steps and presents it, at the display's vertical sync or
-  // paced to its refresh rate. F11 / Alt+Enter fullscreen, M mute, focus pause. For a host that
-  // is itself called once per display refresh (a browser); call after Init. Returns false once
-  // the game quits or the window closes.
+  // paced to its refresh rate. Alt+Enter toggles fullscreen; every other key, and the focus
+  // lost, goes to the game's frame steps. For a host that is itself called once per display
+  // refresh (a browser); call after Init. Returns false once the game quits or the window closes.
   static bool RunRefresh();
-  // Calls RunRefresh until it returns false. Returns the process exit status.
+  // Calls RunRefresh until it returns false. Returns the process exit status. (In a browser the
+  // page calls RunRefresh once per display refresh instead, and this does not return.)
   static int RunWindowLoop();
   // One frame with the given input and frame time: input, physics, creation steps, frame steps,
   // end-of-frame destruction, audio clock. Draws only when `draw` is set.
@@ -82,6 +83,9 @@ class Host {
   static bool PlugVirtualController(std::string* error);
   static void SetVirtualController(const VirtualPad& pad);
   static void UnplugVirtualController();
+  // For the headless runner: the player plays by touch from now on (Input::TouchInUse), as on a
+  // phone, or by mouse. Any time after Init.
+  static void SetTouchInUse(bool inUse);
   static void Shutdown();
   // Called after every picture the window loop presents, with the time of presentation in
   // seconds (CLOCK_MONOTONIC), for measuring tools; null (the default) calls nothing.

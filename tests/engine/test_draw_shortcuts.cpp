@@ -67,6 +67,31 @@ std::string ImageDir() {
           0xFF000000u | (x & 255) << 16 | (y & 255) << 8 | ((x ^ y) & 255);
   IMG_SavePNG(s, (dir + "Test/Large.png").c_str());
   SDL_FreeSurface(s);
+  // A nine-slice panel with a border of 16 pixels, in full colour and in under 256 colours: a
+  // middle of one translucent colour, top and bottom edges whose rows are each one colour, left
+  // and right edges and corners that change along their rows, a transparent corner pixel.
+  for (const char* name : {"Test/Panel", "Test/PanelFew"}) {
+    const bool few = std::string(name) == "Test/PanelFew";
+    s = SDL_CreateRGBSurfaceWithFormat(0, 96, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < s->h; ++y)
+      for (int x = 0; x < s->w; ++x) {
+        const bool midX = x >= 16 && x < 80, midY = y >= 16 && y < 48;
+        Uint32 p;
+        if (midX && midY)
+          p = 0xC0203050u;
+        else if (midX)
+          p = static_cast<Uint32>(90 + 5 * y) << 24 | (y * 7) << 16 | 200 << 8 | (255 - y * 3);
+        else if (midY)
+          p = static_cast<Uint32>(70 + 9 * (x % 16)) << 24 | (x * 2) << 16 | 40 << 8 | 120;
+        else
+          p = (x + y) % 7 == 0 ? 0u
+                               : static_cast<Uint32>(120 + (few ? x / 4 * 4 : x)) << 24 |
+                                     (few ? y / 4 * 16 : y * 4) << 16 | 90 << 8 | 30;
+        static_cast<Uint32*>(s->pixels)[y * s->pitch / 4 + x] = p;
+      }
+    IMG_SavePNG(s, (dir + name + ".png").c_str());
+    SDL_FreeSurface(s);
+  }
   // A font, copied from the built assets (next to the tests' folder unless given).
   const char* built = std::getenv("TAVIK_TEST_ASSETS");
   const std::string assets = built ? std::string(built) : Host::ExecutableDir() + "../assets";
@@ -128,9 +153,11 @@ class DrawShortcutsTest : public ::testing::TestWithParam<Case> {
     scene::Clear();
     host::AssetsDir() = saved;
   }
-  std::vector<Uint32> Frame(bool shortcuts) {
+  std::vector<Uint32> Frame(bool shortcuts, int width = 1136, int height = 640) {
     draw::SetShortcuts(shortcuts);
     InputFrame input;
+    input.screenWidth = width;
+    input.screenHeight = height;
     Host::RunFrame(input, 0.02f, false);
     const std::string png = ImageDir() + "shot.png";
     EXPECT_TRUE(Host::SaveScreenshot(png));
@@ -419,6 +446,53 @@ TEST_F(DrawShortcutsTest, TranslucentFillMatchesSdlExactly) {
     veil.RendererMaterial().SetColor(c);
     const std::vector<Uint32> sdl = Frame(false);
     EXPECT_EQ(PixelsOff(Frame(true), sdl, 0), 0) << c.r << " " << c.g << " " << c.b << " " << c.a;
+  }
+}
+
+// A veil with a nine-slice panel straight over it (the death screen, the pause) is drawn as one
+// layer where the panel's rows are one colour: as SDL draws the two one after the other, while
+// they fade in, tinted, on a screen neither 16:9 nor 640 pixels tall, and where the panel leaves
+// part of the view to the veil alone.
+TEST_F(DrawShortcutsTest, VeilAndPanelOverItMatchSdlsTwoLayers) {
+  struct Look {
+    const char* image;
+    Vector3 scale;
+    Color tint;
+    float fade;
+    int width, height;
+  };
+  const Look looks[] = {
+      {"Test/Panel", {12.5f, 10.6f, 1}, {1, 1, 1, 0.8f}, 1, 1136, 640},
+      {"Test/Panel", {12.5f, 10.6f, 1}, {1, 1, 1, 0.8f}, 0.1f, 1136, 640},
+      {"Test/Panel", {12.5f, 10.6f, 1}, {1, 1, 1, 0.8f}, 0.55f, 1136, 640},
+      {"Test/PanelFew", {12.5f, 10.6f, 1}, {1, 1, 1, 0.8f}, 1, 1136, 640},
+      {"Test/PanelFew", {12.5f, 10.6f, 1}, {0.5f, 0.9f, 0.7f, 0.6f}, 0.7f, 1136, 640},
+      {"Test/Panel", {30, 11, 1}, {1, 1, 1, 1}, 1, 1000, 700},
+      {"Test/PanelFew", {12.5f, 10.6f, 1}, {1, 1, 1, 0.8f}, 0.4f, 777, 1201},
+      {"Test/Panel", {6, 4, 1}, {1, 1, 1, 0.8f}, 1, 1136, 640},  // smaller than the view
+  };
+  for (const Look& look : looks) {
+    scene::Clear();
+    SetUp();
+    Object panel = Scene::Create("panel");
+    panel.AddSprite(Resources::LoadSprite(look.image));
+    ASSERT_TRUE(panel.HasSprite()) << look.image;
+    panel.SetSpriteSlices(16);
+    panel.SetPosition({0.013f, -0.021f, -1});
+    panel.SetLocalScale(look.scale);
+    panel.SetSpriteColor({look.tint.r, look.tint.g, look.tint.b, look.tint.a * look.fade});
+    Object veil = Scene::Create("veil");
+    veil.AddScreenFill(Material::Create("Veil"));
+    veil.SetPosition({0, 0, -0.95f});
+    veil.RendererMaterial().SetColor({0.07f, 0.08f, 0.13f, 0.88f * look.fade});
+    const std::vector<Uint32> sdl = Frame(false, look.width, look.height);
+    ASSERT_EQ(sdl.size(), static_cast<size_t>(look.width) * look.height);
+    // Each of the two blends may round up to two levels from SDL's; composed, they round once
+    // more: within three.
+    for (const char* frame : {"first", "repeated"})
+      EXPECT_EQ(PixelsOff(Frame(true, look.width, look.height), sdl, 3), 0)
+          << look.image << " scale " << look.scale.x << " fade " << look.fade << " on "
+          << look.width << " x " << look.height << ", " << frame << " frame";
   }
 }
 

@@ -56,6 +56,18 @@ def text_of(dump, name):
     return found[-1]["text"] if found else None
 
 
+_SETTLED = {}
+
+
+def settled_hero(seed=1, frame=89):
+    """Where the hero of a quiet round with this seed stands in `frame`, once settled on the
+    floor (cached: many scenes are built around him)."""
+    if (seed, frame) not in _SETTLED:
+        dumps = Script().add(frame, "dump").run(frame + 1, seed=seed)
+        _SETTLED[seed, frame] = hero(dumps[frame])["position"]
+    return _SETTLED[seed, frame]
+
+
 def hero_start_x(seed=1):
     """Where the hero of a quiet round with this seed starts (his x is drawn in the set-up)."""
     dumps = Script().add(0, "dump").run(1, seed=seed)

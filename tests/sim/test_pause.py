@@ -3,6 +3,8 @@ Menu, Quit."""
 # SPDX-FileCopyrightText: 2026-2027 The Tavik team
 # SPDX-License-Identifier: Apache-2.0
 
+import os
+import tempfile
 import unittest
 
 import design
@@ -45,6 +47,14 @@ def round_state(dump):
 
 def panel(dump):
     return {o["name"]: o for o in dump["objects"] if o["name"] in PANEL and o["visible"]}
+
+
+def green_spread(shot, row, x0, x1):
+    """How far the green channel runs along one pixel row: high where the green health bar
+    shows beside its dark slot."""
+    width, _, pixel = simlib.read_png(shot)
+    values = [pixel(x, row)[1] for x in range(max(0, int(x0)), min(width, int(x1)))]
+    return max(values) - min(values)
 
 
 def world_to_screen(dump, x, y, w=1136, h=640):
@@ -131,6 +141,28 @@ class PausePanel(unittest.TestCase):
                     dy = abs(o["position"][1] - cam["position"][1]) + h * s / 2
                     self.assertLessEqual(dx, half_w + 1e-4, name)
                     self.assertLessEqual(dy, half_h + 1e-4, name)
+
+    def test_the_overlay_dims_under_the_panel_like_the_round(self):
+        """The health bar, clock and score are dimmed by the veil as the round is: along the row
+        through the health bar (placed from the dump's overlay), the bar's green shows in the
+        round and fades to the calm backdrop under the panel, on a screen that is neither 16:9
+        nor 640 pixels tall too."""
+        for w, h in ((1136, 640), (1000, 700)):
+            with self.subTest(screen=(w, h)):
+                with tempfile.TemporaryDirectory() as tmp:
+                    live, paused = os.path.join(tmp, "live.png"), os.path.join(tmp, "paused.png")
+                    d = (rl.Script().add(59, "shot " + live).add(59, "dump").add(60, "key p")
+                         .add(70, "shot " + paused).run(71, screen=(w, h)))
+                    bar = simlib.obj(d[59], "healthBar")
+                    # Overlay places are pixels from the screen's centre, y upwards.
+                    row = int(h / 2 - bar["localPosition"][1])
+                    half = 100 * bar["localScale"][0] / 2
+                    # From the bar's middle (clear of the panel's rivet in its corner) to past
+                    # its end.
+                    x0 = w / 2 + bar["localPosition"][0]
+                    x1 = w / 2 + bar["localPosition"][0] + half + 60
+                    self.assertGreater(green_spread(live, row, x0, x1), 60)
+                    self.assertLess(green_spread(paused, row, x0, x1), 12)
 
     def test_overlay_follows_a_resize_while_paused(self):
         d = (rl.Script().add(60, "key p").add(61, "dump").add(70, "screen 900 600")

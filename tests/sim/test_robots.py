@@ -16,10 +16,8 @@ SEED = 11
 SCORE = "Script_Game.scoreTotal"
 
 
-def hero_at(seed=SEED, _cache={}):
-    if seed not in _cache:
-        _cache[seed] = rl.hero(rl.Script().add(S - 1, "dump").run(S, seed=seed)[S - 1])["position"]
-    return _cache[seed]
+def hero_at(seed=SEED):
+    return rl.settled_hero(seed, S - 1)
 
 
 def room(seed=SEED):

@@ -15,11 +15,9 @@ SEED = 11
 GLASS = "Boxes/Box20 - Glass"
 
 
-def hero_at(seed=SEED, _cache={}):
+def hero_at(seed=SEED):
     """Where the hero of a quiet round stands once he has settled."""
-    if seed not in _cache:
-        _cache[seed] = rl.hero(rl.Script().add(S - 1, "dump").run(S, seed=seed)[S - 1])["position"]
-    return _cache[seed]
+    return rl.settled_hero(seed, S - 1)
 
 
 def free_lanes(seed=SEED):

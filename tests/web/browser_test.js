@@ -1,8 +1,9 @@
 // Plays the browser build in headless Chromium: the page loads cleanly, draws the logo and the
 // title, takes presses on its drawn buttons at two window shapes and a high-DPI screen, keeps 50
-// steps a second (on a 144 Hz display too), starts its sound with the first click, mutes on M,
-// pauses a round while its tab is hidden, switches fullscreen, starts cleanly again after a
-// reload, fills its loading bar, and says what is missing where WebAssembly or WebGL is.
+// steps a second (on a 144 Hz display too), starts its sound with the first click (the game's
+// mix heard through the page's own worklet), mutes on M, pauses a round and its sound while its
+// tab is hidden, switches fullscreen, starts cleanly again after a reload, fills its loading bar,
+// and says what is missing where WebAssembly or WebGL is; no console error or warning throughout.
 //
 // Where a button is drawn is computed from the scene dump (the camera's position and half-height,
 // the objects' positions and scales) and the pictures' own sizes, never from the game's formulas.
@@ -50,9 +51,9 @@ check('the title is drawn and its start button starts the sound', async () => {
   assertDrawn(drawnStats(image, s, 'GameStart'), 'the start button');
   // Browsers start a page's sound only with the first click or key.
   assert.equal(await game.read(() => navigator.userActivation.hasBeenActive), false);
-  assert.equal(await game.audioState(), 'suspended', 'no sound before the first click');
+  assert.equal(await game.audioState(), 'none', 'no sound before the first click');
   await game.pressDrawn(s, 'GameStart');
-  await game.until('the sound running', () => Module.SDL2.audioContext.state === 'running', 5);
+  await game.soundPlaying();
 });
 
 check('the main menu is drawn and M mutes', async () => {
@@ -62,8 +63,12 @@ check('the main menu is drawn and M mutes', async () => {
   assert.equal(s.dump.audio.muted, false);
   await game.page.keyboard.press('m');
   await game.waitFor('muted', (st) => st.dump.audio.muted === true, 3);
+  await sleep(200);  // the blocks mixed before queued still play
+  await game.soundPlaying(true);
   await game.page.keyboard.press('m');
   await game.waitFor('unmuted', (st) => st.dump.audio.muted === false, 3);
+  await sleep(200);
+  await game.soundPlaying();
 });
 
 check('a resized page keeps the buttons pressable', async () => {
@@ -144,9 +149,13 @@ check('a hidden tab pauses the round', async () => {
   const other = await browser.newPage();
   await other.bringToFront();
   assert.equal(await game.read(() => document.visibilityState), 'hidden');
-  await sleep(1000);
+  await game.until('the sound paused', () => Module.tavikSound.state() === 'suspended', 3);
+  await sleep(200);
+  const hidden = await game.soundOver(1);
+  assert.equal(hidden.played, 0, `a hidden tab plays nothing: ${JSON.stringify(hidden)}`);
   await game.page.bringToFront();
   await other.close();
+  await game.soundPlaying();
   const s = await game.waitFor('the pause panel', (st) => {
     const resume = find(st.dump, 'buttonResume');
     return resume && resume.visible;
