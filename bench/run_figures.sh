@@ -249,10 +249,32 @@ echo "== window under Xvfb with SDL's software renderer: memory"
 SDL_RENDER_DRIVER=software xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" \
   --seconds $((S / 5)) --assets "$B/assets" 2>/dev/null | grep -E "^window,|peak memory" | sed 's/^/   /'
 echo "   $(bare_window software)"
+# Runs a command ($@) on an X server of its own (1280 x 720) started and ready beforehand, so that
+# what a launcher times is the program alone, not the X server's start.
+with_xvfb() {
+  n=$(($$ % 400 + 100))
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  xpid=$!
+  i=0
+  while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  sleep 0.2
+  (
+    export DISPLAY=":$n"
+    "$@"
+  )
+  kill "$xpid" 2>/dev/null || true
+  wait "$xpid" 2>/dev/null || true
+}
+
 echo "== window under Xvfb: start-up on the logo screen"
 xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" --scene logo --seconds 1 \
   --assets "$B/assets" 2>/dev/null | sed -n 's/^start to first presented frame: \(.*\) ms/   start to first frame \1 ms after main (limit <= 250 ms)/p'
-echo "   from exec (dynamic linking included): $(from_exec xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" --scene logo --seconds 1 --assets "$B/assets") ms (xvfb-run's own start included)"
+echo "   from exec (dynamic linking included; the X server already running): $(with_xvfb from_exec "$B/tavik-frametimes" --scene logo --seconds 1 --assets "$B/assets") ms"
+echo "   a bare SDL window with the renderer SDL picks, from exec (the floor): $(with_xvfb from_exec "$B/tavik-bare-window" 1) ms"
 
 echo "== the pacing table: a window filling an Xvfb screen at 60 Hz, llvmpipe with $LP rasteriser threads, $((S / 5)) s each"
 echo "   the renderer the game picks without a GPU (SDL's software renderer), automatic and fixed at 100 %;"
