@@ -76,7 +76,9 @@ EM_JS(void, InstallSoundOutput, (), {
       return m;
     },
   };
-  const handle = { onaudioprocess: null, connect() {}, disconnect() { handle.onaudioprocess = null; } };
+  const handle = {
+    onaudioprocess: null, connect() {}, disconnect() { handle.onaudioprocess = null; },
+  };
   Module.SDL2 = Module.SDL2 || {};
   Module.SDL2.audioContext = {
     sampleRate: RATE, destination: {}, state: 'running',
@@ -86,20 +88,22 @@ EM_JS(void, InstallSoundOutput, (), {
       Promise.resolve().then(feed); /* once SDL has set its callback, for an output made before */
       return handle;
     },
-    resume: () => Promise.resolve(), suspend: () => Promise.resolve(), close: () => Promise.resolve(),
+    resume: () => Promise.resolve(), suspend: () => Promise.resolve(),
+    close: () => Promise.resolve(),
   };
 
+  function measure(samples) {
+    for (let i = 0; i < samples.length; ++i) {
+      const v = Math.abs(samples[i]);
+      if (v > sound.peak) sound.peak = v;
+    }
+  }
   function mixBlock() {
     const block = sound.spare.pop() ||
                   Array.from({ length: sound.channels }, () => new Float32Array(sound.size));
     handle.onaudioprocess({ outputBuffer: { numberOfChannels: block.length,
                                             getChannelData: (c) => block[c] } });
-    for (const samples of block) {
-      for (let i = 0; i < samples.length; ++i) {
-        const v = Math.abs(samples[i]);
-        if (v > sound.peak) sound.peak = v;
-      }
-    }
+    block.forEach(measure);
     return block;
   }
   function feed() {
@@ -121,13 +125,17 @@ EM_JS(void, InstallSoundOutput, (), {
     node.onaudioprocess = (e) => {
       if (!handle.onaudioprocess) return;
       handle.onaudioprocess(e);
+      for (let c = 0; c < e.outputBuffer.numberOfChannels; ++c) {
+        measure(e.outputBuffer.getChannelData(c));
+      }
       sound.played += sound.size;
     };
     node.connect(context.destination);
     sound.output = 'script';
   }
   function workletOutput(context) {
-    const url = URL.createObjectURL(new Blob(['(' + outputScope + ')();'], { type: 'text/javascript' }));
+    const source = new Blob(['(' + outputScope + ')();'], { type: 'text/javascript' });
+    const url = URL.createObjectURL(source);
     return context.audioWorklet.addModule(url).then(() => {
       URL.revokeObjectURL(url);
       const node = new AudioWorkletNode(context, 'tavik-output', {
@@ -140,7 +148,8 @@ EM_JS(void, InstallSoundOutput, (), {
     });
   }
 
-  const held = () => document.hidden || (typeof Module.gameCovered === 'function' && Module.gameCovered());
+  const held = () => document.hidden ||
+                     (typeof Module.gameCovered === 'function' && Module.gameCovered());
   function follow() {
     const context = sound.context;
     if (!context) return;

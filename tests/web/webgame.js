@@ -482,7 +482,7 @@ async function runChecks(usage, checks, begin) {
 }
 
 module.exports = {
-  assert, fs, path, SHOTS, STEPS_PER_SECOND, sleep, serve, View, find, behaviour, Game, drawnStats,
+  assert, fs, path, SHOTS, STEPS_PER_SECOND, SOUND_RATE, sleep, serve, View, find, behaviour, Game, drawnStats,
   assertDrawn, unveiled, mainButtons, menuSettled, waitMenuSettled, subMenuOpen, hero, heroAnim,
   heroReady, waitHeroReady, waitRoundSettled, withLiveHero, launch, runChecks,
 };
