@@ -58,6 +58,30 @@ constexpr double kVsyncTolerance = 0.01;
 
 void HangUpAsTerm(int) { raise(SIGTERM); }  // raise is safe in a signal handler
 
+// Whether the X server offers direct rendering (DRI3 or DRI2), through the Xlib that SDL's X11
+// driver has loaded; true when it cannot be asked.
+bool XServerRendersDirectly() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (!xlib) return true;
+  using Open = void* (*)(const char*);
+  using Query = int (*)(void*, const char*, int*, int*, int*);
+  using Close = int (*)(void*);
+  const auto open = reinterpret_cast<Open>(dlsym(xlib, "XOpenDisplay"));
+  const auto query = reinterpret_cast<Query>(dlsym(xlib, "XQueryExtension"));
+  const auto close = reinterpret_cast<Close>(dlsym(xlib, "XCloseDisplay"));
+  bool direct = true;
+  if (open && query && close) {
+    if (void* display = open(nullptr)) {
+      int opcode = 0, event = 0, error = 0;
+      direct = query(display, "DRI3", &opcode, &event, &error) != 0 ||
+               query(display, "DRI2", &opcode, &event, &error) != 0;
+      close(display);
+    }
+  }
+  dlclose(xlib);
+  return direct;
+}
+
 // Sleeps until `deadline` (host::Seconds) on the same monotonic clock, to the timer's own
 // resolution: no busy wait, which other processes' load would turn into late pictures.
 void SleepUntil(double deadline) {
@@ -112,6 +136,11 @@ void KeepXErrorsFromEnding() {
 }  // namespace
 
 namespace host {
+
+bool DisplayMayHaveGpu() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return !driver || std::string(driver) != "x11" || XServerRendersDirectly();
+}
 
 void PrepareSound() {}  // SDL plays through the desktop's sound server or card itself
 

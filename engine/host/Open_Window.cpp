@@ -123,6 +123,12 @@ void LogWindow(uintptr_t made, const SDL_RendererInfo& info, const std::string& 
 bool MakeWindow(const HostConfig& config, uintptr_t* made, std::string* firstDrawnBy,
                 bool* replaced, std::string* error) {
   HostState& s = H();
+  // A display that cannot give OpenGL a GPU: SDL's software renderer from the start, without
+  // loading the software rasteriser (some 60 MB) only to replace it (SoftwareInsteadOfRasteriser).
+  // SDL_RENDER_DRIVER, where it names a driver, still decides.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if ((!asked || !*asked) && !host::DisplayMayHaveGpu())
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
   Uint32 glFlags = 0;
   int driver = ChooseRenderDriver(&glFlags);
   const SDL_Rect place = FitWindow(config.width, config.height);

@@ -14,6 +14,10 @@ bool NoSoundDevice();
 // Before SDL opens its audio: the platform's own output for SDL's mix, where it has one (a
 // page's worklet, engine/host/Sound_Web.cpp).
 void PrepareSound();
+// Before the window is made: false when the display cannot give OpenGL a GPU, so that OpenGL
+// would draw on the CPU (an X server offering no direct rendering at all, such as Xvfb); true
+// where it may, or where the platform cannot tell.
+bool DisplayMayHaveGpu();
 // Once the window is made: what the platform adds to it (a desktop's X error handler, a page's
 // guess whether its player touches).
 void OnWindowOpened();

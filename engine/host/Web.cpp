@@ -38,6 +38,9 @@ bool NoSoundDevice() {
   return false;  // the page's own output (engine/host/Sound_Web.cpp), started by the first click
 }
 
+// A page draws with WebGL, which the browser puts on a GPU where it has one.
+bool DisplayMayHaveGpu() { return true; }
+
 // A phone's page starts with the touch controls shown, before the first tap.
 void OnWindowOpened() { State().touchInUse = PrimaryPointerCoarse() != 0; }
 

@@ -107,29 +107,27 @@ class FirstWindow(unittest.TestCase):
                 self.assertEqual(m.group(10), "made once")
 
     def test_without_a_gpu_sdls_software_renderer_draws_unless_opengl_is_named(self):
-        # OpenGL on a software rasteriser draws a picture several times slower than the
-        # engine's own copies into SDL's software renderer: by default the window swaps to it
-        # (on the same window), while SDL_RENDER_DRIVER=opengl keeps OpenGL, wherever it runs.
+        # OpenGL on the CPU draws a picture several times slower than the engine's own copies
+        # into SDL's software renderer. Xvfb offers no direct rendering, so OpenGL could only run
+        # on the CPU there: the game takes the software renderer from the start, without loading
+        # the rasteriser, in a window made once; SDL_RENDER_DRIVER=opengl keeps OpenGL (an empty
+        # SDL_RENDER_DRIVER names nothing).
         xvfb, display = start_xvfb(1280, 720)
         try:
             with tempfile.TemporaryDirectory(prefix="tavik-home-") as home:
                 chosen = window_line(display, None, home, pattern=DRAWING)
+                empty = window_line(display, "", home, {"SDL_RENDER_DRIVER": ""}, pattern=DRAWING)
                 named = window_line(display, "opengl", home, pattern=DRAWING)
                 made = window_line(display, None, home)
         finally:
             xvfb.terminate()
             xvfb.wait()
-        self.assertIsNotNone(chosen, "the game printed no drawing line")
-        self.assertIsNotNone(named, "the game printed no drawing line with opengl named")
-        rasterisers = ("llvmpipe", "softpipe", "Software Rasterizer", "SWR")
-        if any(r in named.group(1) for r in rasterisers):
-            self.assertTrue(chosen.group(1).startswith("software (instead of opengl on "),
-                            chosen.group(1))
-            self.assertEqual(made.group(9), "software")
-            self.assertEqual(made.group(10), "made once")
-        else:
-            # A GPU (or no OpenGL at all): what SDL picks stays, never swapped.
-            self.assertNotIn("instead of", chosen.group(1))
+        for line, what in ((chosen, "by default"), (empty, "with SDL_RENDER_DRIVER empty"),
+                           (named, "with opengl named")):
+            self.assertIsNotNone(line, "the game printed no drawing line " + what)
+        self.assertTrue(chosen.group(1).startswith("software;"), chosen.group(1))
+        self.assertTrue(empty.group(1).startswith("software;"), empty.group(1))
+        self.assertEqual((made.group(9), made.group(10)), ("software", "made once"))
         self.assertTrue(named.group(1).startswith("opengl"), named.group(1))
 
     def test_opens_without_an_opengl_library(self):
