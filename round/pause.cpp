@@ -89,6 +89,7 @@ void Script_Game::LayOutPausePanel() {
 }
 
 void Script_Game::ClosePausePanel() {
+  Screen::ReleasePicture();
   for (Object o : pausePanel) Scene::Destroy(o);
   pausePanel.clear();
   MenuStatics::music.SetVolume(pausedMusicVolume);
@@ -122,8 +123,14 @@ bool Script_Game::PauseStep() {
   // The Options screen in front takes every key and press; the panel waits hidden behind it.
   const bool inOptions = static_cast<bool>(Scene::Find("Options"));
   for (Object o : pausePanel) o.SetActive(!inOptions);
-  if (inOptions) return true;
+  if (inOptions) {
+    Screen::ReleasePicture();
+    return true;
+  }
   LayOutPausePanel();
+  // The round, the overlay, the veil and the panel's back stand still: the engine may keep their
+  // picture and draw only the title and the buttons again.
+  Screen::HoldPictureBehind(mainCamera.Position().z + kPanel[0].z);
   if (QuitQuestionStep()) return true;
   if (toggle) {
     ClosePausePanel();

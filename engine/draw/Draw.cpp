@@ -192,10 +192,29 @@ void DrawFrame() {
     if (a.z != b.z) return a.z > b.z;
     return a.order < b.order;
   });
+  // A held picture: what lies at or behind its depth (the first items) is copied back, when it
+  // is kept and nothing of it changed, instead of drawn.
+  const bool holding = Holding() && shortcutsEnabled;
+  size_t behind = 0;
+  uint64_t signature = 0;
+  bool restored = false;
+  if (holding) {
+    const float depth = HeldDepth();
+    signature = HeldSignature(v);
+    for (; behind < items.size() && items[behind].z >= depth; ++behind) {
+      const Item& it = items[behind];
+      const ShadeItem* shade = it.kind == ItemKind::Shade ? &ShadeList()[it.order] : nullptr;
+      AddToHeldSignature(signature, static_cast<int>(it.kind), it.z, it.object,
+                         shade ? &shade->area : nullptr, shade ? shade->opacity : 0);
+    }
+    restored = behind > 0 && RestoreHeld(v, signature);
+  }
   // An opaque backdrop drawn first over the whole view leaves nothing of the clear to see.
-  if (items.empty() || items[0].kind != ItemKind::Sprite || !CoversView(v, *items[0].object))
+  if (!restored &&
+      (items.empty() || items[0].kind != ItemKind::Sprite || !CoversView(v, *items[0].object)))
     SDL_RenderClear(r);
-  for (size_t i = 0; i < items.size(); ++i) {
+  for (size_t i = restored ? behind : 0; i < items.size(); ++i) {
+    if (holding && !restored && i == behind && behind > 0) KeepHeld(v, signature);
     const Item& it = items[i];
     switch (it.kind) {
       case ItemKind::Sprite:
@@ -224,6 +243,7 @@ void DrawFrame() {
         break;
     }
   }
+  if (holding && !restored && behind == items.size() && behind > 0) KeepHeld(v, signature);
   DrawHostIcons(v);
 }
 
