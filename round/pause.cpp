@@ -72,6 +72,14 @@ void Script_Game::Pause() {
   }
   LayOutPausePanel();
   veil.SetParent(pausePanel[0]);  // goes with the panel, at its depth
+  HoldFrozenRound();
+}
+
+// The round, the overlay, the veil and the panel's back stand still: the engine may keep their
+// picture and draw only the title and the buttons again. From the frame of the pause on, so that
+// one frame draws it all.
+void Script_Game::HoldFrozenRound() {
+  Screen::HoldPictureBehind(mainCamera.Position().z + kPanel[0].z);
 }
 
 // The panel keeps the menus' 1136 x 640 design proportions, fitted into the view whatever the
@@ -128,9 +136,7 @@ bool Script_Game::PauseStep() {
     return true;
   }
   LayOutPausePanel();
-  // The round, the overlay, the veil and the panel's back stand still: the engine may keep their
-  // picture and draw only the title and the buttons again.
-  Screen::HoldPictureBehind(mainCamera.Position().z + kPanel[0].z);
+  HoldFrozenRound();
   if (QuitQuestionStep()) return true;
   if (toggle) {
     ClosePausePanel();
