@@ -37,6 +37,6 @@ inline void StartQuietRound(int lanes) {
   Script_Menu::DoorStatus = 0;
   BuildRoundScene();
   InputFrame screen;
-  Host::RunFrame(screen, 0.02f, false);  // creation step
-  Host::RunFrame(screen, 0.02f, false);  // load gate
+  Host::RunFrame(screen, static_cast<float>(Time::kStep), false);  // creation step
+  Host::RunFrame(screen, static_cast<float>(Time::kStep), false);  // load gate
 }

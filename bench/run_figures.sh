@@ -190,11 +190,21 @@ if m:
 EOF
 }
 
-# The bare SDL window's peak memory with the renderer SDL picks ($1: SDL_RENDER_DRIVER or empty):
-# the floor the game's window cannot go under.
+# The bare SDL window's peak memory with the renderer SDL picks ($1: SDL_RENDER_DRIVER or empty;
+# $2: the window's size, 1136x640 unless given; $3: LP_NUM_THREADS): the floor the game's window
+# cannot go under.
 bare_window() {
-  SDL_RENDER_DRIVER=$1 xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-bare-window" 10 1136 640 \
-    2>/dev/null
+  size=${2:-1136x640}
+  screen=$size
+  [ "$size" = 1136x640 ] && screen=1280x720
+  env SDL_RENDER_DRIVER="$1" ${3:+LP_NUM_THREADS=$3} xvfb-run -a -s "-screen 0 ${screen}x24" \
+    "$B/tavik-bare-window" 10 "${size%x*}" "${size#*x}" 2>/dev/null
+}
+
+# The renderer a windowed run reports drawing with ($1: its output), for the bare window beside
+# it: empty (SDL's pick) unless it is SDL's software renderer.
+renderer_of() {
+  if grep -q "^window,.*renderer software" "$1"; then echo software; fi
 }
 
 echo "== window under Xvfb, the machine as it is: a scripted round of $S s"
@@ -203,7 +213,7 @@ xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" --seconds "$S" --as
   >"$OUT/window.txt" 2>/dev/null
 load
 window_table "$OUT/window.txt"
-bare=$(bare_window "")
+bare=$(bare_window "$(renderer_of "$OUT/window.txt")")
 echo "   $bare"
 python3 - "$OUT/window.txt" "$bare" <<'EOF'
 import re, sys
@@ -239,16 +249,41 @@ echo "== window under Xvfb with SDL's software renderer: memory"
 SDL_RENDER_DRIVER=software xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" \
   --seconds $((S / 5)) --assets "$B/assets" 2>/dev/null | grep -E "^window,|peak memory" | sed 's/^/   /'
 echo "   $(bare_window software)"
+# Runs a command ($@) on an X server of its own (1280 x 720) started and ready beforehand, so that
+# what a launcher times is the program alone, not the X server's start.
+with_xvfb() {
+  n=$(($$ % 400 + 100))
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  xpid=$!
+  i=0
+  while [ ! -e "/tmp/.X11-unix/X$n" ] && [ $i -lt 100 ]; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  sleep 0.2
+  (
+    export DISPLAY=":$n"
+    "$@"
+  )
+  kill "$xpid" 2>/dev/null || true
+  wait "$xpid" 2>/dev/null || true
+}
+
 echo "== window under Xvfb: start-up on the logo screen"
 xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" --scene logo --seconds 1 \
   --assets "$B/assets" 2>/dev/null | sed -n 's/^start to first presented frame: \(.*\) ms/   start to first frame \1 ms after main (limit <= 250 ms)/p'
-echo "   from exec (dynamic linking included): $(from_exec xvfb-run -a -s "-screen 0 1280x720x24" "$B/tavik-frametimes" --scene logo --seconds 1 --assets "$B/assets") ms (xvfb-run's own start included)"
+echo "   from exec (dynamic linking included; the X server already running): $(with_xvfb from_exec "$B/tavik-frametimes" --scene logo --seconds 1 --assets "$B/assets") ms"
+echo "   a bare SDL window with the renderer SDL picks, from exec (the floor): $(with_xvfb from_exec "$B/tavik-bare-window" 1) ms"
 
 echo "== the pacing table: a window filling an Xvfb screen at 60 Hz, llvmpipe with $LP rasteriser threads, $((S / 5)) s each"
 echo "   the renderer the game picks without a GPU (SDL's software renderer), automatic and fixed at 100 %;"
-echo "   the baseline: OpenGL on llvmpipe, asked for by SDL_RENDER_DRIVER=opengl, automatic"
+echo "   the baseline: OpenGL on llvmpipe, asked for by SDL_RENDER_DRIVER=opengl, automatic; each window's"
+echo "   peak memory beside a bare SDL window of its size and renderer (the floor)"
 echo "   size        renderer  render scale  internal picture at the end    within 16.7 +- 2 ms  p99 interval  peak memory"
 for size in 1920x1080 2560x1440 3840x2160; do
+  bareSoftware=""
+  bareOpenGL=""
   for run in default:auto default:100 opengl:auto; do
     driver=${run%%:*}
     scale=${run##*:}
@@ -257,19 +292,30 @@ for size in 1920x1080 2560x1440 3840x2160; do
     SDL_RENDER_DRIVER=$driver LP_NUM_THREADS=$LP xvfb-run -a -s "-screen 0 ${size}x24" \
       "$B/tavik-frametimes" --seconds $((S / 5)) --size "$size" --render-scale "$scale" \
       --assets "$B/assets" >"$OUT/pace.txt" 2>/dev/null || true
-    python3 - "$OUT/pace.txt" "$size" "$scale" "$(cat "$OUT/load.txt")" <<'EOF'
+    if [ "$(renderer_of "$OUT/pace.txt")" = software ]; then
+      [ -n "$bareSoftware" ] || bareSoftware=$(bare_window software "$size" "$LP")
+      bare=$bareSoftware
+    else
+      [ -n "$bareOpenGL" ] || bareOpenGL=$(bare_window "" "$size" "$LP")
+      bare=$bareOpenGL
+    fi
+    python3 - "$OUT/pace.txt" "$size" "$scale" "$(cat "$OUT/load.txt")" "$bare" <<'EOF'
 import re, sys
 text = open(sys.argv[1]).read()
 r = re.search(r"renderer (\S+),", text)
+b = re.search(r"peak memory ([\d.]+) MB", sys.argv[5])
 d = re.search(r"internal picture (\d+ x \d+) at the end \(render scale ([\d.]+)", text)
 w = re.search(r"within [\d.]+ \+- 2 ms: ([\d.]+) % of (\d+)", text)
 p = re.search(r"presented to presented\s+[\d.]+\s+[\d.]+\s+([\d.]+)", text)
 m = re.search(r"peak memory: ([\d.]+) MB", text)
+over = float(m.group(1)) - float(b.group(1)) if m and b else None
 print("   %-11s %-9s %-13s %-30s %-20s %-13s %s  (%s)" % (
     sys.argv[2], r.group(1) if r else "?", sys.argv[3],
     "%s (%s)" % (d.group(1), d.group(2)) if d else "?",
     "%s %% of %s (%s)" % (w.group(1), w.group(2), "met" if float(w.group(1)) >= 99 else "NOT met") if w else "?",
-    "%s ms" % p.group(1) if p else "?", "%s MB" % m.group(1) if m else "?",
+    "%s ms" % p.group(1) if p else "?",
+    "%s MB (+%.1f MB over %s MB, target <= +40: %s)" % (m.group(1), over, b.group(1), "met" if over <= 40 else "NOT met")
+    if over is not None else ("%s MB" % m.group(1) if m else "?"),
     sys.argv[4].strip().replace("machine load: ", "load ")))
 EOF
   done

@@ -4,6 +4,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "screens/Script_ContMenu.h"
 
+#include <algorithm>
+
 #include "screens/Script_Menu.h"
 #include "screens/Script_SubMenu.h"
 #include "settings/Controls.h"
@@ -41,6 +43,47 @@ bool Holds(const std::vector<std::string>& list, const std::string& entry) {
 
 Rect CrateArea(Vector3 c) { return {c.x - 0.6f, c.y + 0.6f, 1.2f, -1.2f}; }
 Rect GroupArea(Vector3 c) { return {c.x - 0.6f, c.y + 0.25f, 1.2f, -0.5f}; }
+
+bool IsGroupButton(const std::string& name) {
+  return Contains(name, "button") && (Contains(name, "All") || Contains(name, "Off"));
+}
+
+// The All or Off button a press at `p` takes (its index in `content`), or content.size() for
+// none. By mouse each takes its own 1.2 x 0.5 units. By touch these are too low for a finger
+// (44 CSS pixels are 0.72 units on a phone 390 points high) and stand 0.65 to 0.7 units apart,
+// so their column is shared out: the boundaries between neighbours lie evenly from the bottom of
+// the top button's area to the top of the bottom one's, and the top and bottom buttons reach as
+// far outwards. Each keeps its own area, which comes first, and none reaches into another's;
+// with the page's six buttons each band is 0.725 units high. A column where that would not hold
+// takes presses in the buttons' own areas only.
+size_t GroupButtonAt(const std::vector<Object>& content, Vector2 p) {
+  std::vector<size_t> column;
+  for (size_t i = 0; i < content.size(); ++i) {
+    if (!IsGroupButton(content[i].Name())) continue;
+    if (InBounds(p, GroupArea(content[i].Position()))) return i;
+    column.push_back(i);
+  }
+  if (!Input::TouchInUse() || column.size() < 3) return content.size();
+  std::stable_sort(column.begin(), column.end(), [&](size_t a, size_t b) {
+    return content[a].Position().y > content[b].Position().y;
+  });
+  const size_t n = column.size();
+  const float top = content[column.front()].Position().y - 0.25f;
+  const float bottom = content[column.back()].Position().y + 0.25f;
+  const float band = (top - bottom) / static_cast<float>(n - 2);
+  size_t taken = content.size();
+  for (size_t k = 0; k < n; ++k) {
+    const Vector3 c = content[column[k]].Position();
+    const float upper = k == 0 ? top + band : top - static_cast<float>(k - 1) * band;
+    const float lower = k == n - 1 ? bottom - band : top - static_cast<float>(k) * band;
+    constexpr float kSlack = 1e-4f;
+    if (band <= 0 || upper < c.y + 0.25f - kSlack || lower > c.y - 0.25f + kSlack)
+      return content.size();
+    if (taken == content.size() && InBounds(p, {c.x - 0.6f, upper, 1.2f, lower - upper}))
+      taken = column[k];
+  }
+  return taken;
+}
 
 std::string UpperCase(std::string s) {
   for (char& ch : s)
@@ -283,17 +326,21 @@ void Script_ContMenu::Update() {
   }
   if (!Input::PrimaryPressed()) return;
   const Vector2 p = Script_Menu::mousePosition;
+  const size_t group = GroupButtonAt(content, p);
   // Every object, all four tests, no stop at the first hit.
   for (size_t i = 0; i < content.size(); ++i) {
     const Object o = content[i];
     const std::string name = o.Name();
     if (!Contains(name, "button")) continue;
     const Vector3 c = o.Position();
-    if (InBounds(p, StandardArea(c))) PressStandard(name);
+    const bool standard = InBounds(p, StandardArea(c));
+    if (standard) PressStandard(name);
     if (InBounds(p, WideArea(c)) && Contains(name, "400")) PressWide(name);
     if (InBounds(p, CrateArea(c)) && Contains(name, "Box")) PressCrate(name);
-    if (InBounds(p, GroupArea(c)) && (Contains(name, "All") || Contains(name, "Off")))
+    if (i == group) {
+      if (!standard) PlayClick();  // a finger's area reaches past the click's
       PressGroup(name);
+    }
   }
 }
 

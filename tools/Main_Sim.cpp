@@ -13,7 +13,8 @@
 // a comment. Input of the frame: pointer X Y | down | up | down2 | key NAME (pressed this frame) |
 // keydown NAME / keyup NAME (pressed and held until its keyup) | unfocus (the window loses the
 // focus) | pad plug | pad unplug | pad stick X Y | pad down|up BUTTON (a, b, x, y, start, back,
-// lb, rb, ls, up, down, left, right: a virtual game controller) | dt SECONDS | screen W H. Before
+// lb, rb, ls, up, down, left, right: a virtual game controller) | touch on|off (the player plays
+// by touch, as on a phone, or by mouse) | dt SECONDS | screen W H. Before
 // the frame's steps: set NAME VALUE | spawn X Y ENTRY. After the frame: dump | shot FILE | draw
 // (the picture, kept nowhere: for the soak's drawing). A bad script is reported with its line and
 // exits with status 2 before any frame runs.
@@ -354,6 +355,9 @@ struct Runner {
           break;
         case Op::Pad:
           Pad(c);
+          break;
+        case Op::Touch:
+          Host::SetTouchInUse(c.text == "on");
           break;
         case Op::Shot:
         case Op::Draw:

@@ -91,6 +91,12 @@ std::string ParseLine(const std::string& line, const std::vector<std::string>& w
     } else {
       return "pad needs plug, unplug, stick, down or up";
     }
+  } else if (cmd == "touch") {
+    // touch on | off: the player plays by touch (Input::TouchInUse) or by mouse from now on.
+    c.op = Op::Touch;
+    if (std::string why = arity(1); !why.empty()) return why;
+    c.text = w[2];
+    if (c.text != "on" && c.text != "off") return "touch takes on or off";
   } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
     c.op = cmd == "key" ? Op::Key : cmd == "keydown" ? Op::KeyDown : Op::KeyUp;
     if (std::string why = arity(1); !why.empty()) return why;

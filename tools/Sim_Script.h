@@ -26,7 +26,8 @@ enum class Op {
   Draw,
   Taps,
   Trace,
-  Pad
+  Pad,
+  Touch
 };
 
 struct Command {
@@ -37,7 +38,7 @@ struct Command {
   long count = 0;      // taps
   double seconds = 0;  // dt, kept in double so the dumped time sums the decimals given
   std::string text;    // key name, static name, crate entry, screenshot path, traced name,
-                       // the controller command (plug, unplug, stick, down, up)
+                       // the controller command (plug, unplug, stick, down, up), touch on/off
   std::string value;   // the value of a set, the controller's button
 };
 

@@ -1,7 +1,8 @@
 // tavik-bare-window: the floor under the game window's memory. A bare SDL window of the given
 // size with the renderer SDL picks (or SDL_RENDER_DRIVER names), one texture of the window's
 // size drawn and presented each refresh for the given seconds, nothing else; prints its peak
-// memory and the time from its start to its first picture.
+// memory and the time from its start to its first picture (and that moment on the monotonic
+// clock).
 //
 //   tavik-bare-window [SECONDS] [WIDTH HEIGHT]
 // SPDX-FileCopyrightText: 2026-2027 The Tavik team
@@ -9,6 +10,7 @@
 #include <SDL.h>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +51,14 @@ int main(int argc, char** argv) {
     SDL_RenderCopy(renderer, picture, nullptr, nullptr);
     SDL_RenderPresent(renderer);
     const double now = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-    if (first < 0) first = now;
+    if (first < 0) {
+      first = now;
+      // The moment on the monotonic clock, for a launcher to time start-up from exec.
+      timespec t{};
+      clock_gettime(CLOCK_MONOTONIC, &t);
+      std::printf("first picture at monotonic %.6f s\n",
+                  static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9);
+    }
     if (now > seconds) break;
   }
   rusage usage{};

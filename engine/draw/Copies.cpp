@@ -389,8 +389,8 @@ ScaledEntry* MakeRotated(const Image& image, const SDL_Rect& src, const SDL_FPoi
   return &Keep(Cache(), key, std::move(e));
 }
 
-// Draws a kept rotated copy with its w x h box at (x, y): each row's span blended straight into
-// the target where it can be written, else one blended copy by SDL.
+// Draws a kept rotated copy with its w x h box at (x, y), cut to the target: each row's span
+// blended straight into the target where it can be written, else one blended copy by SDL.
 void DrawRotated(const ScaledEntry& e, int x, int y, int w, int h) {
   if (SDL_Surface* direct = blend::Target()) {
     for (int j = 0; j < h; ++j) {
@@ -411,17 +411,16 @@ void DrawRotated(const ScaledEntry& e, int x, int y, int w, int h) {
 // is rasterised once, from its second use on, into a texture of its bounding box and then drawn by
 // one blended copy at the box's place rounded to the pixel. Its shape (image, part, the quad's
 // sides to a sixteenth of a pixel, tint), not its place, is the key, as for scaled copies, so it
-// may stand up to half a pixel from where it would be rasterised afresh. Only a copy wholly in
-// the view is kept. False when it is drawn the ordinary way instead.
+// may stand up to half a pixel from where it would be rasterised afresh. A copy across the view's
+// edges is kept whole and drawn where it is on screen: a shuriken leaving the view would otherwise
+// be rasterised afresh every frame. False when it is drawn the ordinary way instead.
 bool KeptQuad(const Image& image, const SpriteAsset* asset, const SDL_Rect& src,
-              const SDL_FPoint q[4], const Look& look, float minX, float minY, int viewW,
-              int viewH) {
+              const SDL_FPoint q[4], const Look& look, float minX, float minY) {
   const float ex = q[1].x - q[0].x, ey = q[1].y - q[0].y;
   const float fx = q[3].x - q[0].x, fy = q[3].y - q[0].y;
   const int w = static_cast<int>(std::ceil(std::fabs(ex) + std::fabs(fx))) + 1;
   const int h = static_cast<int>(std::ceil(std::fabs(ey) + std::fabs(fy))) + 1;
   const int x = static_cast<int>(std::lround(minX)), y = static_cast<int>(std::lround(minY));
-  if (x < 0 || y < 0 || x + w > viewW || y + h > viewH) return false;
   const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
   if (static_cast<int64_t>(w) * h > kWholePixels) return false;
   auto sixteenths = [](float v) { return static_cast<int>(std::lround(v * 16)); };
@@ -467,7 +466,7 @@ bool ShortcutQuad(SDL_Texture* tex, const SpriteAsset* asset, const SDL_Rect* sr
   box.w = std::min(viewW, static_cast<int>(std::ceil(maxX))) - box.x;
   box.h = std::min(viewH, static_cast<int>(std::ceil(maxY))) - box.y;
   if (box.w <= 0 || box.h <= 0) return true;
-  if (KeptQuad(image, asset, src, q, look, minX, minY, viewW, viewH)) return true;
+  if (KeptQuad(image, asset, src, q, look, minX, minY)) return true;
   for (int done = 0; done < box.h; done += kBandRows) {
     const SDL_Rect band{box.x, box.y + done, box.w, std::min(kBandRows, box.h - done)};
     Uint32* pixels = nullptr;

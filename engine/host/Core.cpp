@@ -56,6 +56,7 @@ void OpenMixer() {
     std::fprintf(stderr, "tavik: no sound device; playing silently\n");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
   }
+  host::PrepareSound();
   // Mixed in float, so that sounds adding past full scale reach the master stage unclipped;
   // the device gets the format it plays.
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_F32SYS, 2, 1024) == 0) {

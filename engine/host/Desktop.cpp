@@ -50,10 +50,10 @@ int LogAndGoOn(void*, XErrorHead* e) {
 }
 
 // Vertical sync is kept while the presentations it times keep the display mode's refresh rate:
-// the median of each run of intervals (see the window loop's CheckVsync) within this share of the period. A virtual
-// display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz mode, 4 % off, and jitters by more than
-// that under load) or a driver that does not wait at all fails, and the loop paces the pictures
-// itself from then on.
+// the median of each run of intervals (see the window loop's CheckVsync) within this share of the
+// period. A virtual display's imitation (Xvfb's runs at 62.5 Hz in a 60 Hz mode, 4 % off, and
+// jitters by more than that under load) or a driver that does not wait at all fails, and the loop
+// paces the pictures itself from then on.
 constexpr double kVsyncTolerance = 0.01;
 
 void HangUpAsTerm(int) { raise(SIGTERM); }  // raise is safe in a signal handler
@@ -112,6 +112,8 @@ void KeepXErrorsFromEnding() {
 }  // namespace
 
 namespace host {
+
+void PrepareSound() {}  // SDL plays through the desktop's sound server or card itself
 
 bool NoSoundDevice() {
   if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;

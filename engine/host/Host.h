@@ -83,6 +83,9 @@ class Host {
   static bool PlugVirtualController(std::string* error);
   static void SetVirtualController(const VirtualPad& pad);
   static void UnplugVirtualController();
+  // For the headless runner: the player plays by touch from now on (Input::TouchInUse), as on a
+  // phone, or by mouse. Any time after Init.
+  static void SetTouchInUse(bool inUse);
   static void Shutdown();
   // Called after every picture the window loop presents, with the time of presentation in
   // seconds (CLOCK_MONOTONIC), for measuring tools; null (the default) calls nothing.

@@ -11,6 +11,9 @@ namespace host {
 
 // True when no sound server or card can be there, so that probing one would only fill the log.
 bool NoSoundDevice();
+// Before SDL opens its audio: the platform's own output for SDL's mix, where it has one (a
+// page's worklet, engine/host/Sound_Web.cpp).
+void PrepareSound();
 // Once the window is made: what the platform adds to it (a desktop's X error handler, a page's
 // guess whether its player touches).
 void OnWindowOpened();

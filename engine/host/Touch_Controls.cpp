@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/Internal.h"
+#include "engine/host/Host.h"
 #include "engine/host/State.h"
 
 namespace {
@@ -52,3 +53,5 @@ touchcontrols::Control touchcontrols::At(Vector2 pixel) {
   if (PauseShown() && Inside(p, PauseRect(w, h, s.pixelsPerPoint))) return Control::Pause;
   return Control::None;
 }
+
+void Host::SetTouchInUse(bool inUse) { host::State().touchInUse = inUse; }

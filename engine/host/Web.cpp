@@ -35,7 +35,7 @@ EM_JS(void, StartPageAgain, (), {
 namespace host {
 
 bool NoSoundDevice() {
-  return false;  // the page's own audio context, which starts with the first click
+  return false;  // the page's own output (engine/host/Sound_Web.cpp), started by the first click
 }
 
 // A phone's page starts with the touch controls shown, before the first tap.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Internal.h"
+#include "engine/draw/Copy_Cache.h"
 #include "engine/host/Host.h"
 
 namespace {
@@ -213,6 +214,41 @@ TEST_P(DrawShortcutsTest, MatchesSdlsOwnCopy) {
         if (ChannelDifference(sdl[i], ours[i]) > allowed) ++off;
       EXPECT_LE(off, c.rotated ? 300 : 0) << c.what << ", " << image << ", " << frame << " frame";
     }
+  }
+}
+
+// Rotated sprites across each edge of the view are kept from their second frame, as those wholly
+// on screen are (a shuriken flying out of the view is not rasterised afresh every frame), and
+// come out as SDL draws them where they are on screen, cut at the edge.
+TEST_F(DrawShortcutsTest, RotatedCopiesAcrossTheEdgesAreKeptAndCut) {
+  // Half the view is 5.68 x 3.2 units; each sprite about 1.5 units across, its centre on an edge.
+  const Vector3 places[] = {{-5.68f, 0.4f, 0}, {5.68f, -0.7f, 0}, {1.1f, 3.2f, 0}, {-2, -3.2f, 0}};
+  for (const char* image : {"Test/Ramp", "Test/Few"}) {
+    scene::Clear();
+    SetUp();
+    int n = 0;
+    for (const Vector3& at : places) {
+      Object o = Scene::Create("sprite");
+      o.AddSprite(Resources::LoadSprite(image));
+      o.SetPosition(at);
+      o.SetLocalScale({1.9f, 1.9f, 1});
+      o.SetLocalEuler({0, 0, 27.0f + 40.0f * static_cast<float>(n++)});
+    }
+    const std::vector<Uint32> sdl = Frame(false);
+    ASSERT_EQ(sdl.size(), 1136u * 640u);
+    Frame(true);
+    Frame(true);
+    int kept = 0;
+    for (const auto& [key, entry] : draw::Cache().entries) kept += entry.rotated ? 1 : 0;
+    EXPECT_EQ(kept, 4) << image;
+    const std::vector<Uint32> ours = Frame(true);
+    ASSERT_EQ(ours.size(), sdl.size());
+    // As for any rotated copy: texels at most one off, coverage different along the edges only.
+    const int allowed = std::string(image) == "Test/Few" ? 24 : 12;
+    long off = 0;
+    for (size_t i = 0; i < sdl.size(); ++i)
+      if (ChannelDifference(sdl[i], ours[i]) > allowed) ++off;
+    EXPECT_LE(off, 4 * 300) << image;
   }
 }
 

@@ -46,6 +46,12 @@ DEATH_TO_MENU_PX, DEATH_PLAY_AGAIN_PX = (398, 140), (738, 140)
 # The crate groups of the crate selection page.
 HAZARD_NAMES = ["Box18 - Driller", "Box19 - Fragile", "Box21 - Bomb", "Box22 - InstaBomb"]
 ENEMY_NAMES = ["Box25 - SmallEnemies", "Box26 - MediumEnemies", "Box27 - LargeEnemy"]
+POWERUP_NAMES = ["Box28 - Health"]
+GROUPS = {"Hazards": HAZARD_NAMES, "Enemies": ENEMY_NAMES, "Powerups": POWERUP_NAMES}
+
+# How far each door's centre stands from the view's centre, open (door status 0) and shut (1),
+# on the design view; in between it moves evenly with the status, and with the view's scale.
+DOOR_OPEN, DOOR_SHUT = 5.09, 1.31
 
 # The crates' lanes over the standard floor, ten wide.
 LANES = [i - 4.5 for i in range(10)]

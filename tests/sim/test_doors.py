@@ -44,7 +44,7 @@ class ToRound(unittest.TestCase):
         self.assertIsNone(simlib.obj(self.d[PRESS + 1], "TransDoorTop"))  # made once above 0
         top, bottom = simlib.obj(x, "TransDoorTop"), simlib.obj(x, "TransDoorBottom")
         camera = simlib.obj(x, "Main Camera")
-        off = 5.09 - 3.78 * status(x)
+        off = design.DOOR_OPEN + (design.DOOR_SHUT - design.DOOR_OPEN) * status(x)
         self.assertTrue(near(top["position"], [CX, CY + off, -3], 1e-3))
         self.assertTrue(near(bottom["position"], [CX, CY - off, -3], 1e-3))
         self.assertEqual(top["parent"], camera["id"])
@@ -67,7 +67,7 @@ class ToRound(unittest.TestCase):
         self.assertIsNone(simlib.obj(x, "Box"))
         # The doors stay closed for the round to open.
         top = simlib.obj(x, "TransDoorTop")
-        self.assertTrue(near(top["position"][1], CY + 1.31, 1e-3))
+        self.assertTrue(near(top["position"][1], CY + design.DOOR_SHUT, 1e-3))
 
     def test_presses_ignored_while_closing(self):
         x = self.d[PRESS + 11]

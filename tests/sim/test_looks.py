@@ -10,6 +10,7 @@ import unittest
 import design
 import roundlib as rl
 import simlib
+import viewlib
 from menu_path import CREDITS, CUSTOM, EXIT, PLAY, px, run, to_menu
 
 OPEN = 60  # the main menu's buttons have slid in by then
@@ -126,10 +127,8 @@ class Feet(unittest.TestCase):
 
 def to_screen(dump, x, y, width, height):
     """Screen pixel (from the top left) of world point (x, y) in a round's camera."""
-    cam = dump["camera"]
-    ppu = height / (2 * cam["halfHeight"])
-    cx, cy = cam["position"][:2]
-    return int(round(width / 2 + (x - cx) * ppu)), int(round(height / 2 - (y - cy) * ppu))
+    sx, sy = viewlib.View(dump, width, height).image_px(x, y)
+    return int(round(sx)), int(round(sy))
 
 
 class Arena(unittest.TestCase):

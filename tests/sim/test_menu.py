@@ -59,13 +59,9 @@ class Start(unittest.TestCase):
 
     def test_crate_groups_made(self):
         st = self.d[M]["settings"]
-        self.assertEqual(st["Script_Menu.Hazards"],
-                         ["Box18 - Driller", "Box19 - Fragile", "Box21 - Bomb", "Box22 - InstaBomb"])
-        self.assertEqual(st["Script_Menu.Enemies"],
-                         ["Box25 - SmallEnemies", "Box26 - MediumEnemies", "Box27 - LargeEnemy"])
-        self.assertEqual(st["Script_Menu.Powerups"], ["Box28 - Health"])
-        for g in ("Hazards", "Enemies", "Powerups"):
-            self.assertEqual(st["Script_Menu.ini" + g], st["Script_Menu." + g])
+        for g, names in design.GROUPS.items():
+            self.assertEqual(st["Script_Menu." + g], names)
+            self.assertEqual(st["Script_Menu.ini" + g], names)
         self.assertEqual(st["Script_Menu.title"], simlib.obj(self.d[M], "Title")["id"])
         self.assertEqual(st["Script_Menu.dropper"], simlib.obj(self.d[M], "Dropper")["id"])
 

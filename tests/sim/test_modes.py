@@ -2,21 +2,26 @@
 # SPDX-FileCopyrightText: 2026-2027 The Tavik team
 # SPDX-License-Identifier: Apache-2.0
 
+import json
 import re
 import unittest
 
 import design
 import simlib
 
-SPECIAL_NAMES = {"Driller", "Fragile", "Bomb", "InstaBomb", "SmallEnemies", "MediumEnemies",
-                 "LargeEnemy", "Health"}
+# The special crates' own names: "Box18 - Driller" is "Driller".
+SPECIAL_NAMES = {n.split(" - ")[1] for names in design.GROUPS.values() for n in names}
 PLAIN_LOOK = re.compile(r"^Boxes/Box([0-9]|1[0-7])$")
 LANES = design.LANES
-ALL_LISTS = [
-    '0 set Script_Menu.Hazards ["Box18 - Driller","Box19 - Fragile","Box21 - Bomb","Box22 - InstaBomb"]',
-    '0 set Script_Menu.Enemies ["Box25 - SmallEnemies","Box26 - MediumEnemies","Box27 - LargeEnemy"]',
-    '0 set Script_Menu.Powerups ["Box28 - Health"]',
-]
+
+
+def group_lists(prefix=""):
+    """Script lines setting every crate group (or, with prefix "ini", its choice) to all its crates."""
+    return ["0 set Script_Menu.%s%s %s" % (prefix, g, json.dumps(names, separators=(",", ":")))
+            for g, names in design.GROUPS.items()]
+
+
+ALL_LISTS = group_lists()
 
 
 def round_dumps(lines, frames, every=25, seed=1):
@@ -87,10 +92,8 @@ class OffGrid(unittest.TestCase):
 class PlayRound(unittest.TestCase):
     def test_play_clears_both_modes(self):
         dumps = round_dumps(["0 set Script_Menu.customGame false", "0 set Script_Menu.offgrid true",
-                             "0 set Script_Menu.disguise true", "0 set Script_Menu.difficulty overload",
-                             '0 set Script_Menu.iniHazards ["Box18 - Driller","Box19 - Fragile","Box21 - Bomb","Box22 - InstaBomb"]',
-                             '0 set Script_Menu.iniEnemies ["Box25 - SmallEnemies","Box26 - MediumEnemies","Box27 - LargeEnemy"]',
-                             '0 set Script_Menu.iniPowerups ["Box28 - Health"]'], 1500, every=10)
+                             "0 set Script_Menu.disguise true", "0 set Script_Menu.difficulty overload"]
+                            + group_lists("ini"), 1500, every=10)
         seen = crates(dumps)
         self.assertTrue(all(on_lane(c["position"][0]) for c in seen))
         specials = [c for c in seen if c["name"] in SPECIAL_NAMES]

@@ -14,6 +14,7 @@ import weakref
 import menu_path as mp
 import roundlib as rl
 import simlib
+import viewlib
 
 F = mp.MENU_FIRST_FRAME
 MENU_READY = F + 70  # the four buttons have slid in
@@ -33,11 +34,7 @@ def setting(home, name):
 
 def to_pixel(dump, x, y, screen):
     """Screen pixels (origin bottom left) of world point (x, y) under the dump's camera."""
-    w, h = screen
-    cam = dump["camera"]
-    half = cam["halfHeight"]
-    return (w / 2 + (x - cam["position"][0]) / (half * w / h) * w / 2,
-            h / 2 + (y - cam["position"][1]) / half * h / 2)
+    return viewlib.View(dump, *screen).px(x, y)
 
 
 def sprite_size(path):

@@ -6,7 +6,9 @@ import unittest
 
 import design
 import simlib
-from menu_path import BASE, CUSTOM, DIMMED, HIGHLIGHT, MENU_FIRST_FRAME as M, PLAY, clicked, near, to_menu
+import viewlib
+from menu_path import (BASE, CUSTOM, DIMMED, HIGHLIGHT, MENU_FIRST_FRAME as M, PLAY, Script, clicked,
+                       near, px, to_menu)
 
 OPEN = M + 2        # main menu press
 PAGE = OPEN + 2     # sub-menu press that opens the page
@@ -338,6 +340,113 @@ class Hazards(unittest.TestCase):
             with self.subTest(x=x, y=y):
                 d = page(HAZARDS, presses=[(x, y)])[1]
                 self.assertEqual(d["settings"]["Script_Menu.Hazards"] == [], hit)
+
+
+# A phone held sideways: 844 x 390 points at 3 pixels a point. A finger's tap target is at least
+# 44 points high.
+PHONE = (2532, 1170)
+FINGER_PX = 44 * 3
+GROUP_BUTTONS = [g + w for g in ("Hazards", "Enemies", "Powerups") for w in ("All", "Off")]
+
+
+def column_presses(ys, touch):
+    """Presses down the All/Off column of the Crate selection page on the phone, one each at
+    the pixel heights `ys`, by finger or mouse. Before each, every allowed list is set to hold a
+    name of no crate, so that All (which adds the group) and Off (which empties it) both show.
+    Returns, per press, the group buttons it took effect on, and the page before the presses."""
+    w, h = PHONE
+    s = Script()
+    s.at(0, "touch " + ("on" if touch else "off"))
+    s.at(0, "dt 3")
+    s.at(1, "dt 2")
+    s.press_px(3, *px(*design.TITLE_START, h, w))
+    s.at(4, "dt 1.5")
+    s.press_px(OPEN, *px(*HAZARDS[0], h, w))
+    s.press_px(PAGE, *px(*HAZARDS[1], h, w))
+    s.dump(FIRST - 1)
+    x = px(1.93, 0, h, w)[0]
+    for k, y in enumerate(ys):
+        f = FIRST + 2 * k
+        for g in ("Hazards", "Enemies", "Powerups"):
+            s.at(f, 'set Script_Menu.%s ["x"]' % g)
+        s.press_px(f, x, y)
+        s.dump(f)
+    ds = simlib.run(s.text(), FIRST + 2 * len(ys), screen=PHONE)
+    hits = []
+    for d in ds[1:]:
+        took = []
+        for g in ("Hazards", "Enemies", "Powerups"):
+            allowed = d["settings"]["Script_Menu." + g]
+            if allowed == []:
+                took.append(g + "Off")
+            elif allowed != ["x"]:
+                took.append(g + "All")
+        hits.append(took)
+    return hits, ds[0]
+
+
+def column_bands(touch):
+    """The band of pixel heights in which a press takes each group button: {name: (low, high)},
+    each end found to a hundredth of a pixel. Fails when a press takes two buttons or a button
+    takes presses in two separate bands."""
+    w, h = PHONE
+    coarse = [h - 2 * k for k in range(h // 2)]
+    hits, page = column_presses(coarse, touch)
+    for y, took in zip(coarse, hits):
+        assert len(took) <= 1, "a press at %s took %s" % (y, took)
+    names = [t[0] if t else None for t in hits]
+    # The ends of each run of presses on one button, each between two coarse presses.
+    edges = [(coarse[i], coarse[i + 1], names[i], names[i + 1])
+             for i in range(len(coarse) - 1) if names[i] != names[i + 1]]
+    seen = [n for n in names if n]
+    for n in set(seen):
+        first, last = seen.index(n), len(seen) - 1 - seen[::-1].index(n)
+        assert seen[first:last + 1] == [n] * (last - first + 1), n + " in two bands"
+    # Bisection of every edge at once: above is the upper press's button, below the lower's.
+    span = [[hi, lo] for hi, lo, _, _ in edges]
+    while span and span[0][0] - span[0][1] > 0.01:
+        mids = [(a + b) / 2 for a, b in span]
+        hits, _ = column_presses(mids, touch)
+        for e, (m, took) in enumerate(zip(mids, hits)):
+            assert len(took) <= 1, "a press at %s took %s" % (m, took)
+            upper = edges[e][2]
+            if (took[0] if took else None) == upper:
+                span[e][0] = m
+            else:
+                span[e][1] = m
+    # Each end as the last press known to take the button: [low, high].
+    bands = {}
+    for (_, _, above, below), (hi, lo) in zip(edges, span):
+        if above:
+            bands.setdefault(above, [None, None])[0] = hi
+        if below:
+            bands.setdefault(below, [None, None])[1] = lo
+    return {n: tuple(b) for n, b in bands.items()}, page
+
+
+class FingerSizedGroupButtons(unittest.TestCase):
+    """By touch the All and Off buttons, drawn 0.5 units high and 0.65 to 0.7 apart, take
+    presses in bands a finger can hit: each at least 44 points high on a phone held sideways,
+    wholly over the drawn button, no two overlapping. By mouse they keep their own areas."""
+
+    def test_bands_by_finger_and_by_mouse(self):
+        w, h = PHONE
+        for touch in (True, False):
+            with self.subTest(touch=touch):
+                bands, page = column_bands(touch)
+                self.assertEqual(sorted(bands), sorted(GROUP_BUTTONS))
+                view = viewlib.View(page, w, h)
+                for name in GROUP_BUTTONS:
+                    low, high = bands[name]
+                    button = simlib.obj(page, "button" + name)
+                    _, bottom, _, top = viewlib.drawn_rect(page, view, button)
+                    self.assertLessEqual(low, bottom, name)
+                    self.assertGreaterEqual(high, top, name)
+                    if touch:
+                        self.assertGreaterEqual(high - low, FINGER_PX, name)
+                    else:
+                        # The mouse's 0.5 units, and no more.
+                        self.assertAlmostEqual(high - low, 0.5 * view.ppu, delta=0.05)
 
 
 class Settings(unittest.TestCase):

@@ -10,6 +10,7 @@ import unittest
 import design
 import roundlib as rl
 import simlib
+import viewlib
 
 SEED = 11
 P = 120  # the frame of the pause: robots fly, crates fall, a shuriken is on its way
@@ -59,10 +60,7 @@ def green_spread(shot, row, x0, x1):
 
 def world_to_screen(dump, x, y, w=1136, h=640):
     """Screen pixels (origin bottom left) of world point (x, y) under the dump's camera."""
-    cam = dump["camera"]
-    half = cam["halfHeight"]
-    cx, cy = cam["position"][0], cam["position"][1]
-    return (w / 2 + (x - cx) / (half * w / h) * w / 2, h / 2 + (y - cy) / half * h / 2)
+    return viewlib.View(dump, w, h).px(x, y)
 
 
 class PauseFreezesTheRound(unittest.TestCase):

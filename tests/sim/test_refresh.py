@@ -13,6 +13,7 @@ import unittest
 import design
 import roundlib as rl
 import simlib
+import viewlib
 
 SCREEN = (1000, 700)
 RATES = (50, 60, 75, 120, 144)
@@ -33,13 +34,13 @@ def run_display(script, frames, hz, screen=SCREEN):
 
 def screen_y(picture, y, height=SCREEN[1]):
     """Pixel row (from the top) where world height y is drawn in that picture."""
-    _, cy, half = picture["camera"]
-    return height / 2 - (y - cy) * height / (2 * half)
+    cx, cy, half = picture["camera"]
+    return viewlib.View.of((cx, cy), half, SCREEN[0], height).image_px(cx, y)[1]
 
 
 def screen_x(picture, x, width=SCREEN[0], height=SCREEN[1]):
-    cx, _, half = picture["camera"]
-    return width / 2 + (x - cx) * height / (2 * half)
+    cx, cy, half = picture["camera"]
+    return viewlib.View.of((cx, cy), half, width, height).px(x, cy)[0]
 
 
 def evenness(steps):

@@ -61,7 +61,7 @@ class WayIn(unittest.TestCase):
             bottom = simlib.obj(d[f], "TransDoorBottom")
             cam, h = d[f]["camera"]["position"], d[f]["camera"]["halfHeight"]
             k = h / design.DESIGN_HALF_HEIGHT
-            off = (5.09 - 3.78 * status(d[f])) * k
+            off = (design.DOOR_OPEN + (design.DOOR_SHUT - design.DOOR_OPEN) * status(d[f])) * k
             simlib.assert_approx(self, top["position"], [cam[0], cam[1] + off, -3], 1e-3, "frame %d" % f)
             simlib.assert_approx(self, bottom["position"], [cam[0], cam[1] - off, -3], 1e-3)
             simlib.assert_approx(self, top["localScale"], [k, k, k], 1e-4)

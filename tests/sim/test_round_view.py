@@ -14,13 +14,20 @@ def bar(dump):
     return simlib.obj(dump, "healthBar"), simlib.obj(dump, "healthBarBack")
 
 
-def expected_bar(h, w=rl.W, hh=rl.H):
-    """Scale x, local x, colour of the bar and scale x, local x of the dark part at health h."""
-    s = hh / 640.0
-    lost = 1 - h / 100.0
-    colour = [2 - h / 50.0, 1, 0, 0.5] if h > 50 else [1, h / 50.0, 0, 0.5]
-    return (2.5 * h / 100 * s, 30 - w / 2 + (125 - lost * 125) * s, colour,
-            lost * 2.5 * s, 30 - w / 2 + (lost * -125 + 250) * s)
+def span(o):
+    """Left and right edge of an overlay element, in pixels from the screen's centre (an element
+    is 100 pixels wide at scale 1)."""
+    x, half = o["localPosition"][0], 50 * o["localScale"][0]
+    return x - half, x + half
+
+
+# The bar's colour at full health, half and none; it changes evenly in between.
+GREEN, YELLOW, RED = [0, 1, 0, 0.5], [1, 1, 0, 0.5], [1, 0, 0, 0.5]
+
+
+def bar_colour(h):
+    a, b, t = (YELLOW, GREEN, (h - 50) / 50) if h > 50 else (RED, YELLOW, h / 50)
+    return [p + (q - p) * t for p, q in zip(a, b)]
 
 
 class Clock(unittest.TestCase):
@@ -83,13 +90,16 @@ class Camera(unittest.TestCase):
 
 class HealthBar(unittest.TestCase):
     def check_bar(self, dump, h, w=rl.W, hh=rl.H):
+        """The band, 30 pixels in from the screen's left edge and 250 x 50 design pixels, filled
+        from the left in the health's colour for h percent of its width, dark for the rest."""
         front, back = bar(dump)
-        sx, x, colour, bsx, bx = expected_bar(h, w, hh)
-        simlib.assert_approx(self, front["localScale"][:2], [sx, 0.5 * hh / 640], 1e-3)
-        simlib.assert_approx(self, front["localPosition"][0], x, 1e-3)
-        simlib.assert_approx(self, front["color"], colour, 1e-4)
-        simlib.assert_approx(self, back["localScale"][:2], [bsx, 0.5 * hh / 640], 1e-3)
-        simlib.assert_approx(self, back["localPosition"][0], bx, 1e-3)
+        s = hh / design.SCREEN_H
+        left, width = 30 - w / 2, 250 * s
+        (fl, fr), (bl, br) = span(front), span(back)
+        simlib.assert_approx(self, [fl, fr], [left, left + width * h / 100], 1e-3)
+        simlib.assert_approx(self, [bl, br], [fr, left + width], 1e-3)
+        simlib.assert_approx(self, [front["localScale"][1], back["localScale"][1]], [0.5 * s] * 2, 1e-4)
+        simlib.assert_approx(self, front["color"], bar_colour(h), 1e-4)
         simlib.assert_approx(self, back["color"], [0.05, 0.05, 0.05, 0.5])
 
     def test_full_health(self):

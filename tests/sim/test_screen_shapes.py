@@ -1,6 +1,7 @@
 """Every screen shape: on a table of screen sizes, every button of the title, the main menu, the
 sub-menus and the content pages is wholly on screen, and a press at its drawn centre or near any
-of its drawn ends does what the button does, while a press just outside it does nothing.
+of its drawn ends does what the button does, while a press just outside it does nothing; and on a
+phone, by touch, a tap anywhere a finger's height around a button's centre does what it does.
 
 Where a button is drawn is computed from the dumps (the camera's position and half-height, the
 object's position and scale) and its picture's size, never from the game's own formulas. Each
@@ -225,9 +226,9 @@ def record_layouts(w, h):
 class Presses:
     """A script of presses on recorded layouts, with a dump after each and the checks to make."""
 
-    def __init__(self, w, h, layouts, frame):
+    def __init__(self, w, h, layouts, frame, touch=False):
         self.w, self.h, self.layouts, self.frame = w, h, layouts, frame
-        self.lines = []
+        self.lines = ["0 touch on"] if touch else []
         quick_way(self.lines)
         self.checks = []  # (frame of the dump before, frame of the dump after, check, what)
         self.last_dump = None
@@ -260,10 +261,13 @@ class Presses:
         self.frame += 1
         return f
 
-    def button(self, screen, name, effect, before, after):
+    def button(self, screen, name, effect, before, after, points=viewlib.press_points,
+               outside=True):
+        """Presses the button at each of `points(drawn rect)`, checking `effect`; then, with
+        `outside`, just beyond each of its drawn ends, checking that nothing happens."""
         rect = self.rect(screen, name)
         what = "%s %s" % (screen, name)
-        for where, point in viewlib.press_points(rect).items():
+        for where, point in points(rect).items():
             prev = None
             for p in before:
                 prev = self.step(p)
@@ -273,6 +277,8 @@ class Presses:
             self.checks.append((prev, f, effect, "%s at its %s %r" % (what, where, point)))
             for p in after:
                 self.step(p)
+        if not outside:
+            return
         for where, point in viewlib.outside_points(rect).items():
             prev = self.dump_now()
             f = self.at(point)
@@ -342,6 +348,67 @@ def tour_size(size):
         if not held:
             failures.append("%dx%d: %s" % (w, h, what))
     return failures
+
+
+# A phone held sideways: 844 x 390 points at 3 pixels a point; a finger's tap target is at least
+# 44 points high.
+PHONE = (2532, 1170)
+FINGER_PX = 44 * 3
+
+
+def finger_points(rect):
+    """The drawn centre, and the top and bottom of a finger's height around it (half a pixel
+    inside)."""
+    l, b, r, t = rect
+    mx, my = (l + r) / 2, (b + t) / 2
+    reach = FINGER_PX / 2 - 0.5
+    return {"centre": (mx, my), "finger's top": (mx, my + reach),
+            "finger's bottom": (mx, my - reach)}
+
+
+def tour_fingers(w, h):
+    """Taps (presses with touch in use) on every button of the title and the menus of a w x h
+    phone: at the drawn centre and a finger's half height above and below it. Returns the
+    failures. The Crate selection page's All and Off buttons stand closer than a finger is high
+    and share out their column instead (test_pages' FingerSizedGroupButtons)."""
+    failures = []
+    layouts = record_layouts(w, h)
+    rect = Presses(w, h, layouts, TITLE_FRAME).rect("title", "GameStart")
+    for where, point in finger_points(rect).items():
+        one = Presses(w, h, layouts, TITLE_FRAME, touch=True)
+        one.at(point)
+        d = simlib.run("\n".join(sorted(one.lines, key=lambda l: int(l.split()[0]))) + "\n",
+                       one.frame, screen=(w, h))[0]
+        if not title_started(d):
+            failures.append("title: a tap on START at %s %r does not start" % (where, point))
+    presses = Presses(w, h, layouts, 3, touch=True)
+    presses.at(viewlib.press_points(rect)["centre"])
+    presses.frame = SETTLED
+    for screen, (path, back, buttons) in menu_screens().items():
+        for p in path:
+            presses.step(p)
+        for name, (effect, before, after) in buttons.items():
+            if screen == "hazards" and ("All" in name or "Off" in name):
+                continue
+            presses.button(screen, name, effect, before, after, points=finger_points,
+                           outside=False)
+        for p in back:
+            presses.step(p)
+    dumps = presses.run()
+    for before, after, check, what in presses.checks:
+        try:
+            held = check(dumps[before], dumps[after])
+        except (KeyError, TypeError):
+            held = False
+        if not held:
+            failures.append("%dx%d by touch: %s" % (w, h, what))
+    return failures
+
+
+class FingerTargetsOnAPhone(unittest.TestCase):
+    def test_every_button_takes_a_tap_a_finger_high_around_its_centre(self):
+        failures = tour_fingers(*PHONE)
+        self.assertEqual(failures, [], "\n".join(failures[:20]))
 
 
 class EveryButtonOnEveryShape(unittest.TestCase):

@@ -10,6 +10,7 @@ import unittest
 
 import roundlib as rl
 import simlib
+import viewlib
 
 SCREEN = (1000, 700)  # neither 16:9 nor 640 high
 LANE = -2.5  # the falling crate's lane, away from the hero (who starts near 0.6)
@@ -27,10 +28,8 @@ def home_with(shadow):
 
 def to_pixel(dump, x, y, w, h):
     """Screen pixel (from the left, from the top) of world point (x, y) under the dump's camera."""
-    cam = dump["camera"]
-    ppu = h / (2 * cam["halfHeight"])
-    return (round(w / 2 + (x - cam["position"][0]) * ppu),
-            round(h / 2 - (y - cam["position"][1]) * ppu))
+    sx, sy = viewlib.View(dump, w, h).image_px(x, y)
+    return round(sx), round(sy)
 
 
 def floor_top(dump):

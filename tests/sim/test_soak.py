@@ -18,6 +18,7 @@ import unittest
 
 import roundlib as rl
 import simlib
+import viewlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import soak  # noqa: E402
@@ -150,11 +151,7 @@ class LeavingButton(unittest.TestCase):
                 dump = d[210 + 20 * i]
                 button = simlib.obj(dump, "buttonToMenu")
                 self.assertIsNotNone(button)
-                cam, half = dump["camera"]["position"], dump["camera"]["halfHeight"]
-                per_unit = h / (2 * half)  # pixels per world unit
-
-                def to_px(x, y):
-                    return w / 2 + (x - cam[0]) * per_unit, h / 2 + (y - cam[1]) * per_unit
+                to_px = viewlib.View(dump, w, h).px
 
                 k = button["localScale"][0]
                 bx, by = button["position"][:2]

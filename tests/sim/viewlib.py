@@ -37,9 +37,18 @@ class View:
         self.half = dump["camera"]["halfHeight"]
         self.ppu = h / (2 * self.half)  # screen pixels per world unit
 
+    @classmethod
+    def of(cls, position, half, w, h):
+        """The view of a camera at `position` with that half-height (a picture line's camera)."""
+        return cls({"camera": {"position": position, "halfHeight": half}}, w, h)
+
     def px(self, x, y):
         """The pointer pixel (origin bottom left) at which world point (x, y) is drawn."""
         return (self.w / 2 + (x - self.cx) * self.ppu, self.h / 2 + (y - self.cy) * self.ppu)
+
+    def image_px(self, x, y):
+        """The pixel of a screenshot (origin top left) at which world point (x, y) is drawn."""
+        return (self.w / 2 + (x - self.cx) * self.ppu, self.h / 2 - (y - self.cy) * self.ppu)
 
     def world(self, sx, sy):
         """The world point drawn at pointer pixel (sx, sy)."""

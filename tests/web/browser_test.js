@@ -1,8 +1,11 @@
 // Plays the browser build in headless Chromium: the page loads cleanly, draws the logo and the
 // title, takes presses on its drawn buttons at two window shapes and a high-DPI screen, keeps 50
-// steps a second (on a 144 Hz display too), starts its sound with the first click, mutes on M,
-// pauses a round while its tab is hidden, switches fullscreen, starts cleanly again after a
-// reload, fills its loading bar, and says what is missing where WebAssembly or WebGL is.
+// steps a second (on a 144 Hz display too), starts its sound with the first click (the game's
+// mix heard through the page's own worklet), mutes on M, pauses a round and its sound while its
+// tab is hidden, switches fullscreen, starts cleanly again after a reload (its sound then by the
+// first key), fills its loading bar, says what is missing where WebAssembly or WebGL is, and
+// plays its sound through a script processor where a page gets no AudioWorklet; no console error
+// or warning throughout.
 //
 // Where a button is drawn is computed from the scene dump (the camera's position and half-height,
 // the objects' positions and scales) and the pictures' own sizes, never from the game's formulas.
@@ -13,7 +16,7 @@
 'use strict';
 
 const {
-  assert, STEPS_PER_SECOND, sleep, find, Game, drawnStats, assertDrawn, unveiled, mainButtons,
+  assert, STEPS_PER_SECOND, SOUND_RATE, sleep, find, Game, drawnStats, assertDrawn, unveiled, mainButtons,
   waitMenuSettled, subMenuOpen, hero, heroAnim, heroReady, waitHeroReady, waitRoundSettled,
   withLiveHero, launch, runChecks,
 } = require('./webgame.js');
@@ -50,9 +53,9 @@ check('the title is drawn and its start button starts the sound', async () => {
   assertDrawn(drawnStats(image, s, 'GameStart'), 'the start button');
   // Browsers start a page's sound only with the first click or key.
   assert.equal(await game.read(() => navigator.userActivation.hasBeenActive), false);
-  assert.equal(await game.audioState(), 'suspended', 'no sound before the first click');
+  assert.equal(await game.audioState(), 'none', 'no sound before the first click');
   await game.pressDrawn(s, 'GameStart');
-  await game.until('the sound running', () => Module.SDL2.audioContext.state === 'running', 5);
+  await game.soundPlaying();
 });
 
 check('the main menu is drawn and M mutes', async () => {
@@ -62,8 +65,12 @@ check('the main menu is drawn and M mutes', async () => {
   assert.equal(s.dump.audio.muted, false);
   await game.page.keyboard.press('m');
   await game.waitFor('muted', (st) => st.dump.audio.muted === true, 3);
+  await sleep(200);  // the blocks mixed before queued still play
+  await game.soundPlaying(true);
   await game.page.keyboard.press('m');
   await game.waitFor('unmuted', (st) => st.dump.audio.muted === false, 3);
+  await sleep(200);
+  await game.soundPlaying();
 });
 
 check('a resized page keeps the buttons pressable', async () => {
@@ -144,9 +151,13 @@ check('a hidden tab pauses the round', async () => {
   const other = await browser.newPage();
   await other.bringToFront();
   assert.equal(await game.read(() => document.visibilityState), 'hidden');
-  await sleep(1000);
+  await game.until('the sound paused', () => Module.tavikSound.state() === 'suspended', 3);
+  await sleep(200);
+  const hidden = await game.soundOver(1);
+  assert.equal(hidden.played, 0, `a hidden tab plays nothing: ${JSON.stringify(hidden)}`);
   await game.page.bringToFront();
   await other.close();
+  await game.soundPlaying();
   const s = await game.waitFor('the pause panel', (st) => {
     const resume = find(st.dump, 'buttonResume');
     return resume && resume.visible;
@@ -182,7 +193,11 @@ check('a reload starts cleanly', async () => {
   await game.open(() => game.page.reload({ waitUntil: 'load' }));
   const s = await game.state();
   assert.ok(s.steps < before.steps && find(s.dump, 'Script_Logo'), 'the game starts again from its logo');
-  await game.waitFor('the title screen again', (st) => find(st.dump, 'Script_Title'), 20);
+  // A key is the first gesture this time: it skips the logo and starts the sound.
+  assert.equal(await game.audioState(), 'none', 'no sound before the first key');
+  await game.page.keyboard.press('Space');
+  await game.waitFor('the title screen again', (st) => find(st.dump, 'Script_Title'), 3);
+  await game.soundPlaying();
   assert.deepEqual(game.errors, []);
 });
 
@@ -239,6 +254,26 @@ check('a browser without WebAssembly or WebGL gets a message, not a blank page',
     } finally {
       await page.close();
     }
+  }
+});
+
+check('where a page gets no AudioWorklet, the mix plays through a script processor', async () => {
+  // An older browser, or the site served over plain http to another machine, which gets none.
+  const page = await browser.newPage();
+  try {
+    await page.evaluateOnNewDocument(() => { delete window.AudioWorkletNode; });
+    const other = new Game(page, game.url);
+    await other.open(() => page.goto(game.url, { waitUntil: 'load' }));
+    const s = await other.waitFor('the logo', (st) => find(st.dump, 'Script_Logo'), 10);
+    await other.press(s, [s.w / 2, s.h / 2]);
+    await other.until('the sound running', () => Module.tavikSound.state() === 'running', 5);
+    const m = await other.soundOver(1);
+    assert.equal(m.output, 'script');
+    assert.ok(m.played > 0.6 * SOUND_RATE && m.peak > 0.01, `the music is heard: ${JSON.stringify(m)}`);
+    // The one thing that page's console says is Chromium's notice about the script processor.
+    assert.ok(other.errors.every((e) => e.includes('ScriptProcessorNode')), other.errors.join('; '));
+  } finally {
+    await page.close();
   }
 });
 

@@ -2,7 +2,8 @@
 // 844 x 390 screen at 3 device pixels a point, touch only (not one mouse event reaches the page),
 // landscape and upright. A tap skips the logo and starts the sound; the buttons are big enough for
 // a finger and work by tap; the Options screen opens by its gear and a tap sets the
-// music's volume; in a round a swipe jumps in its direction and a tap throws towards
+// music's volume; the Crate selection page's All and Off buttons take taps between their drawn
+// places; in a round a swipe jumps in its direction and a tap throws towards
 // it; the pause control pauses and resumes; held upright the phone asks to be turned while the
 // round waits; the sound switch mutes; a best score is merged with one a second tab wrote; a
 // best score and the mute survive a reload; QUIT and EXIT start the page again rather than freeze
@@ -62,8 +63,11 @@ function assertFingerSized(s, rect, what) {
             `${what} is ${cssHeight(s, rect).toFixed(1)} CSS pixels high, at least ${FINGER}`);
 }
 
-const audioRunning = () => game.until('the sound running',
-                                      () => Module.SDL2.audioContext.state === 'running', 5);
+// The sound runs and the game's mix is heard (unless the game is muted).
+const audioRunning = async () => {
+  const muted = (await game.state()).dump.audio.muted;
+  return game.soundPlaying(muted);
+};
 const roundTime = (s) => s.dump.settings['Script_Game.roundTime'];
 const pausePanel = (s) => {
   const resume = find(s.dump, 'buttonResume');
@@ -80,7 +84,7 @@ const turnShown = () => game.read(() => getComputedStyle(document.getElementById
 async function openAndSkipLogo(load, byTheTest = true) {
   await game.open(load);
   const s = await game.waitFor('the logo', (st) => find(st.dump, 'Script_Logo'), 10);
-  if (byTheTest) assert.equal(await game.audioState(), 'suspended', 'no sound before the first tap');
+  if (byTheTest) assert.equal(await game.audioState(), 'none', 'no sound before the first tap');
   await game.tap(s, [s.w / 2, s.h / 2]);
   // The logo alone lasts six seconds: the title follows the tap at once.
   await game.waitFor('the title after the tap', (st) => find(st.dump, 'Script_Title'), 1.5);
@@ -188,7 +192,7 @@ check('a phone opens the game with touch as its pointer, and no mouse', async ()
 
 check('a tap skips the logo and starts the sound', async () => {
   const s = await game.waitFor('the logo', (st) => find(st.dump, 'Script_Logo'), 5);
-  assert.equal(await game.audioState(), 'suspended', 'no sound before the first tap');
+  assert.equal(await game.audioState(), 'none', 'no sound before the first tap');
   await game.tap(s, [s.w / 2, s.h / 2]);
   await game.waitFor('the title after the tap', (st) => find(st.dump, 'Script_Title'), 1.5);
   await audioRunning();
@@ -232,6 +236,95 @@ check('the Options screen opens by its gear and sets a volume by touch', async (
   assert.equal(find(lower.dump, 'textMusic').text, `${Math.round((before - 0.1) * 100)}%`);
   await game.tapDrawn(lower, 'buttonDone');
   await game.waitFor('the main menu again', (st) => !find(st.dump, 'Options'), 3);
+  await assertNoMouse();
+});
+
+// The Crate selection page's column of All and Off buttons, from the top down.
+const GROUP_BUTTONS = ['HazardsAll', 'HazardsOff', 'EnemiesAll', 'EnemiesOff', 'PowerupsAll',
+                       'PowerupsOff'];
+const allowed = (s, group) => s.dump.settings['Script_Menu.' + group];
+const fullGroup = (s, group) => s.dump.settings['Script_Menu.ini' + group];
+const groupOf = (button) => button.replace(/(All|Off)$/, '');
+
+// Taps the drawn centre of a page object and waits until `done(state)` holds.
+async function tapUntil(name, what, done) {
+  await game.tapDrawn(await game.state(), name);
+  return game.waitFor(what, done, 3);
+}
+
+// Which of the group buttons `above` and `below` a tap at `point` (pointer pixels) took, or null.
+// Before the tap each group holds some of its crates where it has two or more (All fills it, Off
+// empties it: both show) and none where it has one; a one-crate group is then tried full too.
+async function tookAt(point, above, below) {
+  const groups = [...new Set([groupOf(above), groupOf(below)])];
+  const prepare = async (oneFull) => {
+    for (const g of groups) {
+      await tapUntil(`button${g}All`, `${g} full`, (st) => allowed(st, g).length === fullGroup(st, g).length);
+      if (fullGroup(await game.state(), g).length > 1) {
+        await tapUntil(`buttonBox${g}0`, `${g} in part`, (st) => allowed(st, g).length === fullGroup(st, g).length - 1);
+      } else if (!oneFull) {
+        await tapUntil(`button${g}Off`, `${g} empty`, (st) => allowed(st, g).length === 0);
+      }
+    }
+  };
+  const read = (st) => {
+    for (const g of groups) {
+      const n = allowed(st, g).length, full = fullGroup(st, g).length;
+      if (full > 1 && n === 0) return g + 'Off';
+      if (full > 1 && n === full) return g + 'All';
+    }
+    return null;
+  };
+  for (const oneFull of [false, true]) {
+    await prepare(oneFull);
+    const before = await game.state();
+    await game.tap(before, point);
+    await sleep(300);
+    const after = await game.state();
+    const took = read(after);
+    if (took) return took;
+    for (const g of groups) {
+      if (fullGroup(after, g).length !== 1) continue;
+      if (!oneFull && allowed(after, g).length === 1) return g + 'All';
+      if (oneFull && allowed(after, g).length === 0) return g + 'Off';
+    }
+  }
+  return null;
+}
+
+check('the Crate selection page\'s All and Off buttons take taps between their drawn places',
+      async () => {
+  const menu = await waitMenuSettled(game);
+  await game.tapDrawn(menu, 'buttonCustom');
+  const sub = await game.waitFor('the Custom sub-menu', (st) => {
+    const hazards = find(st.dump, 'buttonHazards');
+    return subMenuOpen(st) && hazards && hazards.visible;
+  }, 5);
+  await sleep(500);  // its buttons slide in
+  await game.tapDrawn(await game.state(), 'buttonHazards');
+  const page = await game.waitFor('the Crate selection page', (st) => {
+    const o = find(st.dump, 'buttonHazardsAll');
+    return o && o.visible;
+  }, 3);
+  await game.shot('phone-crates');
+  assert.ok(sub.dump.frame < page.dump.frame);
+  // The drawn buttons stand closer than a finger is wide; a tap in the gap between two of them
+  // (where the mouse takes neither) goes to one of the two.
+  const rects = GROUP_BUTTONS.map((b) => page.view.drawnRect(find(page.dump, 'button' + b)));
+  for (let i = 0; i + 1 < GROUP_BUTTONS.length; ++i) {
+    const [l, , r, gapBottom] = rects[i + 1];  // up to the lower button's top
+    const gapTop = rects[i][1];                 // from the upper button's bottom
+    assert.ok(gapTop - gapBottom > 0, `${GROUP_BUTTONS[i]} and ${GROUP_BUTTONS[i + 1]} are drawn apart`);
+    const took = await tookAt([(l + r) / 2, (gapTop + gapBottom) / 2], GROUP_BUTTONS[i],
+                              GROUP_BUTTONS[i + 1]);
+    assert.ok([GROUP_BUTTONS[i], GROUP_BUTTONS[i + 1]].includes(took),
+              `a tap between ${GROUP_BUTTONS[i]} and ${GROUP_BUTTONS[i + 1]} took ${took}`);
+  }
+  for (const name of ['buttonBoxHazards0', 'buttonDone'])
+    assertFingerSized(page, page.view.drawnRect(find(page.dump, name)), name);
+  await tapUntil('buttonDone', 'the Custom sub-menu again', (st) => !find(st.dump, 'SubMenu'));
+  await sleep(300);
+  await tapUntil('buttonBack', 'the main menu again', (st) => !subMenuOpen(st));
   await assertNoMouse();
 });
 
@@ -346,7 +439,7 @@ check('the pause control pauses and resumes, and the tap on Resume throws nothin
   await game.tap(s, centre(controls.pause));
   const paused = await game.waitFor('the pause panel', pausePanel, 3);
   assert.equal((await game.touchControls()).pause, null, 'no pause control on the pause panel');
-  for (const name of ['buttonResume', 'buttonMenu', 'buttonQuit']) {
+  for (const name of ['buttonResume', 'buttonOptions', 'buttonMenu', 'buttonQuit']) {
     assertFingerSized(paused, paused.view.drawnRect(find(paused.dump, name)), name);
   }
   await sleep(300);
@@ -369,10 +462,19 @@ check('held upright, the phone asks to be turned and the round waits',
   await game.until('the request to turn', () =>
     getComputedStyle(document.getElementById('turn')).display !== 'none', 3);
   const s = await game.waitFor('the round paused', pausePanel, 3);
-  await game.until('the sound paused', () => Module.SDL2.audioContext.state === 'suspended', 3);
+  await game.until('the sound paused', () => Module.tavikSound.state() === 'suspended', 3);
+  await sleep(200);
+  const covered = await game.soundOver(0.5);
+  assert.equal(covered.played, 0, `nothing plays behind the request: ${JSON.stringify(covered)}`);
   await game.shot('phone-upright');
+  // Upright, the request is all there is to tap: a tap where the game draws RESUME (under it)
+  // reaches no button of the game.
+  const under = await game.state();
+  await game.tapDrawn(under, 'buttonResume');
   await sleep(300);
-  assert.equal(roundTime(await game.state()), roundTime(s), 'the round stands still');
+  const still = await game.state();
+  assert.ok(pausePanel(still), 'the pause panel stays');
+  assert.equal(roundTime(still), roundTime(s), 'the round stands still');
   await game.page.setViewport(LANDSCAPE);
   await game.until('the game again', () =>
     getComputedStyle(document.getElementById('turn')).display === 'none', 3);

@@ -21,6 +21,7 @@ const SITE = option('--site');
 const ASSETS = option('--assets');
 const SHOTS = option('--shots', path.join(os.tmpdir(), 'tavik-web-shots'));
 const STEPS_PER_SECOND = 50;
+const SOUND_RATE = 44100;  // frames a second of the game's mix and of the page's output
 
 function findChromium() {
   const given = option('--chromium', process.env.CHROMIUM);
@@ -106,12 +107,6 @@ class View {
 const find = (dump, name) => dump.objects.find((o) => o.name === name);
 const behaviour = (o, type) => o && o.behaviours.find((b) => b.type === type);
 
-// Chromium's own notice about the way SDL plays sound in a page, not the page's: SDL 2.26 plays
-// through a ScriptProcessorNode, where Chromium would have an AudioWorklet.
-function browserAudioNotice(text) {
-  return text.startsWith('The ScriptProcessorNode is deprecated.');
-}
-
 // One page of the game and what the test does to it.
 class Game {
   constructor(page, url) {
@@ -119,7 +114,7 @@ class Game {
     this.url = url;
     this.errors = [];
     page.on('console', (m) => {
-      if (m.type() === 'error' || (m.type() === 'warning' && !browserAudioNotice(m.text()))) {
+      if (m.type() === 'error' || m.type() === 'warning') {
         this.errors.push(`console ${m.type()}: ${m.text()}`);
       }
     });
@@ -307,11 +302,44 @@ class Game {
     return m;
   }
 
+  // The state of the page's sound: 'none' before the first tap, click or key made it, then its
+  // audio context's ('running', 'suspended').
   async audioState() {
-    return this.read(() => {
-      const context = Module.SDL2 && Module.SDL2.audioContext;
-      return context ? context.state : 'none';
-    });
+    return this.read(() => Module.tavikSound.state());
+  }
+
+  // The page's sound output over `seconds`: its state and kind ('worklet'), the frames of the
+  // game's mix it played a second, those it had no mix for a second, and the loudest sample.
+  async soundOver(seconds) {
+    return this.read(`async () => {
+      const sound = Module.tavikSound;
+      const before = sound.meter();
+      const start = performance.now();
+      await new Promise((done) => setTimeout(done, ${seconds * 1000}));
+      const after = sound.meter();
+      const elapsed = (performance.now() - start) / 1000;
+      return { state: sound.state(), output: sound.output,
+               played: (after.played - before.played) / elapsed,
+               starved: (after.starved - before.starved) / elapsed, peak: after.peak };
+    }`);
+  }
+
+  // Waits until the sound runs, then checks that the game's mix reaches the speakers through
+  // the page's own worklet at the output's rate, and (unless the game is muted) is heard.
+  async soundPlaying(muted = false) {
+    await this.until('the sound running', () => Module.tavikSound.state() === 'running', 5);
+    await this.until('the sound output', () => Module.tavikSound.output !== 'none', 5);
+    const m = await this.soundOver(1);
+    assert.equal(m.output, 'worklet', 'the sound plays through the page\'s worklet');
+    // The mix is made in the page's busy main thread: on a loaded machine some of it comes late
+    // (and the blocks played meanwhile are told late, so a second may count more than its own).
+    assert.ok(m.played > 0.6 * SOUND_RATE,
+              `${m.played.toFixed(0)} frames of the mix played a second: ${JSON.stringify(m)}`);
+    console.log(`     sound: ${m.played.toFixed(0)} frames played a second, ${m.starved.toFixed(0)} ` +
+                `missed, loudest sample ${m.peak.toFixed(3)}${muted ? ' (muted)' : ''}`);
+    if (muted) assert.ok(m.peak < 1e-4, `muted, yet a sample of ${m.peak} was played`);
+    else assert.ok(m.peak > 0.01, `the music is heard: the loudest sample ${m.peak}`);
+    return m;
   }
 }
 
@@ -454,7 +482,7 @@ async function runChecks(usage, checks, begin) {
 }
 
 module.exports = {
-  assert, fs, path, SHOTS, STEPS_PER_SECOND, sleep, serve, View, find, behaviour, Game, drawnStats,
+  assert, fs, path, SHOTS, STEPS_PER_SECOND, SOUND_RATE, sleep, serve, View, find, behaviour, Game, drawnStats,
   assertDrawn, unveiled, mainButtons, menuSettled, waitMenuSettled, subMenuOpen, hero, heroAnim,
   heroReady, waitHeroReady, waitRoundSettled, withLiveHero, launch, runChecks,
 };
