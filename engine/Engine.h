@@ -555,6 +555,12 @@ class Screen {
   static float RenderScale();
   // What SetRenderScale was last given (0: automatic).
   static float RenderScaleSetting();
+  // Everything at or behind world depth z stands still (a frozen round under a panel) until
+  // ReleasePicture: where the engine can, it draws that part once and copies it back in later
+  // frames (a screenful of memory meanwhile), drawing again only what lies in front. Should
+  // anything behind change after all, it is drawn afresh. Any time from the engine's thread.
+  static void HoldPictureBehind(float z);
+  static void ReleasePicture();
 };
 
 struct RayHit {

@@ -371,6 +371,8 @@ void CloseFonts();
 void SetShortcuts(bool enabled);
 // Forgets the shades of the previous frame step (at the start of every step).
 void ClearShades();
+// Frames so far whose held picture (Screen::HoldPictureBehind) was copied back, not drawn.
+uint64_t HeldPicturesRestored();
 }  // namespace draw
 namespace memory {
 // Called by Host::Init before anything is loaded: large blocks are mapped and given back whole.

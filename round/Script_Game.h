@@ -87,6 +87,7 @@ class Script_Game : public Behaviour, public GameStatics {
   bool PauseStep();
   void Pause();
   void ClosePausePanel();
+  void HoldFrozenRound();
   void LayOutPausePanel();
   bool QuitQuestionStep();
   bool paused = false;

@@ -72,6 +72,14 @@ void Script_Game::Pause() {
   }
   LayOutPausePanel();
   veil.SetParent(pausePanel[0]);  // goes with the panel, at its depth
+  HoldFrozenRound();
+}
+
+// The round, the overlay, the veil and the panel's back stand still: the engine may keep their
+// picture and draw only the title and the buttons again. From the frame of the pause on, so that
+// one frame draws it all.
+void Script_Game::HoldFrozenRound() {
+  Screen::HoldPictureBehind(mainCamera.Position().z + kPanel[0].z);
 }
 
 // The panel keeps the menus' 1136 x 640 design proportions, fitted into the view whatever the
@@ -89,6 +97,7 @@ void Script_Game::LayOutPausePanel() {
 }
 
 void Script_Game::ClosePausePanel() {
+  Screen::ReleasePicture();
   for (Object o : pausePanel) Scene::Destroy(o);
   pausePanel.clear();
   MenuStatics::music.SetVolume(pausedMusicVolume);
@@ -122,8 +131,12 @@ bool Script_Game::PauseStep() {
   // The Options screen in front takes every key and press; the panel waits hidden behind it.
   const bool inOptions = static_cast<bool>(Scene::Find("Options"));
   for (Object o : pausePanel) o.SetActive(!inOptions);
-  if (inOptions) return true;
+  if (inOptions) {
+    Screen::ReleasePicture();
+    return true;
+  }
   LayOutPausePanel();
+  HoldFrozenRound();
   if (QuitQuestionStep()) return true;
   if (toggle) {
     ClosePausePanel();

@@ -136,6 +136,62 @@ struct Item {
   ObjectData* object;
 };
 
+// Draws items[i] (with the panel after it, for a veil drawn with its panel); the index of the
+// last item drawn.
+size_t DrawItem(const View& v, const std::vector<Item>& items, size_t i) {
+  const Item& it = items[i];
+  switch (it.kind) {
+    case ItemKind::Sprite:
+      DrawSprite(v, *it.object);
+      break;
+    case ItemKind::Text:
+      DrawWorldText(v, *it.object);
+      break;
+    case ItemKind::Plane:
+      DrawPlane(v, *it.object);
+      break;
+    case ItemKind::Fill:
+      // A veil with its panel straight over it: one layer.
+      if (i + 1 < items.size() && items[i + 1].kind == ItemKind::Sprite &&
+          DrawVeiledPanel(v, *it.object, *items[i + 1].object))
+        return i + 1;
+      DrawFill(v, *it.object);
+      break;
+    case ItemKind::Canvas:
+      DrawCanvas(v, *it.object);
+      break;
+    case ItemKind::Shade:
+      DrawShade(v, ShadeList()[it.order]);
+      break;
+  }
+  return i;
+}
+
+// The part of the sorted items a held picture covers: those at or behind its depth (the first
+// `behind`), their signature, whether they were copied back, and whether to keep them once drawn.
+struct HeldPart {
+  size_t behind = 0;
+  uint64_t signature = 0;
+  bool restored = false;
+  bool keep = false;
+};
+HeldPart TakeHeld(const View& v, const std::vector<Item>& items) {
+  HeldPart part;
+  if (!Holding() || !shortcutsEnabled) return part;
+  const float depth = HeldDepth();
+  part.signature = HeldSignature(v);
+  for (; part.behind < items.size() && items[part.behind].z >= depth; ++part.behind) {
+    const Item& it = items[part.behind];
+    const ShadeItem* shade = it.kind == ItemKind::Shade ? &ShadeList()[it.order] : nullptr;
+    AddToHeldSignature(part.signature, static_cast<int>(it.kind), it.z, it.object,
+                       shade ? &shade->area : nullptr, shade ? shade->opacity : 0);
+  }
+  if (part.behind == 0) return part;
+  part.restored = RestoreHeld(v, part.signature);
+  part.keep = !part.restored;
+  return part;
+}
+
 }  // namespace
 
 void ForgetSprite(const SpriteAsset* a) {
@@ -192,38 +248,16 @@ void DrawFrame() {
     if (a.z != b.z) return a.z > b.z;
     return a.order < b.order;
   });
+  const HeldPart held = TakeHeld(v, items);
   // An opaque backdrop drawn first over the whole view leaves nothing of the clear to see.
-  if (items.empty() || items[0].kind != ItemKind::Sprite || !CoversView(v, *items[0].object))
+  if (!held.restored &&
+      (items.empty() || items[0].kind != ItemKind::Sprite || !CoversView(v, *items[0].object)))
     SDL_RenderClear(r);
-  for (size_t i = 0; i < items.size(); ++i) {
-    const Item& it = items[i];
-    switch (it.kind) {
-      case ItemKind::Sprite:
-        DrawSprite(v, *it.object);
-        break;
-      case ItemKind::Text:
-        DrawWorldText(v, *it.object);
-        break;
-      case ItemKind::Plane:
-        DrawPlane(v, *it.object);
-        break;
-      case ItemKind::Fill:
-        // A veil with its panel straight over it: one layer.
-        if (i + 1 < items.size() && items[i + 1].kind == ItemKind::Sprite &&
-            DrawVeiledPanel(v, *it.object, *items[i + 1].object)) {
-          ++i;
-          break;
-        }
-        DrawFill(v, *it.object);
-        break;
-      case ItemKind::Canvas:
-        DrawCanvas(v, *it.object);
-        break;
-      case ItemKind::Shade:
-        DrawShade(v, ShadeList()[it.order]);
-        break;
-    }
+  for (size_t i = held.restored ? held.behind : 0; i < items.size(); ++i) {
+    if (held.keep && i == held.behind) KeepHeld(v, held.signature);
+    i = DrawItem(v, items, i);
   }
+  if (held.keep && held.behind == items.size()) KeepHeld(v, held.signature);
   DrawHostIcons(v);
 }
 

@@ -131,6 +131,18 @@ bool DrawVeiledPanel(const View& v, const ObjectData& veil, const ObjectData& pa
 Uint32 ComposedFill(Uint32 under, Uint32 over);
 void ForgetPanelRows(const SpriteAsset* a);
 
+// The picture held behind a depth (engine/draw/Held_Picture.cpp), for the draw pass. While a
+// hold is on, what lies at or behind HeldDepth is drawn once, kept by KeepHeld and copied back by
+// RestoreHeld (false when no kept picture serves: the view, the renderer or the signature of
+// what lies behind changed). The signature starts from the view and takes in each item behind.
+bool Holding();
+float HeldDepth();
+uint64_t HeldSignature(const View& v);
+void AddToHeldSignature(uint64_t& h, int kind, float z, const ObjectData* o, const Rect* shade,
+                        float opacity);
+bool RestoreHeld(const View& v, uint64_t signature);
+void KeepHeld(const View& v, uint64_t signature);
+
 // Texts (engine/draw/Text.cpp).
 void DrawTextAt(TextComp& t, Color color, int px, float x, float y, TextAnchor anchor);
 void DrawWorldText(const View& v, const ObjectData& o);

@@ -496,6 +496,57 @@ TEST_F(DrawShortcutsTest, VeilAndPanelOverItMatchSdlsTwoLayers) {
   }
 }
 
+// A picture held behind a depth (the frozen round under the pause panel) is drawn once, then
+// copied back while nothing behind changes: every frame as if drawn afresh, what lies in front
+// drawn anew each time, and a change behind (a sprite moved, a fill's colour, a resize) drawn.
+TEST_F(DrawShortcutsTest, HeldPictureIsCopiedBackWhileNothingBehindChanges) {
+  Object crate = Scene::Create("crate");
+  crate.AddSprite(Resources::LoadSprite("Test/Ramp"));
+  crate.SetPosition({1.1f, 0.3f, 0.5f});
+  crate.SetLocalScale({2.1f, 1.3f, 1});
+  Object veil = Scene::Create("veil");
+  veil.AddScreenFill(Material::Create("Veil"));
+  veil.SetPosition({0, 0, -1});
+  veil.RendererMaterial().SetColor({0.07f, 0.08f, 0.13f, 0.6f});
+  Object button = Scene::Create("button");
+  button.AddSprite(Resources::LoadSprite("Test/Few"));
+  button.SetPosition({-0.7f, 0.2f, -2});
+  button.SetLocalScale({1.7f, 1.2f, 1});
+  auto afresh = [&](int width, int height) {
+    Screen::ReleasePicture();
+    return Frame(true, width, height);
+  };
+  const std::vector<Uint32> still = afresh(1136, 640);
+  const uint64_t before = draw::HeldPicturesRestored();
+  for (int i = 0; i < 3; ++i) {
+    Screen::HoldPictureBehind(-1);
+    EXPECT_EQ(PixelsOff(Frame(true), still, 0), 0) << "held frame " << i;
+  }
+  EXPECT_EQ(draw::HeldPicturesRestored(), before + 2);  // kept in the first, copied back after
+  // In front: drawn anew over the kept picture.
+  button.SetPosition({0.4f, -0.5f, -2});
+  Screen::HoldPictureBehind(-1);
+  const std::vector<Uint32> moved = Frame(true);
+  EXPECT_EQ(draw::HeldPicturesRestored(), before + 3);
+  EXPECT_EQ(PixelsOff(moved, afresh(1136, 640), 0), 0);
+  // Behind: each change drawn, none copied back.
+  // Each change, with the screen's width after it (before it: 1136 x 640).
+  const std::pair<const char*, int> changes[] = {
+      {"a sprite moved", 1136}, {"a fill's colour", 1136}, {"the screen's size", 1001}};
+  for (const auto& [what, width] : changes) {
+    Screen::HoldPictureBehind(-1);
+    Frame(true);  // kept as it was
+    if (std::string(what) == "a sprite moved") crate.SetPosition({1.2f, 0.3f, 0.5f});
+    if (std::string(what) == "a fill's colour")
+      veil.RendererMaterial().SetColor({0.1f, 0.1f, 0.1f, 0.7f});
+    const uint64_t restored = draw::HeldPicturesRestored();
+    const std::vector<Uint32> held = Frame(true, width, 640);
+    EXPECT_EQ(draw::HeldPicturesRestored(), restored) << what;
+    EXPECT_EQ(PixelsOff(held, afresh(width, 640), 0), 0) << what;
+  }
+  Screen::ReleasePicture();
+}
+
 // The clear is left out only under an opaque picture that covers the whole view: a backdrop
 // three pixels short of the left edge leaves those columns black, not last frame's picture.
 TEST_F(DrawShortcutsTest, ClearedUnlessAnOpaqueBackdropCoversTheView) {

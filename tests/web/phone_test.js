@@ -467,8 +467,14 @@ check('held upright, the phone asks to be turned and the round waits',
   const covered = await game.soundOver(0.5);
   assert.equal(covered.played, 0, `nothing plays behind the request: ${JSON.stringify(covered)}`);
   await game.shot('phone-upright');
+  // Upright, the request is all there is to tap: a tap where the game draws RESUME (under it)
+  // reaches no button of the game.
+  const under = await game.state();
+  await game.tapDrawn(under, 'buttonResume');
   await sleep(300);
-  assert.equal(roundTime(await game.state()), roundTime(s), 'the round stands still');
+  const still = await game.state();
+  assert.ok(pausePanel(still), 'the pause panel stays');
+  assert.equal(roundTime(still), roundTime(s), 'the round stands still');
   await game.page.setViewport(LANDSCAPE);
   await game.until('the game again', () =>
     getComputedStyle(document.getElementById('turn')).display === 'none', 3);
