@@ -17,3 +17,11 @@ struct PixelRows {
 // that take the same row of `from` are copied from the first, so that the work is little more
 // than writing `to` once. Either may be empty (nothing is written). Any thread.
 void ScalePixelsNearest(const PixelRows& from, const PixelRows& to);
+
+// Writes `from` scaled to the whole of `to`, each byte the bilinear mix of the four pixels of
+// `from` around the centre of the pixel of `to` (clamped at the edges; at the same size a copy),
+// in 8-bit fixed point. Each row of `from` is scaled across once into a row kept for the next
+// rows of `to`, which only mix two such rows. The weights are kept while the pair of sizes holds
+// and the rows' buffers grow only with the size, so a picture allocates nothing. Either may be
+// empty (nothing is written). Any thread; each thread keeps its own buffers.
+void ScalePixelsSmooth(const PixelRows& from, const PixelRows& to);

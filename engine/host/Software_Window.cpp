@@ -54,8 +54,8 @@ bool ScaleInternalIntoWindow() {
     return false;
   SDL_SetRenderTarget(s.renderer, nullptr);
   if (SDL_MUSTLOCK(window) && SDL_LockSurface(window) != 0) return true;
-  ScalePixelsNearest({reinterpret_cast<uint8_t*>(s.internalPixels.data()), iw, ih, iw * 4},
-                     {static_cast<uint8_t*>(window->pixels), window->w, window->h, window->pitch});
+  ScalePixelsSmooth({reinterpret_cast<uint8_t*>(s.internalPixels.data()), iw, ih, iw * 4},
+                    {static_cast<uint8_t*>(window->pixels), window->w, window->h, window->pitch});
   if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
   return true;
 }
