@@ -44,7 +44,7 @@ void ScalePixelsNearest(const PixelRows& from, const PixelRows& to) {
 #if defined(__x86_64__)
 #define TAVIK_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
 #else
-#define TAVIK_WIDE_VECTORS
+#define TAVIK_WIDE_VECTORS [[gnu::noinline]]
 #endif
 namespace {
 // Where pixel i of m falls on a line of n pixels, to the nearest 1/256th of a pixel from the first
@@ -65,11 +65,11 @@ Tap TapAt(int i, int n, int m) {
 
 // Byte by byte, in 16 bits (255 * 256 + 128 fits), in blocks of a fixed length and on rows that
 // do not overlap, so that the compiler mixes a block at once even at -O2. `next` is each byte's
-// weight of `b` (0 to 255). Not inlined: inlined, the rows would lose `__restrict`.
-[[gnu::noinline]] TAVIK_WIDE_VECTORS void MixBytes(const uint8_t* __restrict a,
-                                                   const uint8_t* __restrict b,
-                                                   const uint8_t* __restrict next,
-                                                   uint8_t* __restrict out, size_t bytes) {
+// weight of `b` (0 to 255). Never inlined (the clones are not): inlined, the rows would
+// lose `__restrict`.
+TAVIK_WIDE_VECTORS void MixBytes(const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                 const uint8_t* __restrict next, uint8_t* __restrict out,
+                                 size_t bytes) {
   constexpr size_t kBlock = 32;
   auto mix = [&](size_t k) {
     const uint16_t f = next[k], g = static_cast<uint16_t>(256 - f);
@@ -82,9 +82,8 @@ Tap TapAt(int i, int n, int m) {
 }
 
 // The same with one weight for the whole row.
-[[gnu::noinline]] TAVIK_WIDE_VECTORS void MixRows(const uint8_t* __restrict a,
-                                                  const uint8_t* __restrict b, int next,
-                                                  uint8_t* __restrict out, size_t bytes) {
+TAVIK_WIDE_VECTORS void MixRows(const uint8_t* __restrict a, const uint8_t* __restrict b, int next,
+                                uint8_t* __restrict out, size_t bytes) {
   constexpr size_t kBlock = 32;
   const uint16_t f = static_cast<uint16_t>(next), g = static_cast<uint16_t>(256 - next);
   auto mix = [&](size_t k) {
