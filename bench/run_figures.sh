@@ -239,10 +239,13 @@ play = row("play pictures")
 print("   %-9s play pictures         median %.2f, p99 %.2f ms (%d)" % (sys.argv[2], play[1], play[2], play[5]))
 for name in ("death-screen", "pause-panel"):
     r = row(name + " pictures")
+    if not r[5]:
+        print("   %-9s %-21s none in this run" % (sys.argv[2], name + " pictures"))
+        continue
     ratio = r[2] / play[2] if play[2] else 0
     print("   %-9s %-21s median %.2f, p99 %.2f ms (%d): p99 %.2fx play's (target <= 1x, %s)"
           % (sys.argv[2], name + " pictures", r[1], r[2], r[5], ratio,
-             "met" if r[5] and r[2] <= play[2] else "NOT met"))
+             "met" if r[2] <= play[2] else "NOT met"))
 EOF
 done
 echo "== window under Xvfb with SDL's software renderer: memory"

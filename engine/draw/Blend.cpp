@@ -146,8 +146,15 @@ namespace blend {
 
 SDL_Surface* Target() {
   SDL_Renderer* r = host::Renderer();
+  if (!r || SDL_GetRenderTarget(r)) return nullptr;
   SDL_Surface* target = host::SoftwareTarget();
-  if (!r || !target || SDL_GetRenderTarget(r) || target->format->format != SDL_PIXELFORMAT_ARGB8888)
+  // A window that SDL's software renderer draws: its surface (four bytes a pixel in the same
+  // order, the top one unused where the window has no alpha).
+  SDL_RendererInfo info;
+  if (!target && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    if (SDL_Window* window = SDL_RenderGetWindow(r)) target = SDL_GetWindowSurface(window);
+  if (!target || (target->format->format != SDL_PIXELFORMAT_ARGB8888 &&
+                  target->format->format != SDL_PIXELFORMAT_RGB888))
     return nullptr;
   // The draws queued so far land first.
   SDL_RenderFlush(r);
