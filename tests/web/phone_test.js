@@ -524,7 +524,7 @@ check('MENU, then EXIT, starts the page again from its logo rather than freeze',
   const menu = await waitMenuSettled(game);
   const steps = menu.steps;
   await openAndSkipLogo(() => Promise.all([game.page.waitForNavigation({ waitUntil: 'load' }),
-                                            game.tapDrawn(menu, 'buttonExit')]), false);
+                                            game.tapDrawnLeaving(menu, 'buttonExit')]), false);
   assert.ok((await game.state()).steps < steps, 'a fresh start');
 });
 
@@ -545,7 +545,7 @@ check('QUIT on the pause panel, and YES, start the page again from its logo', as
     assertFingerSized(asked, asked.view.drawnRect(find(asked.dump, name)), name);
   }
   await openAndSkipLogo(() => Promise.all([game.page.waitForNavigation({ waitUntil: 'load' }),
-                                            game.tapDrawn(asked, 'buttonConfirmYes', 0)]), false);
+                                            game.tapDrawnLeaving(asked, 'buttonConfirmYes')]), false);
   await assertNoMouse();
 });
 

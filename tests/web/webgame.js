@@ -215,6 +215,20 @@ class Game {
     await this.page.touchscreen.touchEnd();
   }
 
+  // A tap on the named object that leaves the page (EXIT, YES to QUIT). The page may go before
+  // the browser has answered for the finger, and then that answer never comes: the tap is sent
+  // without waiting for it; the caller waits for the new page instead.
+  async tapDrawnLeaving(s, name) {
+    const o = find(s.dump, name);
+    assert.ok(o && o.visible, `${name} is on screen`);
+    const [l, b, r, t] = s.view.drawnRect(o);
+    const [x, y] = this.css(s, [(l + r) / 2, (b + t) / 2]);
+    const start = this.page.touchscreen.touchStart(x, y);
+    start.catch(() => {});
+    await Promise.race([start, sleep(1000)]);
+    this.page.touchscreen.touchEnd().catch(() => {});
+  }
+
   // A drag of one finger from one pointer pixel to another, in `steps` moves over `ms`.
   async swipe(s, from, to, steps = 6, ms = 120) {
     const [x0, y0] = this.css(s, from);
@@ -227,8 +241,7 @@ class Game {
     await this.page.touchscreen.touchEnd();
   }
 
-  // Taps the named object where the state's scene draws it, at its centre. (A button that
-  // leaves the page at once is tapped with no hold: the finger is lifted before the page goes.)
+  // Taps the named object where the state's scene draws it, at its centre.
   async tapDrawn(s, name, holdMs = 60) {
     const o = find(s.dump, name);
     assert.ok(o && o.visible, `${name} is on screen`);
