@@ -199,6 +199,13 @@ bool host::OpenWindow(const HostConfig& config, std::string* error) {
   SDL_RendererInfo info{};
   s.vsync =
       SDL_GetRendererInfo(s.renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // SDL's software renderer takes the sync flag but presents at once: its first pictures came
+  // 3 ms apart for a quarter of a second, until the loop's check gave up on the sync. The
+  // loop's own clock paces it from the first picture.
+  if (s.vsync && info.name && std::string(info.name) == "software") {
+    SDL_RenderSetVSync(s.renderer, 0);
+    s.vsync = false;
+  }
   const std::string drawnBy =
       DrawnBy(s.renderer) + (replaced ? " (instead of " + firstDrawnBy + ")" : "");
   // Pictures scaled smoothly where the renderer filters in its texture units (OpenGL, on a GPU
