@@ -291,6 +291,19 @@ class Presses:
         dumps = simlib.run("\n".join(self.lines) + "\n", self.frame + 1, screen=(self.w, self.h))
         return {d["frame"]: d for d in dumps}
 
+    def failures(self, label):
+        """Runs the presses and returns what did not hold, each line led by `label`."""
+        dumps = self.run()
+        failed = []
+        for before, after, check, what in self.checks:
+            try:
+                held = check(dumps[before], dumps[after])
+            except (KeyError, TypeError):  # a screen that is not there at all
+                held = False
+            if not held:
+                failed.append("%s: %s" % (label, what))
+        return failed
+
 
 def tour_size(size):
     """Runs one size: returns a list of failures (empty when all holds)."""
@@ -339,15 +352,7 @@ def tour_size(size):
             presses.button(screen, name, effect, before, after)
         for p in back:
             presses.step(p)
-    dumps = presses.run()
-    for before, after, check, what in presses.checks:
-        try:
-            held = check(dumps[before], dumps[after])
-        except (KeyError, TypeError):  # a screen that is not there at all
-            held = False
-        if not held:
-            failures.append("%dx%d: %s" % (w, h, what))
-    return failures
+    return failures + presses.failures("%dx%d" % (w, h))
 
 
 # A phone held sideways: 844 x 390 points at 3 pixels a point; a finger's tap target is at least
@@ -394,15 +399,7 @@ def tour_fingers(w, h):
                            outside=False)
         for p in back:
             presses.step(p)
-    dumps = presses.run()
-    for before, after, check, what in presses.checks:
-        try:
-            held = check(dumps[before], dumps[after])
-        except (KeyError, TypeError):
-            held = False
-        if not held:
-            failures.append("%dx%d by touch: %s" % (w, h, what))
-    return failures
+    return failures + presses.failures("%dx%d by touch" % (w, h))
 
 
 class FingerTargetsOnAPhone(unittest.TestCase):
